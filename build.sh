@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, configures, builds and tests or runs Tovrin.
+#   ./build.sh test          build everything and run every test
+#   ./build.sh run [args]    build and start Tovrin
+#   ./build.sh build         build only
+# TOVRIN_BUILD_DIR picks the build folder (default: build); TOVRIN_SANITIZE=1
+# configures a separate AddressSanitizer/UBSan build.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+mode="${1:-test}"
+[ $# -gt 0 ] && shift
+
+build_dir="${TOVRIN_BUILD_DIR:-build}"
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${TOVRIN_SANITIZE:-0}" = "1" ]; then
+    build_dir="${TOVRIN_BUILD_DIR:-build-asan}"
+    cmake_args+=(-DTOVRIN_SANITIZE=ON)
+fi
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S . -B "$build_dir" "${cmake_args[@]}"
+fi
+cmake --build "$build_dir"
+
+case "$mode" in
+    test)
+        cd "$build_dir"
+        exec ctest --output-on-failure -j "$(nproc)"
+        ;;
+    build)
+        ;;
+    run)
+        if [ -x "$build_dir/app/Tovrin" ]; then
+            exec "$build_dir/app/Tovrin" "$@"
+        fi
+        echo "The main program is not built yet." >&2
+        exit 1
+        ;;
+    *)
+        echo "usage: $0 test | run [arguments] | build" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,131 @@
+// CTovrinApp: the application services that the engine calls (status text,
+// stop query, busy/stop/quiet/command-line flags, temporary and program
+// folders, message boxes, the password prompt). The flags are atomic and may be
+// read and written from the user-interface thread and the one worker thread;
+// the status text is guarded by a lock held only while it is copied.
+// One instance per process, installed with SetTovrinApp and owned by whoever
+// installed it (the Qt program's application object, or a CHeadlessApp in
+// tests and tools). The virtual hooks are what a user interface provides.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+// Message-box types and answers, with the values the stored help ids and
+// callers use.
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Commands posted from the worker to the main frame.
+enum : unsigned {
+    ID_BUILD_FINISHED = 32786,
+    ID_SHOW_STATUS = 32788,
+    ID_UPDATE_FINISHED = 40001,
+    ID_SECOND_INVOCATION = 59394,
+};
+
+// What the engine sees of the main frame: a target for posted commands and a
+// window title. Calls may come from the worker thread.
+class CMainFrameLink {
+public:
+    virtual ~CMainFrameLink() = default;
+    // Queues the command for the user-interface thread, in the order posted.
+    virtual void PostCommand(unsigned id) = 0;
+    // Shows a status text at once (user-interface thread only).
+    virtual void SetStatusText(const std::string& text) = 0;
+    // Sets the main window's title (progress of long passes); may be called
+    // from the worker and then waits for the user-interface thread.
+    virtual void SetWindowTitle(const std::string& title) = 0;
+};
+
+// Where quiet-mode messages go: the document's message log.
+class CMessageLog {
+public:
+    virtual ~CMessageLog() = default;
+    virtual void AddMessage(const std::string& text) = 0;
+};
+
+class CTovrinApp {
+public:
+    CTovrinApp();
+    virtual ~CTovrinApp();
+    CTovrinApp(const CTovrinApp&) = delete;
+    CTovrinApp& operator=(const CTovrinApp&) = delete;
+
+    CMainFrameLink* GetMainFrame() const { return m_pMainFrame.load(); }
+    void SetMainFrame(CMainFrameLink* frame) { m_pMainFrame.store(frame); }
+
+    // Any thread. Dropped without a main frame; posted while a worker runs.
+    void SetStatusMessage(const std::string& text);
+    std::string GetStatusMessage() const;  // copy taken under the lock
+
+    bool IsStopRequested();
+    void SetStopRequest(bool stop) { m_bStop.store(stop); }
+    void SetBusy(bool busy) { m_bBusy.store(busy); }
+    bool IsBusy() const { return m_bBusy.load(); }
+    void SetQuiet(bool quiet) { m_bQuiet.store(quiet); }
+    bool IsQuiet() const { return m_bQuiet.load(); }
+    void SetCommandLineMode(bool on) { m_bCommandLineMode.store(on); }
+    bool IsCommandLineMode() const { return m_bCommandLineMode.load(); }
+
+    // The private temporary folder (ends in '/'). Set at start-up, before any
+    // worker runs.
+    const std::string& GetTempDir() const { return m_strTempDir; }
+    void SetTempDir(const std::string& dir) { m_strTempDir = dir; }
+    // Removes the empty sub-folders of the temporary folder; true when no file
+    // lies anywhere below it.
+    bool CleanTempDir();
+    std::string GetProgramFolder() const { return m_strProgramFolder; }
+    void SetProgramFolder(const std::string& dir) { m_strProgramFolder = dir; }
+    const std::string& GetIndexPath() const { return m_strIndexPath; }
+    void SetIndexPath(const std::string& dir) { m_strIndexPath = dir; }
+
+    // The document's message log for quiet mode; null when no document.
+    void SetMessageLog(CMessageLog* log) { m_pLog.store(log); }
+    CMessageLog* GetMessageLog() const { return m_pLog.load(); }
+
+    // Shows a message box (not in quiet mode) and returns the button pressed.
+    virtual int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) = 0;
+    // The password prompt of an index load: false when cancelled.
+    virtual bool AskPassword(const std::string& message, std::string& password) = 0;
+    // A key press or mouse click waiting for one of the panes (idle stop query).
+    virtual bool IsStopKeyPending() { return false; }
+
+protected:
+    std::atomic<bool> m_bBusy{false};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bQuiet{false};
+    std::atomic<bool> m_bCommandLineMode{false};
+
+private:
+    std::atomic<CMainFrameLink*> m_pMainFrame{nullptr};
+    std::atomic<CMessageLog*> m_pLog{nullptr};
+    mutable std::mutex m_statusLock;
+    std::string m_strStatus;
+    std::string m_strTempDir;
+    std::string m_strProgramFolder;
+    std::string m_strIndexPath;
+};
+
+// The installed application object; asserts that one is installed.
+CTovrinApp* GetTovrinApp();
+void SetTovrinApp(CTovrinApp* app);
+
+// In quiet mode the text and a line feed go to the message log and the answer
+// is IDNO; otherwise the box is shown.
+int AppMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0);
+int AppMessageBoxId(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);
+
+// Removes every empty sub-folder below folder (which ends in '/'); true when no
+// file lies below it. Never follows a link.
+bool RemoveEmptyFolders(const std::string& folder);
