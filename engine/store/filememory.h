@@ -49,6 +49,19 @@ public:
     bool IsMapped() const { return m_bMapped; }
 
 private:
+    void StoreBackingFile(CArchive& ar);
+    void LoadBackingFile(CArchive& ar);
+    void CreateBackingFile();
+    void MoveTemporaryTo(const std::string& path);
+    void RestoreAfterFailedSave(bool writable);
+    // Closes mapping and file; capacity and used size stay.
+    void CloseFileAndMapping();
+    // Tells the user, empties the store and throws when the open file is
+    // shorter than the capacity.
+    void RefuseShortFile();
+    // Maps the open file's first m_nCapacity bytes; false when not mapped.
+    bool MapOpenFile(bool writable);
+
     CFile m_file;
     bool m_bOpen = false;
     std::unique_ptr<CMappedMemFile> m_map;
