@@ -7,7 +7,6 @@
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
-#include "os/fileidentity.h"
 #include "os/tempfile.h"
 #include "store/mappedmemfile.h"
 
@@ -253,7 +252,7 @@ void CFileMemory::Serialize(CArchive& ar) {
 void CFileMemory::StoreBackingFile(CArchive& ar) {
     const std::string path = GetCompanionPath(ar.m_pDocument);
     const bool samePath =
-        path == m_strFile || (!m_strFile.empty() && IsSameFile(path, m_strFile));
+        path == m_strFile || (!m_strFile.empty() && CFile::IsSameFile(path, m_strFile));
     if (!samePath) {
         const bool wasWritable = m_bMapped && m_map->IsWritable();
         CloseFileAndMapping();
@@ -334,7 +333,7 @@ void CFileMemory::LoadBackingFile(CArchive& ar) {
 }
 
 void CopyFileKeepStatus(const std::string& source, const std::string& dest) {
-    if (!source.empty() && IsSameFile(source, dest))
+    if (!source.empty() && CFile::IsSameFile(source, dest))
         throw CFileException(CFileException::accessDenied, 0, dest);
 
     // The copy goes to a sibling that replaces dest only when complete, so a

@@ -1,9 +1,0 @@
-#include "os/fileidentity.h"
-
-#include <sys/stat.h>
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
