@@ -70,6 +70,22 @@ TEST_F(RemoveEmptyFoldersTest, LinksAreNotFollowed) {
     EXPECT_TRUE(fs::exists(m_root / "outside" / "empty1" / "empty2"));
 }
 
+TEST_F(RemoveEmptyFoldersTest, StopsAtAFolderItCannotRemove) {
+    fs::create_directories(Tmp() / "locked" / "empty");
+    fs::create_directories(Tmp() / "locked" / "later");
+    fs::create_directories(Tmp() / "z");
+    fs::permissions(Tmp() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(Tmp() / "locked" / "probe")) {
+        fs::permissions(Tmp() / "locked", fs::perms::owner_all);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    EXPECT_FALSE(m_app.CleanTempDir());
+    fs::permissions(Tmp() / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(Tmp() / "locked" / "empty"));
+    EXPECT_TRUE(fs::exists(Tmp() / "locked" / "later")) << "a failed removal ends that folder's pass";
+    EXPECT_FALSE(fs::exists(Tmp() / "z")) << "only the folder that failed stops its own clean-up";
+}
+
 TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
     // Point HOME at a folder of ours so that refusing it can be checked.
     const char* oldHome = std::getenv("HOME");
