@@ -1,26 +1,14 @@
 #include "os/xdg.h"
 
-#include <pwd.h>
+#include "os/paths.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace {
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    std::vector<char> buffer(16384);
-    struct passwd pw;
-    struct passwd* result = nullptr;
-    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result &&
-        result->pw_dir && result->pw_dir[0] == '/')
-        return result->pw_dir;
-    return {};
-}
 
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -45,8 +33,6 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 std::string XdgConfigHome() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
-std::string XdgDataHome() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
-std::string XdgCacheHome() { return BaseFolder("XDG_CACHE_HOME", "/.cache"); }
 
 bool CreateFolderPath(const std::string& path, unsigned mode, int& err) {
     err = 0;

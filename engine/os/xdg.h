@@ -1,19 +1,15 @@
-// The per-user base folders of the XDG convention and the small folder
-// operations that placing files in them needs. A variable that is unset,
-// empty or not an absolute path falls back to the default below the home
-// folder ($HOME, else the password database). Results carry no trailing '/';
-// an empty result means no home folder could be found. Any thread (the
-// environment must not change meanwhile).
+// The XDG configuration folders (settings, schedules) and the small folder
+// operations that placing files in them needs; the cache and data folders
+// are in os/paths.h. A variable that is unset, empty or not an absolute path
+// falls back to the default below the home folder (HomeFolder). Results carry
+// no trailing '/'; an empty result means no home folder could be found. Any
+// thread (the environment must not change meanwhile).
 #pragma once
 
 #include <string>
 
 // $XDG_CONFIG_HOME, default ~/.config.
 std::string XdgConfigHome();
-// $XDG_DATA_HOME, default ~/.local/share.
-std::string XdgDataHome();
-// $XDG_CACHE_HOME, default ~/.cache.
-std::string XdgCacheHome();
 // The system-wide configuration folder.
 inline constexpr const char* kXdgSystemConfigDir = "/etc/xdg";
 
