@@ -32,8 +32,11 @@ bool MakeLevel(const std::string& path) {
 void CFileIndex::CreateZipTempFolder() {
     namespace fs = std::filesystem;
     const std::string path = GetTovrinApp()->GetTempDir();
+    // "x/" of a file x is that file, not a missing folder.
+    std::string named = path;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(named, ec);
     if (fs::exists(status)) {
         if (fs::is_directory(status)) return;
         Fail(kIdsZipDirIsFile);
@@ -49,4 +52,5 @@ void CFileIndex::CreateZipTempFolder() {
         if (next == std::string::npos) break;
         separator = next;
     }
+    if (!fs::is_directory(fs::status(named, ec))) Fail(kIdsZipDirNotCreated);
 }
