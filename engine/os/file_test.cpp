@@ -43,7 +43,9 @@ protected:
     pid_t Start(const char* const argv[], int* out = nullptr) {
         int pipeFd[2] = {-1, -1};
         int execFd[2] = {-1, -1};
-        if (out) EXPECT_EQ(::pipe2(pipeFd, O_CLOEXEC), 0);
+        if (out) {
+            EXPECT_EQ(::pipe2(pipeFd, O_CLOEXEC), 0);
+        }
         EXPECT_EQ(::pipe2(execFd, O_CLOEXEC), 0);
         pid_t pid = ::fork();
         if (pid == 0) {
