@@ -72,8 +72,11 @@ CFileMemory::~CFileMemory() {
 
 DWORD CFileMemory::Allocate(DWORD n) {
     // A single allocation may exceed the growth limit; only an end beyond the
-    // 32-bit offsets cannot be served.
-    if (n > kMaxEnd - m_nUsed) Tell(TooLargeText(n));
+    // 32-bit offsets cannot be served. A store without a growth limit (made by
+    // an archive, never given sizes) cannot grow at all: the record stores
+    // rely on that to refuse the older inline form before reading its data.
+    if (n > kMaxEnd - m_nUsed || (m_nGrowth == 0 && m_nUsed + n > m_nCapacity))
+        Tell(TooLargeText(n));
     if (m_nUsed + n <= m_nCapacity) {
         const DWORD offset = m_nUsed;
         m_nUsed += n;

@@ -31,7 +31,8 @@ public:
     // Offset of n new zero bytes. The first growth creates the temporary file;
     // the capacity starts at the initial size, doubles below the growth limit,
     // then grows by it, or becomes exactly used + n when that is larger. Only
-    // a request ending beyond 32-bit offsets is refused (40079). On failure it
+    // a request ending beyond 32-bit offsets, or any growth of a store whose
+    // growth limit is 0, is refused (40079). On failure it
     // tells the user and throws CUserException, leaving data, capacity and
     // view as they were. The store must not be mapped read-only.
     DWORD Allocate(DWORD n);

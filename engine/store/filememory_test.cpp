@@ -205,6 +205,15 @@ TEST_F(FileMemoryTest, AllocationsAtAndPastTheGrowthLimit) {
     EXPECT_EQ(mem.GetUsed(), 10u);
     EXPECT_EQ(mem.GetCapacity(), 0xFFFFu);
     EXPECT_TRUE(HoldsPattern(mem, 0, 10));
+
+    // A store made for loading has no sizes and cannot grow.
+    m_app.ClearMessages();
+    const std::size_t temps = TempFiles().size();
+    CFileMemory unsized;
+    EXPECT_EQ(unsized.Allocate(0), 0u);
+    EXPECT_THROW(unsized.Allocate(1), CUserException);
+    EXPECT_TRUE(ShownOnce("Too large a space requiest 1 bytes"));
+    EXPECT_EQ(TempFiles().size(), temps) << "no temporary file for it";
 }
 
 TEST_F(FileMemoryTest, CompanionNames) {
