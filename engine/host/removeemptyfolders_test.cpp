@@ -70,6 +70,22 @@ TEST_F(RemoveEmptyFoldersTest, LinksAreNotFollowed) {
     EXPECT_TRUE(fs::exists(m_root / "outside" / "empty1" / "empty2"));
 }
 
+TEST_F(RemoveEmptyFoldersTest, StopsAtAFolderItCannotRemove) {
+    fs::create_directories(Tmp() / "locked" / "empty");
+    fs::create_directories(Tmp() / "locked" / "later");
+    fs::create_directories(Tmp() / "z");
+    fs::permissions(Tmp() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(Tmp() / "locked" / "probe")) {
+        fs::permissions(Tmp() / "locked", fs::perms::owner_all);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    EXPECT_FALSE(m_app.CleanTempDir());
+    fs::permissions(Tmp() / "locked", fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(Tmp() / "locked" / "empty"));
+    EXPECT_TRUE(fs::exists(Tmp() / "locked" / "later")) << "a failed removal ends that folder's pass";
+    EXPECT_FALSE(fs::exists(Tmp() / "z")) << "only the folder that failed stops its own clean-up";
+}
+
 TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
     // Point HOME at a folder of ours so that refusing it can be checked.
     const char* oldHome = std::getenv("HOME");
@@ -79,6 +95,10 @@ TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
     setenv("HOME", home.c_str(), 1);
 
     fs::create_directories(Tmp() / "empty");
+    // Reached through a linked parent, the last part is a real folder: only
+    // its identity shows that it is the home folder or one above it.
+    fs::create_directory_symlink(m_root / "home", m_root / "via");
+    fs::create_directory_symlink(m_root, m_root / "via_root");
     const std::string tmp = Tmp().string();
     const std::string cases[] = {
         "",
@@ -92,6 +112,8 @@ TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
         tmp + "/../tmp/",
         tmp + "/./",
         (m_root / "missing").string() + "/",
+        (m_root / "via" / "user").string() + "/",
+        (m_root / "via_root" / "home").string() + "/",
     };
     for (const std::string& path : cases) EXPECT_FALSE(RemoveEmptyFolders(path)) << "'" << path << "'";
     m_app.SetTempDir("");

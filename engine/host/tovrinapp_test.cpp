@@ -89,6 +89,16 @@ TEST(TovrinAppMessages, HeadlessBoxesAreRecordedAndAnsweredWithoutUser) {
     EXPECT_EQ(messages[4].answer, IDYES);
 }
 
+TEST(TovrinAppMessages, EchoToStandardError) {
+    CHeadlessApp app(true);
+    testing::internal::CaptureStderr();
+    AppMessageBox("Could not open memory file /x/idx.fil");
+    app.SetEchoToStderr(false);
+    AppMessageBox("silent");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open memory file /x/idx.fil\n");
+    EXPECT_EQ(app.GetMessages().size(), 2u) << "echoed or not, every box is recorded";
+}
+
 TEST(TovrinAppPassword, PresetPasswordOrCancel) {
     CHeadlessApp app;
     std::string password = "unchanged";
