@@ -11,14 +11,15 @@ inline BYTE Lower(BYTE c) {
 
 }  // namespace
 
-void CSkipWordScanner::ScanChunk(char* buffer, std::size_t length, const Sink& sink, std::string& carry) {
+void CSkipWordScanner::ScanChunk(char* buffer, std::size_t length, const BYTE* wordStart, const BYTE* wordInner,
+                                 const Sink& sink, std::string& carry) {
     assert(length >= carry.size());
     auto* const end = reinterpret_cast<BYTE*>(buffer) + length;
     BYTE* word = reinterpret_cast<BYTE*>(buffer);
     BYTE* out = word + (m_bInWord ? carry.size() : 0);
     for (BYTE* in = out; in < end; ++in) {
         BYTE c = *in;
-        if (m_start[c] || (m_bInWord && m_inner[c])) {
+        if (wordStart[c] || (m_bInWord && wordInner[c])) {
             if (!m_bInWord) {
                 m_bInWord = true;
                 m_bOverlong = false;

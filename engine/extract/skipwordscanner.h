@@ -23,16 +23,16 @@ public:
     // many characters to count.
     static constexpr std::size_t kMinLastWord = 3;
 
-    CSkipWordScanner(const BYTE* wordStart, const BYTE* wordInner) : m_start(wordStart), m_inner(wordInner) {}
-
-    // buffer[0, length) begins with the carry the previous call left.
-    void ScanChunk(char* buffer, std::size_t length, const Sink& sink, std::string& carry);
+    // Forgets the previous list.
+    void BeginFile() { *this = CSkipWordScanner(); }
+    // buffer[0, length) begins with the carry the previous call left; the
+    // tables (256 flags each) are the index's word-start and word-inner ones.
+    void ScanChunk(char* buffer, std::size_t length, const BYTE* wordStart, const BYTE* wordInner,
+                   const Sink& sink, std::string& carry);
     // The list's last word, when it did not end with a separator.
     void EndFile(std::string& carry, const Sink& sink);
 
 private:
-    const BYTE* m_start;
-    const BYTE* m_inner;
     bool m_bInWord = false;
     bool m_bOverlong = false;
 };

@@ -15,11 +15,11 @@ V SkipWords(const std::string& list, std::size_t step) {
     wordtesting::Tables tables;
     wordtesting::MemorySource source(list, step);
     CChunkReader reader(true);
-    CSkipWordScanner scanner(tables.start.data(), tables.inner.data());
+    CSkipWordScanner scanner;
     V words;
     auto sink = [&](const char* w) { words.emplace_back(w); };
     std::string carry;
-    while (reader.Next(source, carry)) scanner.ScanChunk(reader.Data(), reader.Length(), sink, carry);
+    while (reader.Next(source, carry)) scanner.ScanChunk(reader.Data(), reader.Length(), tables.start.data(), tables.inner.data(), sink, carry);
     scanner.EndFile(carry, sink);
     return words;
 }
