@@ -1,8 +1,13 @@
 // CFile: the class-library file object over one OS descriptor. Sharing is
-// advisory flock: shareDenyWrite takes a shared lock (readers deny writers),
-// shareExclusive an exclusive one; neither waits, a held lock fails the open
-// with sharingViolation. Every descriptor is close-on-exec.
-// One owner, one thread at a time; the destructor closes.
+// advisory flock, never waited for; a lock that cannot be taken fails the
+// open with sharingViolation:
+//   shareDenyNone   no lock;
+//   shareDenyWrite  a shared lock when only reading (readers deny writers),
+//                   an exclusive one when writing (a writer denies them all);
+//   shareExclusive  (or no share flag) an exclusive lock.
+// modeCreate without modeNoTruncate empties the file only once the lock is
+// held. Every descriptor is close-on-exec. One owner, one thread at a time;
+// the destructor closes (errors there are lost: call Close).
 #pragma once
 
 #include <cstdint>
@@ -69,6 +74,8 @@ public:
     static void SetModifiedTime(const std::string& path, std::time_t mtime);
     static void Remove(const std::string& path);                        // throws
     static void Rename(const std::string& from, const std::string& to);  // throws
+    // True when both paths exist and are the same file (device and inode).
+    static bool IsSameFile(const std::string& a, const std::string& b);
 
 private:
     int m_fd = -1;

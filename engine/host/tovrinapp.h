@@ -90,7 +90,8 @@ public:
     const std::string& GetIndexPath() const { return m_strIndexPath; }
     void SetIndexPath(const std::string& dir) { m_strIndexPath = dir; }
 
-    // The document's message log for quiet mode; null when no document.
+    // The document's message log for quiet mode; null when no document. The
+    // log guards its own text: AppMessageBox may append from the worker.
     void SetMessageLog(CMessageLog* log) { m_pLog.store(log); }
     CMessageLog* GetMessageLog() const { return m_pLog.load(); }
 
@@ -119,13 +120,21 @@ private:
 
 // The installed application object; asserts that one is installed.
 CTovrinApp* GetTovrinApp();
+// The installed application object, or null when none is.
+CTovrinApp* PeekTovrinApp();
+// Installs app (null uninstalls); an application object uninstalls itself
+// when it is destroyed.
 void SetTovrinApp(CTovrinApp* app);
 
-// In quiet mode the text and a line feed go to the message log and the answer
-// is IDNO; otherwise the box is shown.
+// In quiet mode the text and a line feed go to the message log (dropped when
+// there is none) and the answer is IDNO whatever the box type; otherwise the
+// box is shown and the button pressed is returned. Any thread.
 int AppMessageBox(const std::string& text, unsigned type = MB_OK, unsigned helpId = 0);
 int AppMessageBoxId(unsigned stringId, unsigned type = MB_OK, unsigned helpId = 0);
 
 // Removes every empty sub-folder below folder (which ends in '/'); true when no
-// file lies below it. Never follows a link.
+// file lies below it. Never follows a link: a link is kept like a file. Refuses
+// (false, nothing removed) an empty or relative path, one with "." or ".."
+// parts, the root, the home folder or a folder above it, and a folder that is
+// itself a link. Stops at the first folder it cannot remove (false).
 bool RemoveEmptyFolders(const std::string& folder);

@@ -1,0 +1,11 @@
+// The folders of the host, for start-up code and tools: the private temporary
+// folder, the program folder and the writable data folder, each ending in '/'.
+// Throw CFileException (with errno and the path) when a folder cannot be made
+// or is not safe to use. Any thread.
+#pragma once
+
+#include <string>
+
+std::string GetPrivateTempFolder();
+std::string GetExecutableFolder();
+std::string GetDataFolder();

@@ -1,0 +1,75 @@
+#include "host/tovrinapp.h"
+
+#include <cassert>
+
+#include "host/strings.h"
+
+namespace {
+
+std::atomic<CTovrinApp*> g_pApp{nullptr};
+
+}  // namespace
+
+CTovrinApp::CTovrinApp() = default;
+
+CTovrinApp::~CTovrinApp() {
+    // Never leave the engine pointing at a destroyed application object.
+    CTovrinApp* self = this;
+    g_pApp.compare_exchange_strong(self, nullptr);
+}
+
+void CTovrinApp::SetStatusMessage(const std::string& text) {
+    CMainFrameLink* frame = GetMainFrame();
+    if (!frame) return;
+    {
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        m_strStatus = text;
+    }
+    // The worker never draws: the user-interface thread picks the text up
+    // when it handles the posted command.
+    if (IsBusy()) {
+        frame->PostCommand(ID_SHOW_STATUS);
+        return;
+    }
+    frame->SetStatusText(text);
+}
+
+std::string CTovrinApp::GetStatusMessage() const {
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    return m_strStatus;
+}
+
+bool CTovrinApp::IsStopRequested() {
+    if (IsBusy()) return m_bStop.load();
+    if (IsQuiet()) return false;
+    return IsStopKeyPending();
+}
+
+bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_strTempDir); }
+
+CTovrinApp* GetTovrinApp() {
+    CTovrinApp* app = g_pApp.load();
+    assert(app && "no application object installed");
+    return app;
+}
+
+CTovrinApp* PeekTovrinApp() { return g_pApp.load(); }
+
+void SetTovrinApp(CTovrinApp* app) { g_pApp.store(app); }
+
+int AppMessageBox(const std::string& text, unsigned type, unsigned helpId) {
+    CTovrinApp* app = GetTovrinApp();
+    if (app->IsQuiet()) {
+        // Without a document there is no log to write to: the text is dropped.
+        if (CMessageLog* log = app->GetMessageLog()) log->AddMessage(text + "\n");
+        return IDNO;
+    }
+    return app->ShowMessageBox(text, type, helpId);
+}
+
+int AppMessageBoxId(unsigned stringId, unsigned type, unsigned helpId) {
+    std::string text = LoadAppString(stringId);
+    // An id missing from the table still tells the user something happened.
+    if (text.empty()) text = "Message " + std::to_string(stringId);
+    return AppMessageBox(text, type, helpId);
+}

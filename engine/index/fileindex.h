@@ -1,0 +1,187 @@
+// CFileIndex: one index. It holds the index options (word lengths, numbers,
+// languages, added characters, DOS text, archives as folders, word counts,
+// tracking of all files, skip-word list), the include and exclude lists, the
+// counters and last-build time, the three character tables, the HTML entity
+// map, the zip password settings and the five stores that hold its records
+// and postings. It owns its stores. The document owns one index by value.
+//
+// Threads: the user-interface thread changes options and lists only while no
+// worker runs; during a build or update the one worker thread owns the whole
+// object. There are no locks.
+//
+// The fields are public so that the settings pages, the document and the
+// automation methods can read them; change an option only through its setter,
+// which rebuilds the character tables and clears the last-build time.
+//
+// The class is implemented across several files, one concern each:
+// fileindex.cpp (construction and reset), fileindex_options.cpp (setters),
+// fileindex_paths.cpp (include and exclude lists), fileindex_tempfolder.cpp,
+// chartables.cpp (character tables); word extraction, build, update, query
+// and the stored form have files of their own.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/types.h"
+#include "index/chartables.h"
+#include "index/lowercase.h"
+
+class CFileStorage;
+class CTextStorage;
+class CFileLinks;
+class CWordLinks;
+
+// An owned store. The deleter is bound where the store is made (OwnStore), so
+// this header and the index's own files need only the stores' names.
+template <class T>
+using StorePtr = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T>
+StorePtr<T> OwnStore(T* store) {
+    return StorePtr<T>(store, [](T* p) { delete p; });
+}
+
+template <class T, class... Args>
+StorePtr<T> MakeStore(Args&&... args) {
+    return OwnStore(new T(std::forward<Args>(args)...));
+}
+
+// Walks an include or exclude list: GetIncludeHeadPosition, then GetNextPath
+// until the position is false. Valid while the list is not changed.
+struct PathPosition {
+    const std::vector<std::string>* m_pList = nullptr;
+    std::size_t m_nIndex = 0;
+    explicit operator bool() const { return m_pList != nullptr; }
+};
+
+using CharTable = std::array<BYTE, 256>;
+
+// Values of m_tLastBuild besides a real time.
+constexpr std::time_t kOptionsChanged = 0;  // the next update is a full build
+constexpr std::time_t kNeverBuilt = 1;
+
+class CFileIndex {
+public:
+    CFileIndex();
+    ~CFileIndex();
+    CFileIndex(const CFileIndex&) = delete;
+    CFileIndex& operator=(const CFileIndex&) = delete;
+
+    // ---- Construction, reset, options, tables and path lists ----
+
+    // Empties both lists, deletes the five stores and sets every option to
+    // its default, the languages from the user's locale. Keeps the skip file
+    // name, the zip password settings, the times, the counters.
+    void ResetIndex();
+    // Rebuilds m_wordStart and m_wordInner from the letters, the number
+    // option, the language flags and the added characters.
+    void BuildCharTables();
+
+    // Parses text into entries (tab, line feed and carriage return separate
+    // them; a double quote starts an entry that may hold them) and appends
+    // those not yet in the list. Marks the options changed, whatever the text.
+    void AddPathsToList(const char* text, std::vector<std::string>& list);
+    void AddInclude(const char* text) { AddPathsToList(text, m_include); }
+    void AddExclude(const char* text) { AddPathsToList(text, m_exclude); }
+    // Remove the first entry equal to the text; leave the last-build time.
+    void RemoveInclude(const std::string& entry);
+    void RemoveExclude(const std::string& entry);
+    void ClearIncludes() { m_include.clear(); }
+    void ClearExcludes() { m_exclude.clear(); }
+    PathPosition GetIncludeHeadPosition() const;
+    PathPosition GetExcludeHeadPosition() const;
+    // The entry at pos; pos moves to the next one (false after the last).
+    std::string GetNextPath(PathPosition& pos) const;
+
+    // Each setter does nothing when the value is unchanged; otherwise it
+    // stores it and marks the options changed.
+    void SetMinWordLength(DWORD length);
+    void SetMaxWordLength(DWORD length);  // 0: a bound by kind of text
+    void SetNumberHandling(DWORD numbers);  // 0 none, 1 inside words, 2 anywhere
+    void SetInternational(DWORD languages);
+    void SetDOSText(DWORD dosText);
+    void SetAddedCharacters(const std::string& anywhere, const std::string& trailing);
+    void SetTrackAll(BYTE trackAll);
+    void SetZip(DWORD zipAsFolders);
+    void SetIncludeWordCounts(DWORD wordCounts);
+
+    void SetLastBuildTime(std::time_t t) { m_tLastBuild = t; }
+    std::time_t GetLastBuildTime() const { return m_tLastBuild; }
+    DWORD GetZip() const { return m_bZipAsFolders; }
+    DWORD GetIncludeWordCounts() const { return m_bWordCounts; }
+    std::string GetAddedCharacters() const { return m_strAddedChars; }
+    std::string GetAddedTrailing() const { return m_strAddedTrailing; }
+
+    // The zip password settings; the last-build time stays.
+    void SetZipEncrypt(const std::string& password, BYTE store, BYTE encrypt, BYTE restrict);
+    std::string GetZipEncrypt(BYTE* store, BYTE* encrypt, BYTE* restrict) const;
+
+    // Makes sure the application's temporary folder exists, creating each
+    // missing level. Tells the user (40026, 40027, 40028) and throws
+    // CUserException when it cannot.
+    void CreateZipTempFolder();
+
+    // ---- Options ----
+    DWORD m_nMinWordLen = 3;
+    DWORD m_nMaxWordLen = 16;  // 0: 100 for text, 20 for binary chunks
+    DWORD m_nNumbers = 0;      // 0 no digits, 1 digits after the first character, 2 anywhere
+    DWORD m_nLanguages = 0;    // kLanguage... flags of chartables.h
+    DWORD m_bDosText = 0;
+    std::string m_strAddedChars;     // word characters anywhere
+    std::string m_strAddedTrailing;  // word characters after the first one
+    DWORD m_bZipAsFolders = 0;       // ".zip" and ".qwk" files are walked as folders
+    DWORD m_bWordCounts = 1;         // postings carry occurrence counts
+    BYTE m_bTrackAll = 1;            // every walked file gets a record
+
+    // ---- Include and exclude lists, entries as the user typed them ----
+    std::vector<std::string> m_include;
+    std::vector<std::string> m_exclude;
+
+    // ---- Build state and counters ----
+    // kNeverBuilt, kOptionsChanged, or the time of the last build or update.
+    std::time_t m_tLastBuild = kNeverBuilt;
+    // The index document's time: modified time when loaded, save time after a
+    // save. Companion files newer than it were changed behind our back.
+    std::time_t m_tArchive = 0;
+    DWORD m_bUpdating = 0;
+    DWORD m_nFiles = 0;         // volume, folder and file records added
+    DWORD m_nContentFiles = 0;  // files whose contents were indexed
+    DWORD m_nWords = 0;         // unique words
+    DWORD m_nBytes = 0;         // bytes indexed
+
+    // ---- Character tables, indexed by the unsigned byte ----
+    CharTable m_wordStart{};  // may begin a word (and stand anywhere in it)
+    CharTable m_wordInner{};  // may stand in a word after its first character
+    CharTable m_control{};    // control codes 1-6, 8 and 14-31
+
+    // ---- Word extraction and skip words ----
+    // HTML entity name (compared with case) to character code.
+    std::unordered_map<std::string, BYTE> m_entities;
+    std::string m_strSkipFile = "skip";  // skip list in the program folder, without ".txt"
+    std::string m_strCarry;              // unfinished word carried to the next chunk
+
+    // ---- Stores ----
+    StorePtr<CFileStorage> m_pFiles{nullptr, nullptr};     // file, folder and volume records
+    StorePtr<CTextStorage> m_pWords{nullptr, nullptr};     // word records
+    StorePtr<CTextStorage> m_pSkipWords{nullptr, nullptr};  // skip words
+    StorePtr<CWordLinks> m_pTempLinks{nullptr, nullptr};   // postings stream of a running build or update
+    StorePtr<CFileLinks> m_pLinks{nullptr, nullptr};       // postings blocks
+
+    // ---- Zip password settings, stored with the index ----
+    BYTE m_bStorePassword = 0;
+    BYTE m_bEncrypt = 0;       // files copied into an archive are encrypted
+    BYTE m_bRestrictCopy = 0;  // encrypted members are decrypted for viewing only
+    std::string m_strZipPassword;
+
+    // ---- Query ----
+    std::string m_strIgnored;  // terms the last query skipped, each after a blank
+
+private:
+    void DeleteStores();
+};

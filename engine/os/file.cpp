@@ -1,0 +1,188 @@
+#include "os/file.h"
+
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+std::atomic<int> g_nextSetLengthError{0};
+
+void FillInfo(const struct stat& st, FileInfo* info) {
+    info->ctime = st.st_ctime;
+    info->mtime = st.st_mtime;
+    info->atime = st.st_atime;
+    info->size = static_cast<std::uint64_t>(st.st_size);
+    info->isDirectory = S_ISDIR(st.st_mode);
+    info->isRegular = S_ISREG(st.st_mode);
+    info->ownerCanWrite = (st.st_mode & S_IWUSR) != 0;
+}
+
+}  // namespace
+
+int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd) {
+    *fd = -1;
+    int flags = O_CLOEXEC;
+    switch (options.access) {
+        case FileAccess::read: flags |= O_RDONLY; break;
+        case FileAccess::write: flags |= O_WRONLY; break;
+        case FileAccess::readWrite: flags |= O_RDWR; break;
+    }
+    if (options.create) flags |= O_CREAT;
+    int d;
+    do {
+        d = ::open(path.c_str(), flags, 0666);
+    } while (d < 0 && errno == EINTR);
+    if (d < 0) return errno;
+
+    struct stat st;
+    if (::fstat(d, &st) != 0) {
+        int err = errno;
+        ::close(d);
+        return err;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(d);
+        return EISDIR;
+    }
+    if (options.lock != FileLock::none) {
+        int op = (options.lock == FileLock::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+        int rc;
+        do {
+            rc = ::flock(d, op);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            int err = errno;
+            ::close(d);
+            return err;
+        }
+    }
+    if (options.truncate && options.access != FileAccess::read && st.st_size != 0) {
+        if (::ftruncate(d, 0) != 0) {
+            int err = errno;
+            ::close(d);
+            return err;
+        }
+    }
+    *fd = d;
+    return 0;
+}
+
+int CloseFile(int fd) {
+    // The descriptor is gone after close even when it reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < count) {
+        ssize_t n = ::read(fd, p + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *done = total;
+            return errno;
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    *done = total;
+    return 0;
+}
+
+int WriteFile(int fd, const void* buffer, std::size_t count) {
+    const auto* p = static_cast<const char*>(buffer);
+    while (count > 0) {
+        ssize_t n = ::write(fd, p, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int SeekFile(int fd, std::int64_t offset, int whence, std::uint64_t* position) {
+    int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd, static_cast<off_t>(offset), w);
+    if (r < 0) return errno;
+    *position = static_cast<std::uint64_t>(r);
+    return 0;
+}
+
+int GetFileInfo(int fd, FileInfo* info) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    FillInfo(st, info);
+    return 0;
+}
+
+int GetPathInfo(const std::string& path, FileInfo* info) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    FillInfo(st, info);
+    return 0;
+}
+
+int SetFileLength(int fd, std::uint64_t length) {
+    if (int injected = g_nextSetLengthError.exchange(0)) return injected;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    auto old = static_cast<std::uint64_t>(st.st_size);
+    if (length > old) {
+        int err = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+        // File systems without block reservation still get their length.
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+            // A partial reservation may have moved the end: put it back.
+            (void)::ftruncate(fd, static_cast<off_t>(old));
+            return err;
+        }
+    }
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0) return errno;
+    return 0;
+}
+
+int FlushFile(int fd) {
+    if (::fsync(fd) != 0) return errno;
+    return 0;
+}
+
+int SetPathModifiedTime(const std::string& path, std::time_t mtime) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = mtime;
+    times[1].tv_nsec = 0;
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) return errno;
+    return 0;
+}
+
+int RemovePath(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) return errno;
+    return 0;
+}
+
+int RenamePath(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    return 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void FailNextSetFileLength(int err) { g_nextSetLengthError.store(err); }
+
+}  // namespace os

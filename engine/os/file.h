@@ -1,0 +1,64 @@
+// The OS file layer: descriptors, advisory locks and file metadata over POSIX.
+// Every call returns 0 or the errno value of the failure (a lock held by
+// someone else is EWOULDBLOCK), so that the class-library layer above turns
+// it into its own exceptions. Every descriptor is opened close-on-exec, so a
+// program we start never holds one of our files or its lock. The caller owns
+// the descriptors it gets. Any thread; the fault hook is process-wide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace os {
+
+enum class FileAccess { read, write, readWrite };
+// Advisory flock lock taken at open, never waited for.
+enum class FileLock { none, shared, exclusive };
+
+struct FileOpenOptions {
+    FileAccess access = FileAccess::read;
+    FileLock lock = FileLock::none;
+    bool create = false;    // create when missing
+    bool truncate = false;  // empty the file once the lock is held
+};
+
+struct FileInfo {
+    std::time_t ctime = 0;
+    std::time_t mtime = 0;
+    std::time_t atime = 0;
+    std::uint64_t size = 0;
+    bool isDirectory = false;
+    bool isRegular = false;
+    bool ownerCanWrite = false;
+};
+
+// Opens path; a directory is refused with EISDIR. The lock is taken before
+// any truncation, so a refused open never empties a file someone holds.
+int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd);
+int CloseFile(int fd);
+// Reads until count bytes or the end of the file; *done gets the bytes read.
+int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done);
+// Writes all count bytes.
+int WriteFile(int fd, const void* buffer, std::size_t count);
+// whence: 0 begin, 1 current, 2 end; *position gets the new position.
+int SeekFile(int fd, std::int64_t offset, int whence, std::uint64_t* position);
+int GetFileInfo(int fd, FileInfo* info);
+int GetPathInfo(const std::string& path, FileInfo* info);
+// Growing reserves the blocks first (posix_fallocate), so a full disk fails
+// here with ENOSPC and not later through a mapping; then ftruncate.
+int SetFileLength(int fd, std::uint64_t length);
+int FlushFile(int fd);
+// Sets the modification time and leaves the access time as it is.
+int SetPathModifiedTime(const std::string& path, std::time_t mtime);
+int RemovePath(const std::string& path);
+int RenamePath(const std::string& from, const std::string& to);
+// True when both paths exist and name the same file (device and inode).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Test hook: the next SetFileLength (in any thread) fails with err instead
+// of changing the file; 0 clears a pending failure. One-shot.
+void FailNextSetFileLength(int err);
+
+}  // namespace os
