@@ -26,19 +26,37 @@ std::string NormalisedFolder(const std::string& folder) {
     return result;
 }
 
+bool SameObject(const DirEntry& a, const DirEntry& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
+// Whether folder (normalised, not a link) is the home folder or one above it,
+// by name or, when links lead there, by identity.
+bool IsHomeOrAbove(const std::string& path, const DirEntry& target) {
+    std::string home = NormalisedFolder(HomeFolder());
+    if (!home.empty() && (path == home || home.compare(0, path.size() + 1, path + "/") == 0))
+        return true;
+    std::string walk = HomeFolder();
+    if (walk.empty()) return false;
+    DirEntry here;
+    if (GetPathInfo(walk, here, true) != 0) return false;
+    for (;;) {
+        if (SameObject(here, target)) return true;
+        walk += "/..";
+        DirEntry parent;
+        if (GetPathInfo(walk, parent, true) != 0 || SameObject(parent, here)) return false;
+        here = parent;
+    }
+}
+
 // A folder whose sub-folders may be removed: never the root, the home folder
 // or a folder above it, and never a link.
 bool MayClean(const std::string& folder) {
     std::string path = NormalisedFolder(folder);
     if (path.empty()) return false;
-    std::string home = HomeFolder();
-    if (!home.empty()) {
-        std::string normalHome = NormalisedFolder(home);
-        if (path == normalHome || normalHome.compare(0, path.size() + 1, path + "/") == 0)
-            return false;
-    }
     DirEntry info;
-    return GetPathInfo(path, info) == 0 && info.type == EntryType::folder;
+    if (GetPathInfo(path, info) != 0 || info.type != EntryType::folder) return false;
+    return !IsHomeOrAbove(path, info);
 }
 
 bool RemoveEmptyBelow(const std::string& folder) {

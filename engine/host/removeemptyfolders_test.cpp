@@ -95,6 +95,10 @@ TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
     setenv("HOME", home.c_str(), 1);
 
     fs::create_directories(Tmp() / "empty");
+    // Reached through a linked parent, the last part is a real folder: only
+    // its identity shows that it is the home folder or one above it.
+    fs::create_directory_symlink(m_root / "home", m_root / "via");
+    fs::create_directory_symlink(m_root, m_root / "via_root");
     const std::string tmp = Tmp().string();
     const std::string cases[] = {
         "",
@@ -108,6 +112,8 @@ TEST_F(RemoveEmptyFoldersTest, RefusedPathsRemoveNothing) {
         tmp + "/../tmp/",
         tmp + "/./",
         (m_root / "missing").string() + "/",
+        (m_root / "via" / "user").string() + "/",
+        (m_root / "via_root" / "home").string() + "/",
     };
     for (const std::string& path : cases) EXPECT_FALSE(RemoveEmptyFolders(path)) << "'" << path << "'";
     m_app.SetTempDir("");

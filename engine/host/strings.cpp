@@ -102,6 +102,8 @@ constexpr StringEntry kStrings[] = {
     {40080, "The index changes require rebuilding the index.\n\nShould I proceed with the build now?"},
 };
 
+#undef TOVRIN_SUPPORT
+
 }  // namespace
 
 std::string LoadAppString(unsigned id) {

@@ -124,9 +124,9 @@ TEST(Entities, MapHoldsTheNamedCharacters) {
     CFileIndex index;
     EXPECT_EQ(index.m_entities.size(), 66u);
     const std::pair<const char*, int> present[] = {
-        {"quot", 34},    {"amp", 38},    {"lt", 60},      {"gt", 62},    {"Agrave", 192},
-        {"Ouml", 214},   {"Oslash", 216}, {"THORN", 222}, {"szlig", 223}, {"eacute", 233},
-        {"Eacute", 201}, {"ouml", 246},  {"oslash", 248}, {"yuml", 255},
+        {"quot", 34},    {"amp", 38},     {"lt", 60},      {"gt", 62},     {"Agrave", 192},
+        {"Ouml", 214},   {"Oslash", 216}, {"THORN", 222},  {"szlig", 223}, {"eacute", 233},
+        {"Eacute", 201}, {"ouml", 246},   {"oslash", 248}, {"yuml", 255},
     };
     for (const auto& [name, code] : present) {
         auto it = index.m_entities.find(name);

@@ -102,7 +102,7 @@ public:
     // Each setter does nothing when the value is unchanged; otherwise it
     // stores it and marks the options changed.
     void SetMinWordLength(DWORD length);
-    void SetMaxWordLength(DWORD length);  // 0: a bound by kind of text
+    void SetMaxWordLength(DWORD length);    // 0: a bound by kind of text
     void SetNumberHandling(DWORD numbers);  // 0 none, 1 inside words, 2 anywhere
     void SetInternational(DWORD languages);
     void SetDOSText(DWORD dosText);
@@ -119,8 +119,8 @@ public:
     std::string GetAddedTrailing() const { return m_strAddedTrailing; }
 
     // The zip password settings; the last-build time stays.
-    void SetZipEncrypt(const std::string& password, BYTE store, BYTE encrypt, BYTE restrict);
-    std::string GetZipEncrypt(BYTE* store, BYTE* encrypt, BYTE* restrict) const;
+    void SetZipEncrypt(const std::string& password, BYTE store, BYTE encrypt, BYTE restrictCopy);
+    std::string GetZipEncrypt(BYTE* store, BYTE* encrypt, BYTE* restrictCopy) const;
 
     // Makes sure the application's temporary folder exists, creating each
     // missing level. Tells the user (40026, 40027, 40028) and throws
@@ -167,11 +167,12 @@ public:
     std::string m_strCarry;              // unfinished word carried to the next chunk
 
     // ---- Stores ----
-    StorePtr<CFileStorage> m_pFiles{nullptr, nullptr};     // file, folder and volume records
-    StorePtr<CTextStorage> m_pWords{nullptr, nullptr};     // word records
+    StorePtr<CFileStorage> m_pFiles{nullptr, nullptr};      // file, folder and volume records
+    StorePtr<CTextStorage> m_pWords{nullptr, nullptr};      // word records
     StorePtr<CTextStorage> m_pSkipWords{nullptr, nullptr};  // skip words
-    StorePtr<CWordLinks> m_pTempLinks{nullptr, nullptr};   // postings stream of a running build or update
-    StorePtr<CFileLinks> m_pLinks{nullptr, nullptr};       // postings blocks
+    // The postings stream of a running build or update.
+    StorePtr<CWordLinks> m_pTempLinks{nullptr, nullptr};
+    StorePtr<CFileLinks> m_pLinks{nullptr, nullptr};  // postings blocks
 
     // ---- Zip password settings, stored with the index ----
     BYTE m_bStorePassword = 0;

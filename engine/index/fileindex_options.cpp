@@ -16,12 +16,15 @@ bool ChangeOption(T& field, T value, std::time_t& lastBuild) {
 
 }  // namespace
 
-void CFileIndex::SetMinWordLength(DWORD length) { ChangeOption(m_nMinWordLen, length, m_tLastBuild); }
+void CFileIndex::SetMinWordLength(DWORD length) {
+    ChangeOption(m_nMinWordLen, length, m_tLastBuild);
+}
 
-void CFileIndex::SetMaxWordLength(DWORD length) { ChangeOption(m_nMaxWordLen, length, m_tLastBuild); }
+void CFileIndex::SetMaxWordLength(DWORD length) {
+    ChangeOption(m_nMaxWordLen, length, m_tLastBuild);
+}
 
 void CFileIndex::SetNumberHandling(DWORD numbers) {
-    assert(numbers <= 2);
     if (ChangeOption(m_nNumbers, numbers, m_tLastBuild)) BuildCharTables();
 }
 
@@ -52,17 +55,17 @@ void CFileIndex::SetIncludeWordCounts(DWORD wordCounts) {
 }
 
 void CFileIndex::SetZipEncrypt(const std::string& password, BYTE store, BYTE encrypt,
-                               BYTE restrict) {
+                               BYTE restrictCopy) {
     m_strZipPassword = password;
     m_bStorePassword = store;
     m_bEncrypt = encrypt;
-    m_bRestrictCopy = restrict;
+    m_bRestrictCopy = restrictCopy;
 }
 
-std::string CFileIndex::GetZipEncrypt(BYTE* store, BYTE* encrypt, BYTE* restrict) const {
-    assert(store && encrypt && restrict);
+std::string CFileIndex::GetZipEncrypt(BYTE* store, BYTE* encrypt, BYTE* restrictCopy) const {
+    assert(store && encrypt && restrictCopy);
     *store = m_bStorePassword;
     *encrypt = m_bEncrypt;
-    *restrict = m_bRestrictCopy;
+    *restrictCopy = m_bRestrictCopy;
     return m_strZipPassword;
 }

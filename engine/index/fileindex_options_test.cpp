@@ -27,7 +27,7 @@ TEST(Options, DefaultsOfANewIndex) {
                  index.m_pLinks);
     EXPECT_EQ(index.m_nFiles + index.m_nContentFiles + index.m_nWords + index.m_nBytes, 0u);
     BYTE store = 9, encrypt = 9, restrict = 9;
-    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, &restrict), "");
+    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, & restrict), "");
     EXPECT_EQ(store + encrypt + restrict, 0);
 }
 
@@ -53,8 +53,7 @@ TEST(Options, ChangingSetterClearsLastBuildTime) {
         {"languages", [](CFileIndex& i) { i.SetInternational(0); },
          [](CFileIndex& i) { i.SetInternational(0x10); },
          [](const CFileIndex& i) { return i.m_nLanguages == 0x10 && i.m_wordStart[0xDF] == 1; }},
-        {"DOS text", [](CFileIndex& i) { i.SetDOSText(0); },
-         [](CFileIndex& i) { i.SetDOSText(1); },
+        {"DOS text", [](CFileIndex& i) { i.SetDOSText(0); }, [](CFileIndex& i) { i.SetDOSText(1); },
          [](const CFileIndex& i) { return i.m_bDosText == 1; }},
         {"added characters, trailing differs", [](CFileIndex& i) { i.SetAddedCharacters("", ""); },
          [](CFileIndex& i) { i.SetAddedCharacters("", "-"); },
@@ -62,8 +61,7 @@ TEST(Options, ChangingSetterClearsLastBuildTime) {
              return i.GetAddedCharacters().empty() && i.GetAddedTrailing() == "-" &&
                     i.m_wordInner['-'] == 1;
          }},
-        {"added characters, anywhere differs",
-         [](CFileIndex& i) { i.SetAddedCharacters("", ""); },
+        {"added characters, anywhere differs", [](CFileIndex& i) { i.SetAddedCharacters("", ""); },
          [](CFileIndex& i) { i.SetAddedCharacters("$", ""); },
          [](const CFileIndex& i) { return i.GetAddedCharacters() == "$" && i.m_wordStart['$']; }},
         {"track all", [](CFileIndex& i) { i.SetTrackAll(1); },
@@ -95,7 +93,7 @@ TEST(Options, ZipPasswordSettingsKeepLastBuildTime) {
     index.SetLastBuildTime(kBuilt);
     index.SetZipEncrypt("s3cret", 1, 0, 1);
     BYTE store = 0, encrypt = 9, restrict = 0;
-    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, &restrict), "s3cret");
+    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, & restrict), "s3cret");
     EXPECT_EQ(store, 1);
     EXPECT_EQ(encrypt, 0);
     EXPECT_EQ(restrict, 1);

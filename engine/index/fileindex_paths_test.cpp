@@ -17,14 +17,16 @@ TEST(PathLists, ParsesSeparatorsQuotesAndBlanks) {
     };
     const Case cases[] = {
         {"blank, entry with trailing blank, CR LF, quoted tab",
-         " /a b \r\n\"/x\ty\"", {"/a b ", "/x\ty"}},
+         " /a b \r\n\"/x\ty\"",
+         {"/a b ", "/x\ty"}},
         {"each separator", "/a\t/b\n/c\r/d", {"/a", "/b", "/c", "/d"}},
         {"empty entries add nothing", "/a\r\n\r\n\t/b\t", {"/a", "/b"}},
         {"only blanks", "   ", {}},
         {"empty text", "", {}},
         {"blanks after a separator are skipped", "/a\t   /b", {"/a", "/b"}},
         {"blanks before a separator stay", "/a  \t/b", {"/a  ", "/b"}},
-        {"quote drops what came before; text after it is its own entry", "/pre\"/q\"/post",
+        {"quote drops what came before; text after it is its own entry",
+         "/pre\"/q\"/post",
          {"/q", "/post"}},
         {"two quoted entries", "\"/x\"  \"/y\"", {"/x", "/y"}},
         {"empty quotes", "\"\"", {}},

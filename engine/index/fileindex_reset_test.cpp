@@ -93,9 +93,10 @@ TEST(ResetIndex, LanguageFlagsComeFromTheLocale) {
 
 TEST(ResetIndex, LocaleNamesGiveTheirLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de"}, {"sv_SE@euro", "sv"}, {"nb", "nb"},   {"DE_de", "de"},
-        {"ast_ES", "ast"},     {"C", ""},            {"C.UTF-8", ""}, {"POSIX", ""},
-        {"", ""},              {"german", ""},        {"1de", ""},     {"/usr/x", ""},
+        {"de_DE.UTF-8", "de"}, {"sv_SE@euro", "sv"}, {"nb", "nb"},
+        {"DE_de", "de"},       {"ast_ES", "ast"},    {"C", ""},
+        {"C.UTF-8", ""},       {"POSIX", ""},        {"", ""},
+        {"german", ""},        {"1de", ""},          {"/usr/x", ""},
     };
     for (const auto& [name, language] : cases) {
         EXPECT_EQ(os::LanguageOfLocaleName(name), language) << "'" << name << "'";
@@ -147,7 +148,7 @@ TEST(ResetIndex, RestoresOptionsAndKeepsTheRest) {
     // Kept: skip file, zip settings, times, counters.
     EXPECT_EQ(index.m_strSkipFile, "myskip");
     BYTE store = 0, encrypt = 0, restrict = 0;
-    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, &restrict), "pw");
+    EXPECT_EQ(index.GetZipEncrypt(&store, &encrypt, & restrict), "pw");
     EXPECT_EQ(store + encrypt + restrict, 3);
     EXPECT_EQ(index.GetLastBuildTime(), 1234);
     EXPECT_EQ(index.m_tArchive, 99);

@@ -51,8 +51,7 @@ TEST_F(TempFolderTest, CreatesEachMissingLevelClosedToOthers) {
         EXPECT_TRUE(Create(target.string(), &threw).empty()) << tail;
         EXPECT_FALSE(threw) << tail;
         EXPECT_TRUE(fs::is_directory(target)) << tail;
-        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_all)
-            << tail;
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_all) << tail;
         EXPECT_EQ(fs::status(m_base / tail.substr(0, 1)).permissions() & fs::perms::all,
                   fs::perms::owner_all)
             << tail << ": the level above";

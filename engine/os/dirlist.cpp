@@ -31,6 +31,8 @@ void FillFromStat(const struct stat& st, DirEntry& entry) {
                      : 0;
     entry.mtime = static_cast<std::int64_t>(st.st_mtime);
     entry.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+    entry.device = static_cast<std::uint64_t>(st.st_dev);
+    entry.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
 }  // namespace
@@ -81,11 +83,12 @@ int ListFolder(const std::string& folder, std::vector<DirEntry>& entries, bool r
     return 0;
 }
 
-int GetPathInfo(const std::string& path, DirEntry& info) {
+int GetPathInfo(const std::string& path, DirEntry& info, bool follow) {
     info = DirEntry{};
     if (path.empty()) return ENOENT;
     struct stat st;
-    if (lstat(WithoutTrailingSlash(path).c_str(), &st) != 0) return errno;
+    int rc = follow ? stat(path.c_str(), &st) : lstat(WithoutTrailingSlash(path).c_str(), &st);
+    if (rc != 0) return errno;
     FillFromStat(st, info);
     return 0;
 }

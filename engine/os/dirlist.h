@@ -19,6 +19,8 @@ struct DirEntry {
     std::uint64_t size = 0;      // bytes; 0 for folders and others
     std::int64_t mtime = 0;      // seconds since 1970
     bool ownerWritable = false;  // the owner's write bit
+    std::uint64_t device = 0;    // with inode: which object this is
+    std::uint64_t inode = 0;
 };
 
 // Lists folder (with or without a trailing '/'). With refuseLink a folder that
@@ -26,9 +28,10 @@ struct DirEntry {
 // vanishes while the folder is read is left out.
 int ListFolder(const std::string& folder, std::vector<DirEntry>& entries, bool refuseLink = false);
 
-// What lstat says of path (a trailing '/' is ignored, so a link stays a link).
-// The name of the result is left empty.
-int GetPathInfo(const std::string& path, DirEntry& info);
+// What lstat says of path (a trailing '/' is ignored, so a link stays a link),
+// or with follow what stat says of the object path leads to. The name of the
+// result is left empty.
+int GetPathInfo(const std::string& path, DirEntry& info, bool follow = false);
 
 // Removes path when it is an empty folder (rmdir: never a link, never a file).
 int RemoveFolder(const std::string& path);

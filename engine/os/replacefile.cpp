@@ -1,0 +1,96 @@
+#include "os/replacefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+std::atomic<unsigned> s_counter{0};
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n, int& err) {
+    while (n > 0) {
+        ssize_t done = ::write(fd, p, n);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        p += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Creates a sibling that no one else uses: O_EXCL, with a name made of the
+// process id and a counter, retried while the name is taken.
+int CreateSibling(const std::string& path, std::string& tempPath, int& err) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(::getpid()),
+                      s_counter.fetch_add(1));
+        tempPath = path + suffix;
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        0666);
+        if (fd >= 0) return fd;
+        if (errno == EINTR || errno == EEXIST) continue;
+        err = errno;
+        return -1;
+    }
+    err = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, int& err) {
+    err = 0;
+    std::string tempPath;
+    int fd = CreateSibling(path, tempPath, err);
+    if (fd < 0) return false;
+
+    bool ok = true;
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            err = errno;
+            ok = false;
+        }
+    }
+    ok = ok && WriteAll(fd, static_cast<const char*>(data), size, err);
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    // The rename is in place; flushing the folder only makes it durable, so a
+    // failure here does not undo the replacement.
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+// Replacing a whole file so that no reader ever sees it half written: the
+// bytes go to a temporary sibling created exclusively, are flushed to disk
+// (fsync), and the sibling is renamed over the target; the folder is flushed
+// too, so the new name survives a crash. On any failure the target is left as
+// it was and the temporary sibling is removed.
+// A replaced file keeps the permission bits of the file it replaces; a new
+// one gets 0666 less the umask. Callers that need writers to take turns hold
+// a lock (CLockFile) around their read-change-replace. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// False with the errno in err on failure.
+bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, int& err);
