@@ -112,6 +112,15 @@ void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
             if (!IsNearOperator(p[i])) n += p[i];
         const std::string a = p.substr(aStart, e + 1 - aStart);
         const std::string b = p.substr(s, bEnd - s);
+        // Parentheses between the left operand and the operator (the end of
+        // a group rewritten before) stay around the new group, so that
+        // 'a <3 b <5 c' nests as '(a <3 (b <5 c))'.
+        std::string opening;
+        std::string closing;
+        for (std::size_t i = e + 1; i < o; ++i) {
+            if (p[i] == '(') opening += '(';
+            if (p[i] == ')') closing += ')';
+        }
         std::string group;
         if (op == '{')
             group = "(" + a + " <" + n + b + ")";
@@ -119,7 +128,7 @@ void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
             group = "(" + b + " <" + n + a + ")";
         else
             group = "((" + a + " <" + n + b + ")|(" + b + " <" + n + a + "))";
-        p.replace(aStart, bEnd - aStart, group);
+        p.replace(aStart, bEnd - aStart, opening + group + closing);
         from = aStart;
     }
 
