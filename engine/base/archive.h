@@ -3,11 +3,14 @@
 // 0xFF+0xFFFF+DWORD length prefix; string lists with a WORD count or
 // 0xFFFF+DWORD; stored objects with the new-class tag 0xFFFF (schema, name
 // length, name), the 0x8000|index tag for a class already seen, WORD 0 for no
-// object, and one running index for classes and objects starting at 1.
+// object, and one running index for classes and objects starting at 1
+// (engine/FORMAT.md gives the bytes).
 // Reading is checked: a length or count beyond the bytes left, an unknown
 // class, a bad schema or a bad index raises CArchiveException; nothing is
-// allocated from an unchecked count. One thread; the archive does not own
-// the file or the document.
+// allocated from an unchecked count. An object is written in full each time
+// it is stored: references to an object stored earlier are neither written
+// nor accepted. One thread; the archive does not own the file or the
+// document, which must outlive it.
 #pragma once
 
 #include <memory>
@@ -30,7 +33,9 @@ struct CRuntimeClass {
     const CRuntimeClass* m_pBaseClass;
 
     bool IsDerivedFrom(const CRuntimeClass* base) const;
-    // Finds a registered class by name; null when unknown.
+    // Finds a registered class by name; null when unknown. Registration runs
+    // from the class's own .cpp file, which is linked whenever the class is
+    // used; loading also finds the expected class and its bases without it.
     static const CRuntimeClass* FromName(const std::string& name);
 };
 
@@ -50,10 +55,11 @@ public:
 };
 
 // In the class body.
-#define TOVRIN_DECLARE_SERIAL(name)                               \
-public:                                                           \
-    static const CRuntimeClass class##name;                       \
-    const CRuntimeClass* GetRuntimeClass() const override;        \
+#define TOVRIN_DECLARE_SERIAL(name)                                      \
+public:                                                                  \
+    static const CRuntimeClass class##name;                              \
+    static const CRuntimeClass* ThisClass() { return &class##name; }     \
+    const CRuntimeClass* GetRuntimeClass() const override;               \
     static CObject* CreateObject();
 
 // In one .cpp file.
@@ -100,11 +106,23 @@ public:
     // Reads an object that must be of class `expected` or derived from it,
     // with schema matching its class. Null for the WORD 0.
     std::unique_ptr<CObject> ReadObject(const CRuntimeClass* expected);
+    // ReadObject for class T (declared with TOVRIN_DECLARE_SERIAL) or one
+    // derived from it.
+    template <class T>
+    std::unique_ptr<T> ReadObject() {
+        return std::unique_ptr<T>(static_cast<T*>(ReadObject(T::ThisClass()).release()));
+    }
     // Bytes that remain between the read position and the end of the file.
     std::uint64_t BytesLeft() const;
 
 private:
     void FillBuffer(std::size_t needed);
+    [[noreturn]] void Fail(CArchiveException::Cause cause) const;
+    void WriteClassTag(DWORD index);
+    const CRuntimeClass* ReadClass(const CRuntimeClass* expected);
+    DWORD NextIndex();
+
+    bool m_bClosed = false;
 
     CFile* m_pFile;
     Mode m_mode;

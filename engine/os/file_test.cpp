@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,9 @@ protected:
     pid_t Start(const char* const argv[], int* out = nullptr) {
         int pipeFd[2] = {-1, -1};
         int execFd[2] = {-1, -1};
-        if (out) EXPECT_EQ(::pipe2(pipeFd, O_CLOEXEC), 0);
+        if (out) {
+            EXPECT_EQ(::pipe2(pipeFd, O_CLOEXEC), 0);
+        }
         EXPECT_EQ(::pipe2(execFd, O_CLOEXEC), 0);
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -116,6 +119,14 @@ TEST_F(OsFileTest, LockIsRefusedNotAwaited) {
     EXPECT_EQ(os::CloseFile(held), 0);
     ASSERT_EQ(os::OpenFile(m_path, shared, &second), 0);
     EXPECT_EQ(os::CloseFile(second), 0);
+}
+
+TEST_F(OsFileTest, FifoOpensWithoutWaitingForAWriter) {
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CFile f(fifo, CFile::modeRead | CFile::shareDenyNone);
+    char c;
+    EXPECT_EQ(f.Read(&c, 1), 0u) << "no writer: the end at once";
 }
 
 }  // namespace
