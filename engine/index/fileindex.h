@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/archive.h"
 #include "base/types.h"
 #include "extract/skipwordscanner.h"
 #include "extract/wordscanner.h"
@@ -68,10 +69,13 @@ using CharTable = std::array<BYTE, 256>;
 constexpr std::time_t kOptionsChanged = 0;  // the next update is a full build
 constexpr std::time_t kNeverBuilt = 1;
 
-class CFileIndex {
+// Serialisable as "CFileIndex", schema 0; the document calls Serialize
+// directly, first in its own part.
+class CFileIndex : public CObject {
+    TOVRIN_DECLARE_SERIAL(CFileIndex)
 public:
     CFileIndex();
-    ~CFileIndex();
+    ~CFileIndex() override;
     CFileIndex(const CFileIndex&) = delete;
     CFileIndex& operator=(const CFileIndex&) = delete;
 
