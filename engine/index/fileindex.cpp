@@ -3,6 +3,8 @@
 #include "index/entities.h"
 #include "os/locale.h"
 
+TOVRIN_IMPLEMENT_SERIAL(CFileIndex, CObject, 0)
+
 CFileIndex::CFileIndex() : m_entities(MakeEntityMap()) {
     for (int c = 1; c <= 6; ++c) m_control[c] = 1;
     m_control[8] = 1;

@@ -11,6 +11,9 @@ constexpr std::time_t kBuilt = 1700000000;
 
 TEST(Options, DefaultsOfANewIndex) {
     CFileIndex index;
+    EXPECT_STREQ(index.GetRuntimeClass()->m_lpszClassName, "CFileIndex");
+    EXPECT_EQ(index.GetRuntimeClass()->m_wSchema, 0);
+    EXPECT_EQ(CRuntimeClass::FromName("CFileIndex"), index.GetRuntimeClass());
     EXPECT_EQ(index.m_nMinWordLen, 3u);
     EXPECT_EQ(index.m_nMaxWordLen, 16u);
     EXPECT_EQ(index.GetLastBuildTime(), kNeverBuilt);

@@ -28,7 +28,8 @@ void FillInfo(const struct stat& st, FileInfo* info) {
 
 int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd) {
     *fd = -1;
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK only for the open itself: a FIFO must not hang the program.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (options.access) {
         case FileAccess::read: flags |= O_RDONLY; break;
         case FileAccess::write: flags |= O_WRONLY; break;
@@ -50,6 +51,12 @@ int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd) {
     if (S_ISDIR(st.st_mode)) {
         ::close(d);
         return EISDIR;
+    }
+    int status = ::fcntl(d, F_GETFL);
+    if (status < 0 || ::fcntl(d, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        int err = errno;
+        ::close(d);
+        return err;
     }
     if (options.lock != FileLock::none) {
         int op = (options.lock == FileLock::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
@@ -140,7 +147,10 @@ int SetFileLength(int fd, std::uint64_t length) {
     if (::fstat(fd, &st) != 0) return errno;
     auto old = static_cast<std::uint64_t>(st.st_size);
     if (length > old) {
-        int err = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+        int err;
+        do {
+            err = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+        } while (err == EINTR);
         // File systems without block reservation still get their length.
         if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
             // A partial reservation may have moved the end: put it back.

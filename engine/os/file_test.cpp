@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,14 @@ TEST_F(OsFileTest, LockIsRefusedNotAwaited) {
     EXPECT_EQ(os::CloseFile(held), 0);
     ASSERT_EQ(os::OpenFile(m_path, shared, &second), 0);
     EXPECT_EQ(os::CloseFile(second), 0);
+}
+
+TEST_F(OsFileTest, FifoOpensWithoutWaitingForAWriter) {
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CFile f(fifo, CFile::modeRead | CFile::shareDenyNone);
+    char c;
+    EXPECT_EQ(f.Read(&c, 1), 0u) << "no writer: the end at once";
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// CFileStorage: the store of file, folder and volume records (each with a
+// FileRecordHeader), with the lookups by name within a folder and by full
+// path, and the full path of a record. A volume record's text is its label, a
+// folder record's the full folder path ending in '/', a file record's the bare
+// name; folders of every depth hang under their volume. Names compare exactly:
+// Linux names are case-sensitive, so README and readme are two files, while
+// the bucket of a name keeps the designed case fold. '/' is the only
+// separator. Owned by the index object; same threads as CTextStorage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/recordheaders.h"
+#include "store/textstorage.h"
+
+class CFileStorage : public CTextStorage {
+    TOVRIN_DECLARE_SERIAL(CFileStorage)
+public:
+    static constexpr DWORD kInitial = 0xFFFF;
+    static constexpr DWORD kGrowth = 0xFFFFF;
+
+    // For the archive.
+    CFileStorage();
+    explicit CFileStorage(DWORD buckets);
+
+    // Adds a record and sets its parent at once (what a build does for every
+    // record); the other header fields stay 0.
+    DWORD AddInFolder(const char* name, DWORD parent, DWORD* pCount);
+    // Earliest record of the name's chain whose text is exactly name and whose
+    // parent is parent (0 for volume labels); 0 when none.
+    DWORD FindInFolder(const char* name, DWORD parent);
+    // A file record by its full path (its folder's text followed by its
+    // name); 0 when none.
+    DWORD FindPath(const char* path) const;
+    // A file's folder text followed by its name; a folder's or volume's own
+    // text; empty when offset names no record.
+    std::string GetFullPath(DWORD offset) const;
+    // The header of a record; a null header when offset names no record.
+    FileRecordHeader GetFileHeader(DWORD offset) const {
+        return FileRecordHeader(GetHeader(offset));
+    }
+
+protected:
+    void CheckHeaders(const std::vector<bool>& records) const override;
+
+private:
+    DWORD ParentOf(DWORD offset) const;
+    // Reinserts the records that had no parent when the table last saw them.
+    void RekeyUnparented();
+
+    CRecordIndex m_folderIndex;  // (parent, name) -> offset, for FindInFolder
+    std::vector<DWORD> m_unparented;
+};

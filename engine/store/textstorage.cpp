@@ -1,0 +1,245 @@
+#include "store/textstorage.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "store/lebytes.h"
+
+TOVRIN_IMPLEMENT_SERIAL(CTextStorage, CObject, 0)
+
+namespace {
+
+constexpr DWORD kCurrentMarker = 0xFFFFFFFF;
+// Prefixes a store can have: no header (skip words) or a 16-byte header.
+constexpr DWORD kSmallPrefix = 4;
+constexpr DWORD kLargePrefix = 20;
+
+}  // namespace
+
+CTextStorage::CTextStorage() : CTextStorage(false) {}
+
+CTextStorage::CTextStorage(bool exactNames) : m_bExactNames(exactNames) {}
+
+CTextStorage::CTextStorage(DWORD initial, DWORD growth, const std::string& ext, DWORD headerSize,
+                           DWORD buckets)
+    : CTextStorage(initial, growth, ext, headerSize, buckets, false) {}
+
+CTextStorage::CTextStorage(DWORD initial, DWORD growth, const std::string& ext, DWORD headerSize,
+                           DWORD buckets, bool exactNames)
+    : m_mem(initial, growth, ext),
+      m_nPrefix(headerSize + 4),
+      m_buckets(buckets, 0),
+      m_nBuckets(buckets),
+      m_bExactNames(exactNames) {
+    assert(buckets > 0);
+}
+
+CTextStorage::~CTextStorage() = default;
+
+DWORD CTextStorage::Hash(const char* text) const {
+    assert(m_nBuckets > 0);
+    return HashValue(text) % m_nBuckets;
+}
+
+bool CTextStorage::TextsEqual(const char* stored, const char* text) const {
+    return m_bExactNames ? std::strcmp(stored, text) == 0 : EqualNoCase(stored, text);
+}
+
+char* CTextStorage::GetText(DWORD offset) const {
+    const DWORD used = m_mem.GetUsed();
+    if (m_nPrefix < 4 || offset < m_nPrefix || offset >= used) return nullptr;
+    BYTE* base = m_mem.GetPointer(0);
+    if (!base) return nullptr;
+    // A record starts right after the NUL of the one before it.
+    if (offset > m_nPrefix && base[offset - m_nPrefix - 1] != 0) return nullptr;
+    if (!std::memchr(base + offset, 0, used - offset)) return nullptr;
+    return reinterpret_cast<char*>(base + offset);
+}
+
+BYTE* CTextStorage::GetHeader(DWORD offset) const {
+    char* text = GetText(offset);
+    return text ? reinterpret_cast<BYTE*>(text) - GetHeaderSize() : nullptr;
+}
+
+DWORD CTextStorage::GetLink(DWORD offset) const {
+    BYTE* header = GetHeader(offset);
+    return header ? GetLE32(header - 4) : 0;
+}
+
+void CTextStorage::MarkDeleted(DWORD offset) {
+    // An empty text has only its NUL, which must stay or the walk would run on.
+    char* text = GetText(offset);
+    if (text && text[0] != 0) text[0] = char(kDeleted);
+}
+
+DWORD CTextStorage::GetFirst() const { return m_mem.GetUsed() > m_nPrefix ? m_nPrefix : 0; }
+
+DWORD CTextStorage::GetNext(DWORD offset) const {
+    const char* text = GetText(offset);
+    if (!text) return 0;
+    const DWORD next = offset + DWORD(std::strlen(text)) + 1 + m_nPrefix;
+    return next < m_mem.GetUsed() ? next : 0;
+}
+
+bool CTextStorage::WantsTable() const { return m_nWalkSteps > 2 * std::size_t(m_nRecords) + 1024; }
+
+void CTextStorage::BuildTails() {
+    m_tails.assign(m_nBuckets, 0);
+    for (DWORD b = 0; b < m_nBuckets; ++b) {
+        DWORD offset = m_buckets[b];
+        while (offset != 0) {
+            m_tails[b] = offset;
+            const DWORD next = GetLink(offset);
+            if (next <= offset) break;
+            offset = next;
+        }
+    }
+}
+
+DWORD CTextStorage::Add(const char* text, DWORD* pCount) {
+    assert(text && pCount && m_nBuckets > 0 && m_nPrefix >= 4);
+    const std::size_t length = std::strlen(text);
+    assert(length < 0xFFFFFFFFu - m_nPrefix);
+    ++*pCount;
+    if (m_tails.size() != m_nBuckets) BuildTails();
+    const DWORD start = m_mem.Allocate(DWORD(m_nPrefix + length + 1));
+    // The view may have moved: pointers are taken only after the allocation.
+    BYTE* base = m_mem.GetPointer(start);
+    assert(base);
+    const DWORD offset = start + m_nPrefix;
+    std::memcpy(base + m_nPrefix, text, length + 1);
+    const DWORD bucket = Hash(text);
+    if (m_tails[bucket] == 0) {
+        m_buckets[bucket] = offset;
+    } else {
+        PutLE32(m_mem.GetPointer(m_tails[bucket] - m_nPrefix), offset);
+    }
+    m_tails[bucket] = offset;
+    ++m_nRecords;
+    return offset;
+}
+
+DWORD CTextStorage::Find(const char* text) {
+    assert(text);
+    if (m_nBuckets == 0 || IsDeleted(text)) return 0;
+    auto match = [&](DWORD, const char* stored) {
+        return !IsDeleted(stored) && TextsEqual(stored, text);
+    };
+    if (!m_textIndex.IsBuilt() && WantsTable()) m_textIndex.Start();
+    if (!m_textIndex.IsBuilt()) return WalkChain(Hash(text), match);
+    const bool exact = m_bExactNames;
+    CatchUp(m_textIndex, [exact](DWORD, const char* stored) { return TableHash(stored, exact); });
+    return m_textIndex.FindFirst(TableHash(text, exact), [&](DWORD offset) {
+        const char* stored = GetText(offset);
+        return stored && match(offset, stored);
+    });
+}
+
+void CTextStorage::ResetTables() {
+    m_tails.clear();
+    m_textIndex.Clear();
+    m_nWalkSteps = 0;
+}
+
+[[noreturn]] void CTextStorage::Damaged() const {
+    throw CArchiveException(CArchiveException::genericException, m_strSource);
+}
+
+void CTextStorage::RequirePrefix(DWORD prefix) const {
+    if (m_nPrefix != prefix) Damaged();
+}
+
+void CTextStorage::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteDword(kCurrentMarker);
+        m_mem.Serialize(ar);
+        ar.WriteDword(m_nBuckets);
+        ar.WriteDword(m_nPrefix);
+        for (DWORD bucket : m_buckets) ar.WriteDword(bucket);
+        return;
+    }
+    ResetTables();
+    m_nRecords = 0;
+    m_buckets.clear();
+    m_nBuckets = 0;
+    m_nPrefix = 0;
+    m_strSource = ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string();
+    const std::int32_t marker = std::int32_t(ar.ReadDword());
+    if (marker >= 0) {
+        LoadInline(ar);
+    } else {
+        m_mem.Serialize(ar);
+        if (!m_mem.GetFileName().empty()) m_strSource = m_mem.GetFileName();
+    }
+    if (marker < 0) {
+        m_nBuckets = ar.ReadDword();
+        m_nPrefix = ar.ReadDword();
+    }
+    // Nothing is allocated from a count the archive cannot hold.
+    if (m_nBuckets == 0 || ar.BytesLeft() / 4 < m_nBuckets) Damaged();
+    m_buckets.resize(m_nBuckets);
+    for (DWORD& bucket : m_buckets) bucket = ar.ReadDword();
+    CheckLoaded();
+}
+
+void CTextStorage::LoadInline(CArchive& ar) {
+    // Records stood in the archive itself: chunk size, total, buckets, prefix.
+    const DWORD chunk = ar.ReadDword();
+    const DWORD total = ar.ReadDword();
+    m_nBuckets = ar.ReadDword();
+    m_nPrefix = ar.ReadDword();
+    if (total == 0) return;
+    // A store made by the archive has a growth limit of 0, so this tells the
+    // user and throws CUserException for any store with data.
+    const DWORD start = m_mem.Allocate(total);
+    if (chunk == 0) Damaged();
+    const DWORD full = total / chunk;
+    for (DWORD i = 0; i <= full; ++i) {
+        const DWORD size = i < full ? chunk : total - full * chunk;
+        if (size <= m_nPrefix + 1) continue;
+        ar.Read(m_mem.GetPointer(start + i * chunk), size);
+    }
+}
+
+void CTextStorage::CheckHeaders(const std::vector<bool>&) const {}
+
+void CTextStorage::CheckLoaded() {
+    if (m_nPrefix != kSmallPrefix && m_nPrefix != kLargePrefix) Damaged();
+    const DWORD used = m_mem.GetUsed();
+    if (used > m_mem.GetCapacity()) Damaged();
+    if (used > 0 && !m_mem.GetPointer(0)) Damaged();
+
+    // The records tile the used part exactly; mark where each text starts.
+    std::vector<bool> records(used, false);
+    DWORD start = 0;
+    while (start < used) {
+        const DWORD offset = start + m_nPrefix;
+        if (offset >= used) Damaged();
+        const BYTE* text = m_mem.GetPointer(offset);
+        const void* nul = std::memchr(text, 0, used - offset);
+        if (!nul) Damaged();
+        records[offset] = true;
+        ++m_nRecords;
+        start = offset + DWORD(static_cast<const BYTE*>(nul) - text) + 1;
+    }
+    CheckHeaders(records);
+
+    // Every record lies on exactly one chain, the one of its own bucket, and
+    // each chain moves forward. A visited record is unmarked, so a second
+    // visit (two chains sharing a tail) is refused like a stray offset.
+    DWORD visited = 0;
+    for (DWORD bucket = 0; bucket < m_nBuckets; ++bucket) {
+        DWORD previous = 0;
+        for (DWORD offset = m_buckets[bucket]; offset != 0; offset = GetLink(offset)) {
+            if (offset >= used || !records[offset] || offset <= previous) Damaged();
+            records[offset] = false;
+            ++visited;
+            const char* text = GetText(offset);
+            if (!text) Damaged();
+            // A deleted record has lost its first byte, and with it its hash.
+            if (!IsDeleted(text) && Hash(text) != bucket) Damaged();
+            previous = offset;
+        }
+    }
+    if (visited != m_nRecords) Damaged();
+}
