@@ -82,8 +82,8 @@ protected:
     }
 
     // Writes the header of a document by hand, for values a store never writes.
-    void WriteHeader(const std::string& doc, const std::string& ext, DWORD initial,
-                     DWORD capacity, DWORD used) {
+    void WriteHeader(const std::string& doc, const std::string& ext, DWORD initial, DWORD capacity,
+                     DWORD used) {
         TestDocument document(doc);
         CFile file(doc, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &document);
@@ -256,7 +256,8 @@ TEST_F(FileMemoryTest, SaveMovesTheTemporaryFileAndLoadMapsTheCompanion) {
 
     // The document holds the header: version 1, "wor", initial twice, capacity, used.
     const std::string header = ReadFile(doc);
-    const std::string expected("\x01\0\0\0\x03wor\xFF\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xE8\x03\0\0", 24);
+    const std::string expected("\x01\0\0\0\x03wor\xFF\xFF\0\0\xFF\xFF\0\0\xFF\xFF\0\0\xE8\x03\0\0",
+                               24);
     EXPECT_EQ(header, expected);
 
     CFileMemory loaded;

@@ -42,8 +42,8 @@ bool CMappedMemFile::MapView(MapAccess access, std::uint64_t byteCount) {
         AppMessageBoxId(kMapViewFailed);
         return false;
     }
-    void* view = MapFileRegion(m_fd, static_cast<std::size_t>(length),
-                               access == MapAccess::readWrite, &err);
+    void* view =
+        MapFileRegion(m_fd, static_cast<std::size_t>(length), access == MapAccess::readWrite, &err);
     if (!view) {
         AppMessageBoxId(kMapViewFailed);
         return false;
