@@ -85,6 +85,9 @@ DWORD CFileMemory::Allocate(DWORD n) {
     // Growing a read-only view would hand out space nobody can write.
     assert(!m_bMapped || m_map->IsWritable());
 
+    // A store whose file could not be reopened still counts its old bytes:
+    // a fresh file would replace them with zeros.
+    if (!m_bOpen && m_nCapacity > 0) Tell(CannotOpenText(m_strFile));
     if (!m_bOpen) CreateBackingFile();
 
     const DWORD oldCapacity = m_nCapacity;

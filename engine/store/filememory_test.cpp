@@ -504,6 +504,19 @@ TEST_F(FileMemoryTest, WriterIsRefusedWhileAReaderHoldsTheCompanion) {
     EXPECT_TRUE(HoldsPattern(second, 0, 100)) << "readers share the companion";
 }
 
+TEST_F(FileMemoryTest, StoreThatLostItsFileDoesNotGrowIntoAnEmptyOne) {
+    CFileMemory mem(0xFFFF, 0xFFFFF, "fil");
+    Fill(mem, 100);
+    Save(mem, Path("idx.Tov"));
+    fs::remove(Path("idx.fil"));
+    EXPECT_FALSE(mem.ReopenReadOnly());
+    EXPECT_EQ(mem.GetPointer(0), nullptr);
+    EXPECT_THROW(mem.Allocate(0x10000), CUserException);
+    EXPECT_TRUE(ShownOnce("Could not open memory file " + Path("idx.fil")));
+    EXPECT_TRUE(TempFiles().empty()) << "no fresh file of zeros";
+    EXPECT_EQ(mem.GetUsed(), 100u);
+}
+
 TEST_F(FileMemoryTest, CopyFileKeepStatusRefusesItselfAndKeepsDestOnFailure) {
     std::ofstream(Path("a")) << "original";
     fs::create_hard_link(Path("a"), Path("b"));
