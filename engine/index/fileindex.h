@@ -162,6 +162,26 @@ public:
     // rewrites it; tells the user how it went (40034, 40035, 40036).
     bool ImportSkipWords(const std::string& path);
 
+    // ---- Stored form (fileindex_serialize.cpp) ----
+    // User-interface thread, no worker running.
+
+    // The index part of the index document: schema 17 written, 1 to 17 read.
+    // ar.m_pDocument must be the document that owns this index (the stores
+    // name their companion files after it). Loading follows the document's
+    // reset; it asks the host for a zip password that is needed but not
+    // stored (not in command-line mode), rebuilds an index of schema 15 or
+    // older (40025) and warns about companion files changed since the save
+    // (40008). A damaged part is refused (CArchiveException, or CUserException
+    // after a message) and leaves the index as it was.
+    void Serialize(CArchive& ar) override;
+    // A reversible form twice as long as the password, different at each call.
+    static std::string ScramblePassword(const std::string& password);
+    // The password of a scrambled string; empty for one of odd length.
+    static std::string UnscramblePassword(const std::string& stored);
+    // True when the backing file of the file, postings or word store cannot
+    // be read or is newer than m_tArchive (absent and empty stores excepted).
+    bool CompanionFilesModified() const;
+
     // ---- Options ----
     DWORD m_nMinWordLen = 3;
     DWORD m_nMaxWordLen = 16;  // 0: 100 for text, 20 for binary chunks
@@ -220,6 +240,7 @@ public:
 
 private:
     void DeleteStores();
+    void LoadPart(CArchive& ar);  // fileindex_serialize.cpp
 
     WordRules GetWordRules() const;
     // What a file's chunks need to know of one another.
