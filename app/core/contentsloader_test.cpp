@@ -67,6 +67,11 @@ TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
     m_app.SetStopKeyPending(true);
     EXPECT_TRUE(core.LoadFile(Write("a.txt", "some text"), false, 0));
     EXPECT_EQ(core.GetTextView(), "some text\n** Read Halted by user **");
+
+    // A listing stopped by the user shows why and reports failure.
+    Write("folder/a.txt", "a");
+    EXPECT_FALSE(core.LoadFile((m_root / "folder").string() + "/", false, 0));
+    EXPECT_EQ(core.GetTextView(), "Read interrupted by user");
 }
 
 TEST_F(ContentsLoaderTest, FailuresClearThePreviousText) {
