@@ -125,8 +125,8 @@ bool CContentsCore::EvaluatePhrase(bool value, std::string_view phrase, bool sou
         .EvaluatePhrase(value, phrase, soundex);
 }
 
-bool CContentsCore::MatchWord(std::size_t textPos, std::string_view pattern,
-                              std::size_t patternPos, bool soundex) const {
+bool CContentsCore::MatchWord(std::size_t textPos, std::string_view pattern, std::size_t patternPos,
+                              bool soundex) const {
     return CTextMatcher(GetTextView(), m_wordChars, GetNearCount())
         .MatchWord(textPos, pattern, patternPos, soundex);
 }

@@ -11,12 +11,12 @@
 #include "base/exceptions.h"
 #include "base/file.h"
 #include "contentscore.h"
-#include "os/dirlist.h"
-#include "os/errtext.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "index/lowercase.h"
+#include "os/dirlist.h"
+#include "os/errtext.h"
 
 namespace {
 
@@ -132,15 +132,14 @@ bool CContentsCore::LoadFile(const std::string& path, bool outline, std::uint64_
     return LoadPlainFile(file, outline, maxBuffer);
 }
 
-bool CContentsCore::LoadPlainFile(const std::string& path, bool outline,
-                                  std::uint64_t maxBuffer) {
+bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
     // Lower case only for the name tests: the file is opened as named.
     const std::string lower = LowerCaseCopy(path);
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyNone);
-        m_bHtmlFile = m_bHideHtml && lower.size() >= 4 &&
-                      lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) !=
-                          std::string::npos;
+        m_bHtmlFile =
+            m_bHideHtml && lower.size() >= 4 &&
+            lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) != std::string::npos;
         const std::uint64_t length = file.GetLength();
         const std::uint64_t cap = maxBuffer ? ClampBufferSize(maxBuffer) : ReadMaxBufferSetting();
         const std::uint64_t size = ClampBufferSize(std::min(length + length / 10, cap));

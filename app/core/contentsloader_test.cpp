@@ -15,7 +15,9 @@ using ContentsLoaderTest = ContentsTest;
 
 const std::string kUnable = "Unable to Read - the system error was:\n\n";
 
-bool StartsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+bool StartsWith(std::string_view s, std::string_view head) {
+    return s.substr(0, head.size()) == head;
+}
 
 // Extracts a member by copying a prepared file into the temporary folder, as
 // the zip adapter does; records what it was asked.
@@ -47,7 +49,8 @@ TEST_F(ContentsLoaderTest, BufferCapStopsWithItsMessage) {
     const std::string note = "\n** Buffer Full **";
     ASSERT_GE(text.size(), note.size());
     EXPECT_EQ(text.substr(text.size() - note.size()), note);
-    EXPECT_EQ(text.size() - note.size(), 1000u - 50 - 1) << "the last 50 bytes are kept for the note";
+    EXPECT_EQ(text.size() - note.size(), 1000u - 50 - 1)
+        << "the last 50 bytes are kept for the note";
     ASSERT_EQ(m_app.GetMessageTexts().size(), 1u);
     EXPECT_EQ(m_app.GetMessageTexts()[0], "Contents buffer is full\n\nsee File/Preferences");
 
@@ -64,6 +67,11 @@ TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
     m_app.SetStopKeyPending(true);
     EXPECT_TRUE(core.LoadFile(Write("a.txt", "some text"), false, 0));
     EXPECT_EQ(core.GetTextView(), "some text\n** Read Halted by user **");
+
+    // A listing stopped by the user shows why and reports failure.
+    Write("folder/a.txt", "a");
+    EXPECT_FALSE(core.LoadFile((m_root / "folder").string() + "/", false, 0));
+    EXPECT_EQ(core.GetTextView(), "Read interrupted by user");
 }
 
 TEST_F(ContentsLoaderTest, FailuresClearThePreviousText) {
@@ -150,10 +158,12 @@ TEST_F(ContentsLoaderTest, FolderListing) {
         ASSERT_NE(tab3, std::string::npos) << line;
         EXPECT_EQ(line.substr(tab3 + 1), expected[i].name);
         EXPECT_EQ(line.substr(tab1 + 1, tab2 - tab1 - 1),
-                  (std::string(expected[i].size) + std::string(10 - std::strlen(expected[i].size), ' ') + "  "))
+                  (std::string(expected[i].size) +
+                   std::string(10 - std::strlen(expected[i].size), ' ') + "  "))
             << line;
         EXPECT_EQ(line.substr(tab2 + 1, tab3 - tab2 - 1),
-                  std::string(10 - std::strlen(expected[i].attributes), ' ') + expected[i].attributes + "  ")
+                  std::string(10 - std::strlen(expected[i].attributes), ' ') +
+                      expected[i].attributes + "  ")
             << line;
         EXPECT_EQ(line.substr(4, 1), "/") << "year/month/day: " << line;
     }

@@ -71,8 +71,8 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
 
         if (html) {
             if (c == '<' && *tagDepth == 0) {
-                const bool para = i + 3 < n && (in[i + 1] == 'P' || in[i + 1] == 'p') &&
-                                  in[i + 2] == '>';
+                const bool para =
+                    i + 3 < n && (in[i + 1] == 'P' || in[i + 1] == 'p') && in[i + 2] == '>';
                 const bool br = i + 4 < n && (in[i + 1] == 'B' || in[i + 1] == 'b') &&
                                 in[i + 2] == 'r' && in[i + 3] == '>';
                 if (para || br) {
