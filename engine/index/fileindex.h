@@ -73,7 +73,6 @@ constexpr std::time_t kNeverBuilt = 1;
 
 // Query evaluation (index/fileindex_search.cpp, query/).
 class CHitMap;
-class CSearchCriteria;
 
 // Serialisable as "CFileIndex", schema 0; the document calls Serialize
 // directly, first in its own part.
