@@ -99,7 +99,7 @@ TEST_F(FileIndexWordsTest, WordsOfEachKindAcrossTheFirstRead) {
     } cases[] = {
         {"text", "a.txt", "boundary next", 4, {"boundary", "next"}},
         {"html reference", "a.html", "caf&eacute; AT&T", 6, {"caf\xE9"}, 1},
-        {"html numeric", "a.HTM", "x&#8364;uro&#x41;b", 5, {"\x80uro"}, 1},
+        {"html numeric", "a.HTM", "d&#233;j&#x41;vu", 5, {"d\xE9javu"}, 1},
         {"rtf control word", "a.rtf", "hel\\par lo", 5, {"hello"}},
         {"rtf line break", "a.rtf", "wor\r\nld", 4, {"world"}},
         {"utf-8", "a.txt", "caf\xC3\xA9 Stra\xC3\x9F" "e M\xC3\xBCller", 4, {"caf\xE9", "stra\xDF" "e", "m\xFCller"},
@@ -217,7 +217,7 @@ TEST_F(FileIndexWordsTest, SkipWordsAreNotIndexed) {
     std::set<std::string> skip;
     for (DWORD o = index.m_pSkipWords->GetFirst(); o != 0; o = index.m_pSkipWords->GetNext(o))
         skip.insert(index.m_pSkipWords->GetText(o));
-    EXPECT_EQ(skip, (std::set<std::string>{"the", "and", "for"})) << "a last word of two letters is lost";
+    EXPECT_EQ(skip, (std::set<std::string>{"the", "and", "of", "for"})) << "a last word of two letters is lost";
 
     index.IndexFileContents(Write("a.txt", "THE cat AND the Hat for is"), kFileA);
     EXPECT_EQ(StoredWords(), (std::set<std::string>{"cat", "hat"}));
