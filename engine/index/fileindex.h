@@ -39,6 +39,7 @@ class CFileStorage;
 class CTextStorage;
 class CFileLinks;
 class CWordLinks;
+class CSearchCriteria;
 
 // An owned store. The deleter is bound where the store is made (OwnStore), so
 // this header and the index's own files need only the stores' names.
@@ -132,6 +133,13 @@ public:
     // missing level. Tells the user (40026, 40027, 40028) and throws
     // CUserException when it cannot.
     void CreateZipTempFolder();
+
+    // ---- Search criteria (criteria/fileindex_criteria.cpp) ----
+    // Whether the file-store record at offset `record` passes the criteria
+    // (criteria/criteriafilter.h); its folder patterns see the parent
+    // folder's path, or the record's own text for a folder or volume. False
+    // when the offset names no record. The deleted mark is not looked at.
+    bool MatchesCriteria(DWORD record, const CSearchCriteria& criteria) const;
 
     // ---- Word extraction and skip words (fileindex_words.cpp) ----
     // Worker thread, during a build or update; the stores must exist.
