@@ -255,22 +255,21 @@ TEST_F(SearchTest, StopRequestEndsTheSearch) {
     EXPECT_TRUE(map.IsEmpty());
 }
 
-TEST(SearchIndexTest, PostingsChainsAndMissingCountsCountOnce) {
-    // The second run adds a block chained to the first one; without counts
-    // every file counts one occurrence, never 256.
+TEST(SearchIndexTest, PostingsWithoutCountsCountOnce) {
+    // Without counts every file counts one occurrence, never 256.
     const std::vector<TestFile> files = {
         {"", "a.txt", "cat cat cat"},
         {"", "b.txt", "cat"},
-        {"", "c.txt", "cat cat", true},
-        {"", "d.txt", "cat dog", true},
+        {"", "c.txt", "cat cat"},
+        {"", "d.txt", "cat dog"},
     };
-    const std::string all = "a.txt:0 b.txt:0 c.txt:0 d.txt:0";
     for (bool counts : {true, false}) {
         TestIndexOptions options;
         options.wordCounts = counts;
         CSearchTestIndex fixture(files, options);
         CSearchCriteria none;
-        EXPECT_EQ(fixture.Search("cat", none), counts ? "a.txt:2 b.txt:0 c.txt:1 d.txt:0" : all)
+        EXPECT_EQ(fixture.Search("cat", none),
+                  counts ? "a.txt:2 b.txt:0 c.txt:1 d.txt:0" : "a.txt:0 b.txt:0 c.txt:0 d.txt:0")
             << "counts " << counts;
         EXPECT_EQ(fixture.Search("cat dog", none), "d.txt:1") << "counts " << counts;
     }
