@@ -33,11 +33,6 @@ constexpr unsigned kCompanionsModified = 40008;
 constexpr DWORD kRecordPrefix = 4 + FileRecordHeader::kSize;
 constexpr DWORD kSkipPrefix = 4;
 
-constexpr DWORD kFileBuckets = 1000;
-constexpr DWORD kWordBuckets = 40000;
-constexpr DWORD kWordInitial = 0x1FFFF;
-constexpr DWORD kStoreGrowth = 0xFFFFF;
-
 // Mixed into every scrambled byte so that the stored string shows neither the
 // password nor its pad.
 BYTE ScrambleKey(std::size_t i) { return BYTE(0x5A + 31 * i); }
@@ -63,21 +58,6 @@ struct LoadedPart {
 template <class Store>
 DWORD RecordsOf(const Store& store) {
     return store ? store->GetRecordCount() : 0;
-}
-
-// New, empty file and word stores, no postings, counters and last-build time
-// 0: the next update performs a full build. The skip words stay.
-void EmptyStoresForRebuild(CFileIndex& index) {
-    index.m_bUpdating = 0;
-    index.m_pFiles = MakeStore<CFileStorage>(kFileBuckets);
-    index.m_pWords = MakeStore<CTextStorage>(kWordInitial, kStoreGrowth, "wor",
-                                             WordRecordHeader::kSize, kWordBuckets);
-    index.m_pLinks.reset();
-    index.m_nFiles = 0;
-    index.m_nContentFiles = 0;
-    index.m_nWords = 0;
-    index.m_nBytes = 0;
-    index.m_tLastBuild = kOptionsChanged;
 }
 
 }  // namespace
@@ -289,7 +269,9 @@ void CFileIndex::LoadPart(CArchive& ar) {
 
     CTovrinApp* app = GetTovrinApp();
     if (schema < kFirstKeptSchema) {
-        EmptyStoresForRebuild(*this);
+        // Empty stores, counters and last-build time 0: the next update
+        // performs a full build. The skip words stay as loaded.
+        CreateStorages();
         AppMessageBoxId(kOldIndex);
     } else if (schema == kSchema) {
         if (passwordRead) {
