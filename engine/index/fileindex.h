@@ -31,6 +31,8 @@
 
 #include "base/archive.h"
 #include "base/types.h"
+#include "extract/skipwordscanner.h"
+#include "extract/wordscanner.h"
 #include "index/chartables.h"
 #include "index/lowercase.h"
 
@@ -132,6 +134,35 @@ public:
     // CUserException when it cannot.
     void CreateZipTempFolder();
 
+    // ---- Word extraction and skip words (fileindex_words.cpp) ----
+    // Worker thread, during a build or update; the stores must exist.
+
+    // Indexes the words of the file at path for the file record fileRecord.
+    // A file that cannot be opened or read is passed over quietly (the words
+    // found before a read failure stay); a stop request throws CUserException.
+    void IndexFileContents(const std::string& path, DWORD fileRecord);
+    // Tokenizes one chunk in place (it begins with the carry-over text) and
+    // leaves the unfinished tail in m_strCarry.
+    void ExtractWords(char* buffer, std::size_t length, DWORD fileRecord, bool html);
+    // The character of an HTML reference name (no '&', no ';'); a blank for
+    // a name not in the map.
+    BYTE DecodeEntity(const char* name) const;
+    // Records one occurrence of a lower-cased word in a file.
+    void AddWord(const char* word, DWORD fileRecord);
+    // Rebuilds the skip store from the skip list; false after telling the
+    // user (40033), with the store as far as it got.
+    bool LoadSkipWords();
+    void ExtractSkipWords(char* buffer, std::size_t length);
+    void AddSkipWord(const char* word);
+    std::string GetSkipFileName() const { return m_strSkipFile; }
+    // User-interface thread, no worker running: a changed name (a bare file
+    // name, else "skip") marks the options changed and makes sure the list
+    // exists.
+    void SetSkipFileName(const std::string& name);
+    // Merges a word list (the first word of each line) into the skip list and
+    // rewrites it; tells the user how it went (40034, 40035, 40036).
+    bool ImportSkipWords(const std::string& path);
+
     // ---- Options ----
     DWORD m_nMinWordLen = 3;
     DWORD m_nMaxWordLen = 16;  // 0: 100 for text, 20 for binary chunks
@@ -190,4 +221,9 @@ public:
 
 private:
     void DeleteStores();
+
+    WordRules GetWordRules() const;
+    // What a file's chunks need to know of one another.
+    CWordScanner m_scanner;
+    CSkipWordScanner m_skipScanner;
 };

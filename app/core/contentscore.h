@@ -1,0 +1,148 @@
+// CContentsCore: the part of the contents pane that holds no widget. It owns
+// the display text (one NUL-terminated single-byte buffer in which '\n' is the
+// only line separator, HTML markup hidden, RTF control words dropped, binary
+// runs removed), the pane's word-character and punctuation tables, its HTML
+// entity names and its display settings; it loads a file, folder or archive
+// member into that text (reader and display converter) and matches phrases in
+// it (text matcher). The Qt pane derives from it and adds drawing, selection,
+// scrolling and input; it keeps its positions into the text and resets them
+// in OnTextReplaced. CDetachedContentsView is the core alone.
+// The core owns its buffer and the temporary copy of an archive member it
+// shows; it does not own the document or archive links (see contentslinks.h),
+// which must outlive it or be reset to null. The application object
+// (GetTovrinApp) must be installed while files are loaded.
+// User-interface thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/types.h"
+#include "contentslinks.h"
+
+class CContentsCore {
+public:
+    static constexpr std::size_t npos = std::string::npos;
+    // Bounds of the display buffer, whatever the setting or a caller asks.
+    static constexpr std::uint64_t kMinBuffer = 500;
+    static constexpr std::uint64_t kMaxBufferLimit = 256u << 20;
+    static constexpr std::uint64_t kDefaultMaxBuffer = 1000000;
+    // Bytes read per chunk; every chunk is converted on its own.
+    static constexpr std::size_t kChunkSize = 0xFFFF;
+
+    // Reads Outline, HideHtml and NotFoundAtTop from "Contents View" and
+    // builds both character tables and the entity map.
+    CContentsCore();
+    virtual ~CContentsCore();
+    CContentsCore(const CContentsCore&) = delete;
+    CContentsCore& operator=(const CContentsCore&) = delete;
+
+    void SetDocLink(CContentsDocLink* doc) { m_pDoc = doc; }
+    CContentsDocLink* GetDocLink() const { return m_pDoc; }
+    void SetArchiveLink(CArchiveMemberLink* archive) { m_pArchive = archive; }
+
+    // The display text; never null once cleared or loaded (null before).
+    const char* GetText() const { return m_pText.get(); }
+    std::size_t GetTextLength() const { return m_nTextLength; }
+    std::string_view GetTextView() const { return {m_pText ? m_pText.get() : "", m_nTextLength}; }
+
+    // Loading (reader). Replaces the text with that of path: a file, a
+    // folder given with a trailing '/', or an archive member given as the
+    // archive's path, '/' and the member's path. maxBuffer 0 takes the
+    // "MaxBuffer" setting. True when the load went to its end (also when the
+    // user stopped it or the buffer filled); false for an empty path or when
+    // the file, member or folder could not be read, the text then holding why.
+    bool LoadFile(const std::string& path, bool outline, std::uint64_t maxBuffer);
+    // Frees the text and makes it empty (200 bytes of buffer).
+    void ClearContents();
+    // The local copy of the archive member being shown; empty for a file.
+    std::string GetExtractedFile() const { return m_strExtractedFile; }
+
+    // Conversion (display converter). Converts n raw bytes of one chunk (the
+    // chunk may be changed in place) into display text at out, writing at most
+    // room - 1 characters and a NUL; returns the characters written.
+    // tagDepth is the HTML tag nesting, kept by the caller across chunks.
+    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
+                             int* tagDepth) const;
+    // The character of an HTML entity name (the text between '&' and ';').
+    BYTE LookupEntity(std::string_view name) const;
+    void BuildWordCharTable();
+
+    // Matching (text matcher), over the display text.
+    void RewritePhrase(std::string& phrase) const;
+    std::size_t FindPhrase(std::size_t start, std::string_view pattern, bool soundex, int limit,
+                           bool backward) const;
+    bool EvaluatePhrase(bool value, std::string_view phrase, bool soundex) const;
+    bool MatchWord(std::size_t textPos, std::string_view pattern, std::size_t patternPos,
+                   bool soundex) const;
+    // Keeps only the lines that hold a match of the document's phrase.
+    void FilterOutline();
+    // Loads path (outline off, cap from the settings) and evaluates the
+    // rewritten phrase over its display text; false when it cannot be read.
+    bool CheckFileMatches(const std::string& path, std::string_view phrase, bool soundex);
+    // Loads path and returns the display text as it then stands.
+    std::string GetFileText(const std::string& path, bool outline, std::uint64_t maxBuffer);
+
+    // Settings. The character setters rebuild the word-character table; none
+    // reloads the text.
+    void SetLanguageFlags(DWORD flags);
+    void SetDosText(bool on);
+    void SetAddedCharacters(const std::string& chars);
+    void SetTabWidth(int width) { m_nTabWidth = width; }
+    // Below 1 counts as 1, so tab stops never divide by zero.
+    int GetTabWidth() const { return m_nTabWidth < 1 ? 1 : m_nTabWidth; }
+    void SetWordWrap(int column) { m_nWordWrap = column; }
+    int GetWordWrap() const { return m_nWordWrap; }
+    void SetOutlineFlag(bool on) { m_bOutline = on; }
+    bool IsOutline() const { return m_bOutline; }
+    void SetHideHtmlFlag(bool on) { m_bHideHtml = on; }
+    bool IsHideHtml() const { return m_bHideHtml; }
+    bool IsNotFoundAtTop() const { return m_bNotFoundAtTop; }
+    bool IsHtmlFile() const { return m_bHtmlFile; }
+    DWORD GetLanguageFlags() const { return m_dwLanguageFlags; }
+    bool IsDosText() const { return m_bDosText; }
+    bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
+    bool IsPunctChar(BYTE c) const { return m_punctChars[c] != 0; }
+    const BYTE* GetWordChars() const { return m_wordChars; }
+    int GetNearCount() const;
+
+    // The largest display buffer: the "MaxBuffer" setting, clamped.
+    static std::uint64_t ReadMaxBufferSetting();
+    static std::uint64_t ClampBufferSize(std::uint64_t size);
+
+protected:
+    // Called whenever the buffer was replaced: every position into the old
+    // text is gone and the view belongs at the top.
+    virtual void OnTextReplaced() {}
+
+private:
+    void ReplaceBuffer(std::size_t size);
+    void SetText(std::string_view text, std::size_t bufferSize);
+    void RemoveExtractedFile();
+    bool LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer);
+    bool ListFolderContents(const std::string& folder);
+    void ReportFailure(const std::string& text);
+
+    std::unique_ptr<char[]> m_pText;
+    std::size_t m_nBufferSize = 0;
+    std::size_t m_nTextLength = 0;
+    bool m_bOutline = true;
+    bool m_bHideHtml = true;
+    bool m_bHtmlFile = false;
+    bool m_bNotFoundAtTop = true;
+    int m_nTabWidth = 4;
+    int m_nWordWrap = 80;
+    DWORD m_dwLanguageFlags = 0;
+    bool m_bDosText = false;
+    BYTE m_wordChars[256] = {};
+    BYTE m_punctChars[256] = {};
+    std::string m_strAddedChars;
+    std::unordered_map<std::string, BYTE> m_entities;
+    std::string m_strExtractedFile;
+    CContentsDocLink* m_pDoc = nullptr;
+    CArchiveMemberLink* m_pArchive = nullptr;
+};
