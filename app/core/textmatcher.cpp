@@ -1,8 +1,8 @@
 #include "textmatcher.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <algorithm>
 #include <unordered_set>
 
 #include "query/soundex.h"
@@ -54,9 +54,7 @@ CTextMatcher::CTextMatcher(std::string_view text, const BYTE* wordChars, int nea
 // the refining operator of the search). Pass 2 turns each near operator into
 // a group, pass 3 each quoted phrase into a chain of distance 1.
 void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
-    auto operand = [&](BYTE c) {
-        return wordChars[c] != 0 || c == '*' || c == '?' || c == '"';
-    };
+    auto operand = [&](BYTE c) { return wordChars[c] != 0 || c == '*' || c == '?' || c == '"'; };
     auto wordPart = [&](BYTE c) { return wordChars[c] != 0 || c == '*' || c == '?'; };
 
     for (std::size_t i = 1; i < phrase.size(); ++i)
@@ -265,8 +263,8 @@ bool CTextMatcher::TryPattern(std::size_t pos, std::string_view pattern, bool so
     return false;
 }
 
-bool CTextMatcher::MatchWord(std::size_t textPos, std::string_view pattern,
-                             std::size_t patternPos, bool soundex) const {
+bool CTextMatcher::MatchWord(std::size_t textPos, std::string_view pattern, std::size_t patternPos,
+                             bool soundex) const {
     if (soundex) {
         BYTE a[4];
         BYTE b[4];

@@ -80,7 +80,7 @@ TEST(TextMatcher, ChainsRespectOrderAndDistance) {
     // Every digit of a distance counts, and no digits take the near count.
     std::string nine = "alpha";
     for (int i = 0; i < 8; ++i) nine += " w";
-    const std::string nineth = nine + " omega";           // omega is the 9th word after alpha
+    const std::string nineth = nine + " omega";  // omega is the 9th word after alpha
     const std::string twentieth = nine + std::string(22, ' ') + "x x x x x x x x x x x omega";
     EXPECT_TRUE(Found(nineth, "alpha <9 omega"));
     EXPECT_FALSE(Found(nineth, "alpha <8 omega"));
@@ -101,12 +101,12 @@ TEST(TextMatcher, WildcardsAndSoundAlike) {
         bool found;
     };
     const Case cases[] = {
-        {"cat", "c?t", false, true},       {"Cot", "c?t", false, true},
-        {"cart", "c?t", false, false},     {"cat", "ca*", false, true},
-        {"cab", "ca*", false, true},       {"ca", "ca*", false, true},
-        {"coat", "c*t", false, true},      {"cats", "c*t", false, false},
-        {"ca", "ca?", false, true},        {"CAT", "cat", false, true},
-        {"Rupert", "robert", true, true},  {"Robin", "robert", true, false},
+        {"cat", "c?t", false, true},          {"Cot", "c?t", false, true},
+        {"cart", "c?t", false, false},        {"cat", "ca*", false, true},
+        {"cab", "ca*", false, true},          {"ca", "ca*", false, true},
+        {"coat", "c*t", false, true},         {"cats", "c*t", false, false},
+        {"ca", "ca?", false, true},           {"CAT", "cat", false, true},
+        {"Rupert", "robert", true, true},     {"Robin", "robert", true, false},
         {"concatenate", "cat", false, false},
     };
     for (const Case& c : cases)
@@ -127,7 +127,7 @@ TEST(TextMatcher, FindsForwardAndBackward) {
     EXPECT_EQ(m.FindPhrase(text.size(), "cat", false, 0, true), 8u);
     EXPECT_EQ(m.FindPhrase(8, "cat", false, 0, true), 0u);
     EXPECT_EQ(m.FindPhrase(0, "cat", false, 0, true), CTextMatcher::npos);
-    EXPECT_EQ(m.FindPhrase(0, "dog cat", false, 0, false), 0u);  // any element may match
+    EXPECT_EQ(m.FindPhrase(0, "dog cat", false, 0, false), 0u);     // any element may match
     EXPECT_EQ(m.FindPhrase(0, "+cat bird", false, 0, false), 13u);  // '+' elements are passed over
     EXPECT_EQ(m.FindPhrase(0, "cat", false, 1, false), 0u);
     EXPECT_EQ(m.FindPhrase(4, "bird", false, 1, false), CTextMatcher::npos);
@@ -157,7 +157,8 @@ TEST(TextMatcher, EvaluatesLeftToRight) {
         {"a ^ x (q <1 r)", false},
         {"", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(m.EvaluatePhrase(true, c.phrase, false), c.value) << c.phrase;
+    for (const Case& c : cases)
+        EXPECT_EQ(m.EvaluatePhrase(true, c.phrase, false), c.value) << c.phrase;
     EXPECT_FALSE(m.EvaluatePhrase(false, "x", false));
     EXPECT_TRUE(m.EvaluatePhrase(false, "| (black <1 cat)", false));
 

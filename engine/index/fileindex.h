@@ -39,6 +39,8 @@ class CFileStorage;
 class CTextStorage;
 class CFileLinks;
 class CWordLinks;
+class CVolumeTable;
+class CSearchCriteria;
 
 // An owned store. The deleter is bound where the store is made (OwnStore), so
 // this header and the index's own files need only the stores' names.
@@ -133,6 +135,13 @@ public:
     // CUserException when it cannot.
     void CreateZipTempFolder();
 
+    // ---- Search criteria (criteria/fileindex_criteria.cpp) ----
+    // Whether the file-store record at offset `record` passes the criteria
+    // (criteria/criteriafilter.h); its folder patterns see the parent
+    // folder's path, or the record's own text for a folder or volume. False
+    // when the offset names no record. The deleted mark is not looked at.
+    bool MatchesCriteria(DWORD record, const CSearchCriteria& criteria) const;
+
     // ---- Word extraction and skip words (fileindex_words.cpp) ----
     // Worker thread, during a build or update; the stores must exist.
 
@@ -161,6 +170,50 @@ public:
     // Merges a word list (the first word of each line) into the skip list and
     // rewrites it; tells the user how it went (40034, 40035, 40036).
     bool ImportSkipWords(const std::string& path);
+
+    // ---- Build (fileindex_build.cpp) ----
+    // Worker thread; the index belongs to the run. A stop request ends a run
+    // with CUserException; a failure in the walk or the link pass leaves the
+    // stores it names absent and passes the exception on.
+
+    // Full build from the include list; last-build time 0 unless it ends well.
+    void Build();
+    // Empties the index: counters 0, last-build time 0, new file and word
+    // stores, no postings.
+    void CreateStorages();
+    void IndexIncludedFiles();  // CollectFiles, then BuildLinks
+    void CollectFiles();
+    // Turns the postings stream into postings blocks and deletes the stream.
+    void BuildLinks();
+    // The walk roots ('/' paths ending in '/', none inside another), as the
+    // user typed them.
+    void ExpandIncludeRoots(std::vector<std::string>& roots);
+    void AddIncludeRoot(const std::string& entry, std::vector<std::string>& roots);
+    // The file-name patterns of the include entries that apply to folder.
+    void GetFolderPatterns(const char* folder, std::vector<std::string>& patterns);
+    bool PathMatchesPattern(const char* folder, const char* entry);
+    bool MatchesAnyPattern(const char* name, const std::vector<std::string>& patterns) const;
+    bool IsExcluded(const char* path) const;
+    // Records and walks folder (ending in '/'): sub-folders depth-first in
+    // byte order, links to folders and other non-regular entries left out.
+    void IndexFolder(const std::string& folder, DWORD folderRecord, DWORD volumeRecord);
+    static bool IsArchiveFile(const std::string& name);  // ".zip" or ".qwk"
+    // The members of an archive as the folder archivePath + '/'. Records
+    // nothing until archive members can be read.
+    void IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
+                         const std::vector<std::string>& patterns, DWORD volumeRecord);
+
+    // ---- Index services (fileindex_services.cpp); user-interface thread ----
+
+    // Marks a file record deleted in the companion file; nothing for 0, and
+    // nothing when another program holds the file.
+    void RemoveFile(DWORD record);
+    // The file record with that full path; 0 when none.
+    DWORD FindFile(const char* path) const;
+    // Writes "word,files,occurrences" lines for the words that more than
+    // percent % of the files with contents hold; tells the user (40038).
+    // Throws CFileException when the file cannot be written.
+    void CreateWordCountFile(const std::string& path, double percent);
 
     // ---- Options ----
     DWORD m_nMinWordLen = 3;
@@ -225,4 +278,8 @@ private:
     // What a file's chunks need to know of one another.
     CWordScanner m_scanner;
     CSkipWordScanner m_skipScanner;
+
+    // The mounted file systems as the running build or update sees them.
+    CVolumeTable& Volumes();
+    std::shared_ptr<CVolumeTable> m_pVolumeTable;
 };

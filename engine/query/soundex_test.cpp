@@ -30,10 +30,10 @@ TEST(SoundexCode, CodesOfWords) {
         {"pfister", Expect('p', 2, 3, 6)},    // f shares p's code and is dropped
         {"bob", Expect('b', 1, 0, 0)},        // vowel lets the second b count
         {"bbq", Expect('b', 2, 0, 0)},
-        {"ab1cd", Expect('a', 1, 0, 0)},      // stops at the digit
-        {"ca t", Expect('c', 0, 0, 0)},       // stops at the blank
+        {"ab1cd", Expect('a', 1, 0, 0)},          // stops at the digit
+        {"ca t", Expect('c', 0, 0, 0)},           // stops at the blank
         {"\xC9tienne", Expect('\xE9', 3, 5, 0)},  // accented capital folded; code 0 for it
-        {"m\xFCller", Expect('m', 0, 0, 0)},  // stops at the non-ASCII letter
+        {"m\xFCller", Expect('m', 0, 0, 0)},      // stops at the non-ASCII letter
     };
     for (const Case& c : cases) EXPECT_EQ(Code(c.word), c.code) << c.word;
 }

@@ -5,7 +5,9 @@
 // companion file of the index document (named after it, with the store's
 // extension) once saved. One thread at a time (the worker while it runs, the
 // user-interface thread otherwise). The object owns its file and mapping and
-// deletes a temporary backing file when destroyed.
+// deletes a temporary backing file when destroyed. Readers of a companion
+// deny writers, a writer holds it exclusively, a temporary file is shared.
+// Failures are shown to the user (AppMessageBox) before CUserException.
 #pragma once
 
 #include <memory>
@@ -26,16 +28,36 @@ public:
     CFileMemory(const CFileMemory&) = delete;
     CFileMemory& operator=(const CFileMemory&) = delete;
 
-    // Offset of n new zero bytes; tells the user and throws CUserException on
-    // failure, leaving the store as it was.
+    // Offset of n new zero bytes. The first growth creates the temporary file;
+    // the capacity starts at the initial size, doubles below the growth limit,
+    // then grows by it, or becomes exactly used + n when that is larger. Only
+    // a request ending beyond 32-bit offsets, or any growth of a store whose
+    // growth limit is 0, is refused (40079). On failure it
+    // tells the user and throws CUserException, leaving data, capacity and
+    // view as they were. The store must not be mapped read-only.
     DWORD Allocate(DWORD n);
     // View base plus offset when a view exists and offset < used; else null.
     BYTE* GetPointer(DWORD offset) const;
+    // Capacity and used size 0, no view, file closed; a temporary file is
+    // kept (and still deleted at destruction).
     void Close();
+    // Maps the document's companion file read-only; nothing for capacity 0.
+    // A missing, locked or short companion is refused: message, empty store,
+    // CUserException.
     void OpenReadOnly(CDocument* doc);
+    // Reopens the backing file exclusively and maps it writable; false (back
+    // on the read-only view) when the store is empty or the file is in use.
     bool OpenForWrite();
+    // Back to the read-only view; false (no view) when that fails.
     bool ReopenReadOnly();
+    // The document's path with the file name's extension replaced by the
+    // store's, or "." and the extension appended when the file name has none.
     std::string GetCompanionPath(CDocument* doc) const;
+    // Storing (ar.m_pDocument the document saved): moves the temporary file to
+    // the companion name (copies when it cannot), copies a companion saved
+    // under a new name, or flushes when the name is the same; then continues
+    // read-only on the companion and writes the header. Loading: reads the
+    // header and maps the companion read-only.
     void Serialize(CArchive& ar) override;
 
     DWORD GetUsed() const { return m_nUsed; }
@@ -49,6 +71,19 @@ public:
     bool IsMapped() const { return m_bMapped; }
 
 private:
+    void StoreBackingFile(CArchive& ar);
+    void LoadBackingFile(CArchive& ar);
+    void CreateBackingFile();
+    void MoveTemporaryTo(const std::string& path);
+    void RestoreAfterFailedSave(bool writable);
+    // Closes mapping and file; capacity and used size stay.
+    void CloseFileAndMapping();
+    // Tells the user, empties the store and throws when the open file is
+    // shorter than the capacity.
+    void RefuseShortFile();
+    // Maps the open file's first m_nCapacity bytes; false when not mapped.
+    bool MapOpenFile(bool writable);
+
     CFile m_file;
     bool m_bOpen = false;
     std::unique_ptr<CMappedMemFile> m_map;
@@ -63,7 +98,9 @@ private:
     bool m_bTemporary = false;
 };
 
-// Creates or truncates dest and copies source into it through a 0xFFFF-byte
-// buffer, then gives dest the source's modification time. An empty source name
-// leaves dest empty. Throws CFileException.
+// Copies source to dest through a 0xFFFF-byte buffer and gives dest the
+// source's modification time. The copy is written to a temporary sibling of
+// dest and renamed over it, so dest is replaced only by a complete copy. An
+// empty source name makes dest empty. Copying a file onto itself (same device
+// and inode) is refused. Throws CFileException; dest is unchanged then.
 void CopyFileKeepStatus(const std::string& source, const std::string& dest);

@@ -1,0 +1,213 @@
+// The reader of CContentsCore: loads a file, an archive member or a folder
+// listing into the display text.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "base/file.h"
+#include "contentscore.h"
+#include "extract/chunkreader.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "index/lowercase.h"
+#include "os/dirlist.h"
+#include "os/errtext.h"
+
+namespace {
+
+// Kept free behind the converted text for the closing note.
+constexpr std::size_t kNoteRoom = 50;
+constexpr std::size_t kFailureBufferSize = 200;
+constexpr std::size_t kListingStart = 10000;
+const char kUnableToRead[] = "Unable to Read - the system error was:\n\n";
+const char kInterrupted[] = "Read interrupted by user";
+const char kHalted[] = "\n** Read Halted by user **";
+const char kBufferFull[] = "\n** Buffer Full **";
+const char kListingHeader[] = "Last Written Time\tFile Size \tAttributes \tFile Name\n\n";
+
+class CFileSource : public CByteSource {
+public:
+    explicit CFileSource(CFile& file) : m_file(file) {}
+    std::size_t Read(void* dest, std::size_t count) override { return m_file.Read(dest, count); }
+
+private:
+    CFile& m_file;
+};
+
+// Fills a table text's "%d" and "%s" without handing it to printf.
+std::string FillStatus(const std::string& format, std::uint64_t count, const std::string& path) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
+            out += std::to_string(count);
+            ++i;
+        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            out += path;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The attribute letters of a listing line: system, hidden, directory,
+// read-only, compressed, archive.
+std::string AttributeLetters(const DirEntry& entry) {
+    std::string letters;
+    if (!entry.name.empty() && entry.name[0] == '.') letters += 'h';
+    if (entry.type == EntryType::folder) letters += 'd';
+    if (!entry.ownerWritable) letters += 'r';
+    if (entry.type == EntryType::file) letters += 'a';
+    return letters;
+}
+
+std::string ListingLine(const DirEntry& entry) {
+    char when[64] = "";
+    const std::time_t t = static_cast<std::time_t>(entry.mtime);
+    if (const std::tm* local = std::localtime(&t))
+        std::strftime(when, sizeof when, "%Y/%m/%d   %H:%M:%S", local);
+    // The size column shows the low 32 bits as a signed number.
+    const auto size = static_cast<std::int32_t>(static_cast<std::uint32_t>(entry.size));
+    char fields[160];
+    std::snprintf(fields, sizeof fields, "%-s  \t%-10d  \t%10s  \t", when, size,
+                  AttributeLetters(entry).c_str());
+    return fields + entry.name + "\n";
+}
+
+}  // namespace
+
+void CContentsCore::RemoveExtractedFile() {
+    if (m_strExtractedFile.empty()) return;
+    const std::string copy = m_strExtractedFile;
+    m_strExtractedFile.clear();
+    try {
+        CFile::Remove(copy);
+        if (CTovrinApp* app = PeekTovrinApp()) app->CleanTempDir();
+    } catch (const CFileException&) {
+        // The copy lies in our private temporary folder; a later clean-up of
+        // that folder can still take it.
+    }
+}
+
+void CContentsCore::ReportFailure(const std::string& text) {
+    const std::string shown = text.substr(0, kFailureBufferSize - 1);
+    SetText(shown, kFailureBufferSize);
+}
+
+bool CContentsCore::LoadFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
+    RemoveExtractedFile();
+    if (path.empty()) {
+        ClearContents();
+        return false;
+    }
+    std::string file = path;
+    const std::size_t archive = FindArchiveInPath(path);
+    if (archive != std::string::npos) {
+        const std::string local = m_pArchive ? m_pArchive->ExtractZipMember(path, archive) : "";
+        if (local.empty()) {
+            // Never leave the previous file's text under this file's name.
+            ReportFailure(std::string(kUnableToRead) +
+                          "The archive member could not be extracted.");
+            return false;
+        }
+        m_strExtractedFile = local;
+        file = local;
+    }
+    if (EndsWith(file, "/")) return ListFolderContents(file);
+    if (outline && (!m_pDoc || m_pDoc->GetSearchPhrase().empty())) {
+        ClearContents();
+        return true;
+    }
+    return LoadPlainFile(file, outline, maxBuffer);
+}
+
+bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
+    // Lower case only for the name tests: the file is opened as named.
+    const std::string lower = LowerCaseCopy(path);
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+        m_bHtmlFile =
+            m_bHideHtml && lower.size() >= 4 &&
+            lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) != std::string::npos;
+        const std::uint64_t length = file.GetLength();
+        const std::uint64_t cap = maxBuffer ? ClampBufferSize(maxBuffer) : ReadMaxBufferSetting();
+        const std::uint64_t size = ClampBufferSize(std::min(length + length / 10, cap));
+        ReplaceBuffer(static_cast<std::size_t>(size));
+
+        char* out = m_pText.get();
+        std::size_t room = m_nBufferSize - kNoteRoom;
+        std::size_t written = 0;
+        int tagDepth = 0;
+        std::uint64_t bytesRead = 0;
+        CFileSource source(file);
+        // UTF-8 text is shown in the single-byte set the pane works in; the
+        // DOS option reads the DOS code page instead.
+        CChunkReader reader(!m_bDosText, kChunkSize);
+        CTovrinApp* app = GetTovrinApp();
+        while (reader.Next(source, std::string())) {
+            const std::size_t n =
+                ConvertChunk(reader.Data(), reader.Length(), out + written, room, &tagDepth);
+            written += n;
+            room -= n;
+            bytesRead += reader.BytesRead();
+            app->SetStatusMessage(FillStatus(LoadAppString(40064), bytesRead, path));
+            const char* note = nullptr;
+            if (app->IsStopRequested()) {
+                note = kHalted;
+            } else if (room <= 1) {
+                AppMessageBoxId(40009);
+                note = kBufferFull;
+            }
+            if (note) {
+                std::memcpy(out + written, note, std::strlen(note) + 1);
+                written += std::strlen(note);
+                break;
+            }
+        }
+        out[written] = 0;
+        m_nTextLength = written;
+        if (outline) FilterOutline();
+        return true;
+    } catch (const CUserException&) {
+        ReportFailure(kInterrupted);
+    } catch (const CFileException& e) {
+        ReportFailure(kUnableToRead + (e.m_lOsError ? ErrnoText(e.m_lOsError) : e.what()));
+    } catch (const std::bad_alloc&) {
+        ReportFailure(kUnableToRead + ErrnoText(ENOMEM));
+    }
+    return false;
+}
+
+bool CContentsCore::ListFolderContents(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    if (const int err = ListFolder(folder, entries); err != 0) {
+        ReportFailure(kUnableToRead + ErrnoText(err));
+        return false;
+    }
+    try {
+        std::string text = kListingHeader;
+        CTovrinApp* app = GetTovrinApp();
+        for (const DirEntry& entry : entries) {
+            if (app->IsStopRequested()) throw CUserException();
+            text += ListingLine(entry);
+        }
+        SetText(text, std::max<std::size_t>(kListingStart, text.size() + 1));
+        return true;
+    } catch (const CUserException&) {
+        ReportFailure(kInterrupted);
+    } catch (const std::bad_alloc&) {
+        ReportFailure(kUnableToRead + ErrnoText(ENOMEM));
+    }
+    return false;
+}

@@ -1,0 +1,235 @@
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "contentstestfixture.h"
+#include "detachedcontentsview.h"
+#include "registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ContentsLoaderTest = ContentsTest;
+
+const std::string kUnable = "Unable to Read - the system error was:\n\n";
+
+bool StartsWith(std::string_view s, std::string_view head) {
+    return s.substr(0, head.size()) == head;
+}
+
+// Extracts a member by copying a prepared file into the temporary folder, as
+// the zip adapter does; records what it was asked.
+class CFakeArchive : public CArchiveMemberLink {
+public:
+    explicit CFakeArchive(std::string tempDir) : m_strTempDir(std::move(tempDir)) {}
+    std::string ExtractZipMember(const std::string& path, std::size_t pos) override {
+        m_strArchive = path.substr(0, pos + 4);
+        m_strMember = path.substr(pos + 5);
+        if (m_strSource.empty()) return "";
+        const fs::path folder = fs::path(m_strTempDir) / ("x" + std::to_string(++m_nCalls));
+        fs::create_directories(folder);
+        const fs::path copy = folder / fs::path(m_strMember).filename();
+        fs::copy_file(m_strSource, copy);
+        return copy.string();
+    }
+    std::string m_strTempDir;
+    std::string m_strSource;
+    std::string m_strArchive;
+    std::string m_strMember;
+    int m_nCalls = 0;
+};
+
+TEST_F(ContentsLoaderTest, BufferCapStopsWithItsMessage) {
+    const std::string path = Write("big.txt", std::string(3000, 'a') + "\n");
+    CContentsCore core;
+    EXPECT_TRUE(core.LoadFile(path, false, 1000));
+    const std::string text(core.GetTextView());
+    const std::string note = "\n** Buffer Full **";
+    ASSERT_GE(text.size(), note.size());
+    EXPECT_EQ(text.substr(text.size() - note.size()), note);
+    EXPECT_EQ(text.size() - note.size(), 1000u - 50 - 1)
+        << "the last 50 bytes are kept for the note";
+    ASSERT_EQ(m_app.GetMessageTexts().size(), 1u);
+    EXPECT_EQ(m_app.GetMessageTexts()[0], "Contents buffer is full\n\nsee File/Preferences");
+
+    // The setting is clamped: a cap below the smallest buffer takes 500 bytes.
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "MaxBuffer", 10));
+    EXPECT_TRUE(core.LoadFile(path, false, 0));
+    EXPECT_EQ(core.GetTextLength(), 500u - 50 - 1 + note.size());
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "MaxBuffer", 0xFFFFFFFF));
+    EXPECT_EQ(CContentsCore::ReadMaxBufferSetting(), CContentsCore::kMaxBufferLimit);
+}
+
+TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
+    CContentsCore core;
+    m_app.SetStopKeyPending(true);
+    EXPECT_TRUE(core.LoadFile(Write("a.txt", "some text"), false, 0));
+    EXPECT_EQ(core.GetTextView(), "some text\n** Read Halted by user **");
+
+    // A listing stopped by the user shows why and reports failure.
+    Write("folder/a.txt", "a");
+    EXPECT_FALSE(core.LoadFile((m_root / "folder").string() + "/", false, 0));
+    EXPECT_EQ(core.GetTextView(), "Read interrupted by user");
+}
+
+TEST_F(ContentsLoaderTest, FailuresClearThePreviousText) {
+    CFakeContentsDoc doc;
+    CFakeArchive archive(m_app.GetTempDir());
+    CContentsCore core;
+    core.SetDocLink(&doc);
+    core.SetArchiveLink(&archive);
+    const std::string good = Write("Mixed Case.TXT", "previous text");
+    ASSERT_TRUE(core.LoadFile(good, false, 0)) << "the path is opened as given";
+    EXPECT_EQ(core.GetTextView(), "previous text");
+
+    EXPECT_FALSE(core.LoadFile((m_root / "missing.txt").string(), false, 0));
+    EXPECT_TRUE(StartsWith(core.GetTextView(), kUnable)) << core.GetTextView();
+    EXPECT_GT(core.GetTextLength(), kUnable.size()) << "the system's text follows";
+
+    ASSERT_TRUE(core.LoadFile(good, false, 0));
+    EXPECT_FALSE(core.LoadFile((m_root / "x.zip/member.txt").string(), false, 0));
+    EXPECT_TRUE(StartsWith(core.GetTextView(), kUnable)) << core.GetTextView();
+
+    ASSERT_TRUE(core.LoadFile(good, false, 0));
+    EXPECT_FALSE(core.LoadFile((m_root / "no such folder/").string(), false, 0));
+    EXPECT_TRUE(StartsWith(core.GetTextView(), kUnable)) << core.GetTextView();
+
+    ASSERT_TRUE(core.LoadFile(good, false, 0));
+    EXPECT_FALSE(core.LoadFile("", false, 0));
+    EXPECT_EQ(core.GetTextView(), "");
+}
+
+TEST_F(ContentsLoaderTest, ArchiveMemberIsExtractedShownAndDeleted) {
+    CFakeArchive archive(m_app.GetTempDir());
+    archive.m_strSource = Write("source.htm", "<h1>Title</h1>a&amp;b");
+    CContentsCore core;
+    core.SetArchiveLink(&archive);
+    const std::string archivePath = (m_root / "Docs.ZIP").string();
+    ASSERT_TRUE(core.LoadFile(archivePath + "/sub/Page.htm", false, 0));
+    EXPECT_EQ(archive.m_strArchive, archivePath);
+    EXPECT_EQ(archive.m_strMember, "sub/Page.htm");
+    EXPECT_EQ(core.GetTextView(), "Titlea&b") << "a member ending .htm is shown as HTML";
+    const std::string copy = core.GetExtractedFile();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(fs::exists(copy));
+
+    ASSERT_TRUE(core.LoadFile(Write("plain.txt", "plain"), false, 0));
+    EXPECT_FALSE(fs::exists(copy)) << "the next load deletes the copy";
+    EXPECT_TRUE(core.GetExtractedFile().empty());
+    EXPECT_TRUE(fs::is_empty(m_app.GetTempDir())) << "and its folder";
+}
+
+TEST_F(ContentsLoaderTest, FolderListing) {
+    Write("folder/b.txt", "12345");
+    Write("folder/.hidden", "");
+    fs::create_directories(m_root / "folder" / "sub");
+    CFakeContentsDoc doc;
+    doc.m_strPhrase = "nothing matches this";
+    CContentsCore core;
+    core.SetDocLink(&doc);
+    ASSERT_TRUE(core.LoadFile((m_root / "folder").string() + "/", true, 0))
+        << "outline mode does not apply to a listing";
+    const std::string text(core.GetTextView());
+    const std::string header = "Last Written Time\tFile Size \tAttributes \tFile Name\n\n";
+    ASSERT_TRUE(StartsWith(text, header)) << text;
+
+    std::vector<std::string> lines;
+    for (std::size_t at = header.size(); at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "every line ends in a line feed";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << text;
+    struct Expect {
+        const char* name;
+        const char* attributes;
+        const char* size;
+    };
+    const Expect expected[] = {{".hidden", "ha", "0"}, {"b.txt", "a", "5"}, {"sub", "d", "0"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        // time, size left-aligned in 10, attributes right-aligned in 10, name
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = line.find('\t', tab1 + 1);
+        const std::size_t tab3 = line.find('\t', tab2 + 1);
+        ASSERT_NE(tab3, std::string::npos) << line;
+        EXPECT_EQ(line.substr(tab3 + 1), expected[i].name);
+        EXPECT_EQ(line.substr(tab1 + 1, tab2 - tab1 - 1),
+                  (std::string(expected[i].size) +
+                   std::string(10 - std::strlen(expected[i].size), ' ') + "  "))
+            << line;
+        EXPECT_EQ(line.substr(tab2 + 1, tab3 - tab2 - 1),
+                  std::string(10 - std::strlen(expected[i].attributes), ' ') +
+                      expected[i].attributes + "  ")
+            << line;
+        EXPECT_EQ(line.substr(4, 1), "/") << "year/month/day: " << line;
+    }
+}
+
+TEST_F(ContentsLoaderTest, OutlineKeepsTheLinesWithHits) {
+    const std::string path = Write("o.txt", "Cat one\nno\nthe cat and cat\nend dog\ncat");
+    CFakeContentsDoc doc;
+    CContentsCore core;
+    core.SetDocLink(&doc);
+    doc.m_strPhrase = "CAT";
+    ASSERT_TRUE(core.LoadFile(path, true, 0));
+    EXPECT_EQ(core.GetTextView(), "Cat one\nthe cat and cat\ncat");
+
+    doc.m_strPhrase = "\"and cat\" | dog";
+    ASSERT_TRUE(core.LoadFile(path, true, 0));
+    EXPECT_EQ(core.GetTextView(), "the cat and cat\nend dog\n");
+
+    doc.m_strPhrase = "";
+    ASSERT_TRUE(core.LoadFile(path, true, 0));
+    EXPECT_EQ(core.GetTextView(), "") << "an empty phrase leaves the pane empty";
+}
+
+TEST_F(ContentsLoaderTest, NearTestAndTextOfADetachedPane) {
+    CFakeContentsDoc doc;
+    doc.m_strPhrase = "black";
+    CDetachedContentsView viewer(&doc);
+    const std::string path = Write("n.txt", "the black old cat\nanother line\n");
+    auto rewritten = [&](std::string phrase) {
+        viewer.RewritePhrase(phrase);
+        return phrase;
+    };
+    EXPECT_FALSE(viewer.CheckFileMatches(path, rewritten("\"black cat\""), false));
+    EXPECT_TRUE(viewer.CheckFileMatches(path, rewritten("black <2 cat"), false));
+    EXPECT_TRUE(viewer.CheckFileMatches(path, rewritten("black < cat"), false));
+    doc.m_nNear = 1;
+    EXPECT_FALSE(viewer.CheckFileMatches(path, rewritten("black < cat"), false));
+    EXPECT_FALSE(viewer.CheckFileMatches((m_root / "gone.txt").string(), "", false))
+        << "a file that cannot be read is not near";
+
+    EXPECT_EQ(viewer.GetFileText(path, false, 0), "the black old cat\nanother line\n");
+    EXPECT_EQ(viewer.GetFileText(path, true, 0), "the black old cat\n");
+}
+
+TEST_F(ContentsLoaderTest, SettingsOfANewPane) {
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "Outline", 0));
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "HideHtml", 0));
+    CContentsCore core;
+    EXPECT_FALSE(core.IsOutline());
+    EXPECT_FALSE(core.IsHideHtml());
+    EXPECT_TRUE(core.IsNotFoundAtTop());
+    EXPECT_TRUE(core.LoadFile(Write("t.htm", "<b>x</b>"), false, 0));
+    EXPECT_EQ(core.GetTextView(), "<b>x</b>") << "markup shown when not hidden";
+
+    EXPECT_FALSE(core.IsWordChar(0xE9));
+    core.SetLanguageFlags(0x08);  // French
+    EXPECT_TRUE(core.IsWordChar(0xE9));
+    EXPECT_FALSE(core.IsWordChar(0xE1));
+    core.SetAddedCharacters("-");
+    EXPECT_TRUE(core.IsWordChar('-'));
+    EXPECT_TRUE(core.IsWordChar('7')) << "digits are always word characters here";
+
+    core.SetTabWidth(0);
+    EXPECT_EQ(core.GetTabWidth(), 1);
+    core.SetTabWidth(-5);
+    EXPECT_EQ(core.GetTabWidth(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+#include "store/filememory.h"
+
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "os/errtext.h"
+#include "os/tempfile.h"
+#include "store/mappedmemfile.h"
+
+TOVRIN_IMPLEMENT_SERIAL(CFileMemory, CObject, 0)
+
+namespace {
+
+constexpr DWORD kHeaderVersion = 1;
+constexpr DWORD kMaxEnd = 0xFFFFFFFF;  // offsets are 32 bits wide
+constexpr std::size_t kCopyBufferSize = 0xFFFF;
+
+constexpr unsigned kCannotOpen = 40048;
+constexpr unsigned kCannotExtend = 40049;
+constexpr unsigned kTooLarge = 40079;
+
+[[noreturn]] void Tell(const std::string& text) {
+    AppMessageBox(text);
+    throw CUserException();
+}
+
+std::string CannotOpenText(const std::string& path) { return LoadAppString(kCannotOpen) + path; }
+
+std::string DamagedText(const std::string& path) {
+    return "The memory file " + path +
+           " is damaged or incomplete: it is shorter than the index says.\n"
+           "Please rebuild the index.";
+}
+
+std::string TooLargeText(DWORD n) {
+    std::string text = LoadAppString(kTooLarge);
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+}
+
+void RemoveQuietly(const std::string& path) {
+    try {
+        CFile::Remove(path);
+    } catch (const CFileException&) {
+        // Left behind in a temporary folder: harmless.
+    }
+}
+
+std::size_t NameStart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+CFileMemory::CFileMemory() : m_map(std::make_unique<CMappedMemFile>()) {}
+
+CFileMemory::CFileMemory(DWORD initial, DWORD growth, const std::string& ext)
+    : m_map(std::make_unique<CMappedMemFile>()),
+      m_strExt(ext),
+      m_nInitial(initial),
+      m_nGrowth(growth) {}
+
+CFileMemory::~CFileMemory() {
+    CloseFileAndMapping();
+    if (m_bTemporary && !m_strFile.empty()) RemoveQuietly(m_strFile);
+}
+
+DWORD CFileMemory::Allocate(DWORD n) {
+    // A single allocation may exceed the growth limit; only an end beyond the
+    // 32-bit offsets cannot be served. A store without a growth limit (made by
+    // an archive, never given sizes) cannot grow at all: the record stores
+    // rely on that to refuse the older inline form before reading its data.
+    if (n > kMaxEnd - m_nUsed || (m_nGrowth == 0 && m_nUsed + n > m_nCapacity))
+        Tell(TooLargeText(n));
+    if (m_nUsed + n <= m_nCapacity) {
+        const DWORD offset = m_nUsed;
+        m_nUsed += n;
+        return offset;
+    }
+    // Growing a read-only view would hand out space nobody can write.
+    assert(!m_bMapped || m_map->IsWritable());
+
+    // A store whose file could not be reopened still counts its old bytes:
+    // a fresh file would replace them with zeros.
+    if (!m_bOpen && m_nCapacity > 0) Tell(CannotOpenText(m_strFile));
+    if (!m_bOpen) CreateBackingFile();
+
+    const DWORD oldCapacity = m_nCapacity;
+    std::uint64_t next;
+    if (m_nCapacity == 0)
+        next = m_nInitial;
+    else if (m_nCapacity < m_nGrowth)
+        next = 2ull * m_nCapacity;
+    else
+        next = std::uint64_t{m_nCapacity} + m_nGrowth;
+    if (next > kMaxEnd) next = kMaxEnd;
+    if (next < std::uint64_t{m_nUsed} + n) next = std::uint64_t{m_nUsed} + n;
+    const DWORD newCapacity = static_cast<DWORD>(next);
+
+    // The old view stays mapped until the new one exists, so any failure
+    // below leaves the store with its data, its old capacity and its view.
+    try {
+        m_file.SetLength(newCapacity);
+    } catch (const CFileException&) {
+        try {
+            m_file.SetLength(oldCapacity);
+        } catch (const CFileException&) {
+            // The file keeps a longer tail; the capacity still says what is valid.
+        }
+        AppMessageBoxId(kCannotExtend);
+        throw CUserException();
+    }
+    if (!m_map->CreateMapping(m_file.GetHandle(), MapAccess::readWrite, newCapacity)) {
+        try {
+            m_file.SetLength(oldCapacity);
+        } catch (const CFileException&) {
+        }
+        throw CUserException();
+    }
+    m_bMapped = true;
+    m_pView = m_map->GetView();
+    std::memset(m_pView + oldCapacity, 0, newCapacity - oldCapacity);
+    m_nCapacity = newCapacity;
+
+    const DWORD offset = m_nUsed;
+    m_nUsed += n;
+    return offset;
+}
+
+void CFileMemory::CreateBackingFile() {
+    std::string path;
+    int err = 0;
+    if (!CreateTempFile(GetTovrinApp()->GetTempDir(), m_strExt, &path, &err)) Tell(ErrnoText(err));
+    if (!m_file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) {
+        RemoveQuietly(path);
+        Tell(CannotOpenText(path));
+    }
+    // An earlier temporary file that was closed without data is not needed.
+    if (m_bTemporary && !m_strFile.empty()) RemoveQuietly(m_strFile);
+    m_strFile = path;
+    m_bTemporary = true;
+    m_bOpen = true;
+}
+
+BYTE* CFileMemory::GetPointer(DWORD offset) const {
+    return m_pView && offset < m_nUsed ? m_pView + offset : nullptr;
+}
+
+void CFileMemory::CloseFileAndMapping() {
+    if (m_bMapped) {
+        m_map->Close();
+        m_bMapped = false;
+    }
+    m_pView = nullptr;
+    if (m_bOpen) {
+        m_file.Close();
+        m_bOpen = false;
+    }
+}
+
+void CFileMemory::Close() {
+    m_nCapacity = 0;
+    m_nUsed = 0;
+    CloseFileAndMapping();
+}
+
+void CFileMemory::RefuseShortFile() {
+    std::uint64_t length = 0;
+    try {
+        length = m_file.GetLength();
+    } catch (const CFileException&) {
+    }
+    if (length >= m_nCapacity) return;
+    const std::string path = m_strFile;
+    Close();
+    Tell(DamagedText(path));
+}
+
+bool CFileMemory::MapOpenFile(bool writable) {
+    const MapAccess access = writable ? MapAccess::readWrite : MapAccess::read;
+    if (!m_map->CreateMapping(m_file.GetHandle(), access, m_nCapacity)) return false;
+    m_bMapped = true;
+    m_pView = m_map->GetView();
+    return true;
+}
+
+void CFileMemory::OpenReadOnly(CDocument* doc) {
+    if (m_nCapacity == 0) return;
+    CloseFileAndMapping();
+    const std::string path = GetCompanionPath(doc);
+    if (!m_file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
+        Close();
+        Tell(CannotOpenText(path));
+    }
+    m_bOpen = true;
+    m_strFile = path;
+    RefuseShortFile();
+    if (!MapOpenFile(false)) {
+        Close();
+        throw CUserException();
+    }
+}
+
+bool CFileMemory::OpenForWrite() {
+    if (!m_bMapped || !m_bOpen) return false;
+    CloseFileAndMapping();
+    if (!m_file.Open(m_strFile, CFile::modeReadWrite | CFile::shareExclusive)) {
+        ReopenReadOnly();
+        return false;
+    }
+    m_bOpen = true;
+    RefuseShortFile();
+    if (!MapOpenFile(true)) {
+        m_file.Close();
+        m_bOpen = false;
+        ReopenReadOnly();
+        return false;
+    }
+    return true;
+}
+
+bool CFileMemory::ReopenReadOnly() {
+    CloseFileAndMapping();
+    if (m_nCapacity == 0) return false;  // nothing to map
+    if (!m_file.Open(m_strFile, CFile::modeRead | CFile::shareDenyWrite)) return false;
+    m_bOpen = true;
+    RefuseShortFile();
+    if (!MapOpenFile(false)) {
+        m_file.Close();
+        m_bOpen = false;
+        return false;
+    }
+    return true;
+}
+
+std::string CFileMemory::GetCompanionPath(CDocument* doc) const {
+    assert(doc);
+    const std::string path = doc->GetIndexFilePath();
+    // Only the file name's own '.' counts: "/a.b/idx" becomes "/a.b/idx.fil".
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(path)) return path + "." + m_strExt;
+    return path.substr(0, dot + 1) + m_strExt;
+}
+
+void CFileMemory::Serialize(CArchive& ar) {
+    assert(ar.m_pDocument);
+    if (ar.IsStoring())
+        StoreBackingFile(ar);
+    else
+        LoadBackingFile(ar);
+}
+
+void CFileMemory::StoreBackingFile(CArchive& ar) {
+    const std::string path = GetCompanionPath(ar.m_pDocument);
+    const bool samePath =
+        path == m_strFile || (!m_strFile.empty() && CFile::IsSameFile(path, m_strFile));
+    if (!samePath) {
+        const bool wasWritable = m_bMapped && m_map->IsWritable();
+        CloseFileAndMapping();
+        try {
+            if (m_bTemporary)
+                MoveTemporaryTo(path);
+            else
+                CopyFileKeepStatus(m_strFile, path);
+        } catch (...) {
+            RestoreAfterFailedSave(wasWritable);
+            throw;
+        }
+        m_strFile = path;
+        m_bTemporary = false;
+        OpenReadOnly(ar.m_pDocument);
+    } else if (m_bOpen && m_bMapped) {
+        const int err = m_map->FlushView(0, 0);
+        if (err != 0) throw CFileException(CFileException::CauseFromErrno(err), err, m_strFile);
+    }
+    ar.WriteDword(kHeaderVersion);
+    ar.WriteString(m_strExt);
+    ar.WriteDword(m_nInitial);
+    ar.WriteDword(m_nInitial);
+    ar.WriteDword(m_nCapacity);
+    ar.WriteDword(m_nUsed);
+}
+
+void CFileMemory::MoveTemporaryTo(const std::string& path) {
+    // rename replaces an older companion in one step: there is no moment
+    // without one.
+    try {
+        CFile::Rename(m_strFile, path);
+        return;
+    } catch (const CFileException&) {
+        // Most often another file system: copy instead.
+    }
+    CopyFileKeepStatus(m_strFile, path);
+    RemoveQuietly(m_strFile);
+}
+
+void CFileMemory::RestoreAfterFailedSave(bool writable) {
+    if (m_nCapacity == 0 || m_strFile.empty()) return;
+    unsigned mode = CFile::modeRead | CFile::shareDenyWrite;
+    if (writable)
+        mode = CFile::modeReadWrite | (m_bTemporary ? CFile::shareDenyNone : CFile::shareExclusive);
+    if (!m_file.Open(m_strFile, mode)) return;  // no view; the error in flight says why
+    m_bOpen = true;
+    if (!MapOpenFile(writable)) {
+        m_file.Close();
+        m_bOpen = false;
+    }
+}
+
+void CFileMemory::LoadBackingFile(CArchive& ar) {
+    if (m_bTemporary) {
+        CloseFileAndMapping();
+        RemoveQuietly(m_strFile);
+        m_bTemporary = false;
+    }
+    Close();
+    ar.ReadDword();  // version: any value
+    std::string ext = ar.ReadString();
+    ar.ReadDword();
+    const DWORD initial = ar.ReadDword();
+    const DWORD capacity = ar.ReadDword();
+    const DWORD used = ar.ReadDword();
+    if (ext.size() > 3) ext.resize(3);
+    m_strExt = ext;
+    m_nInitial = initial;
+    m_nGrowth = initial;
+    // The extension becomes part of a path: it must not lead elsewhere.
+    if (used > capacity || ext.find_first_of(std::string("/\0", 2)) != std::string::npos) {
+        Tell(DamagedText(GetCompanionPath(ar.m_pDocument)));
+    }
+    m_nCapacity = capacity;
+    m_nUsed = used;
+    OpenReadOnly(ar.m_pDocument);
+}
+
+void CopyFileKeepStatus(const std::string& source, const std::string& dest) {
+    if (!source.empty() && CFile::IsSameFile(source, dest))
+        throw CFileException(CFileException::accessDenied, 0, dest);
+
+    // The copy goes to a sibling that replaces dest only when complete, so a
+    // failure never leaves dest half-written or missing.
+    const std::size_t nameStart = NameStart(dest);
+    std::string temp;
+    int err = 0;
+    if (!CreateTempFile(dest.substr(0, nameStart), dest.substr(nameStart) + ".", &temp, &err))
+        throw CFileException(CFileException::CauseFromErrno(err), err, dest);
+    try {
+        CFile out(temp, CFile::modeWrite | CFile::shareExclusive);
+        if (!source.empty()) {
+            CFile in(source, CFile::modeRead | CFile::shareDenyWrite);
+            std::vector<BYTE> buffer(kCopyBufferSize);
+            while (const std::size_t got = in.Read(buffer.data(), buffer.size()))
+                out.Write(buffer.data(), got);
+            out.Flush();
+            out.Close();
+            CFileStatus status;
+            if (in.GetStatus(status)) CFile::SetModifiedTime(temp, status.m_mtime);
+        }
+        out.Close();
+        CFile::Rename(temp, dest);
+    } catch (...) {
+        RemoveQuietly(temp);
+        throw;
+    }
+}
