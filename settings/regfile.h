@@ -42,9 +42,9 @@ public:
 private:
     struct Line {
         std::string m_text;
-        int m_key = -1;      // index into m_keys of the key it belongs to; -1 for none
+        int m_key = -1;        // index into m_keys of the key it belongs to; -1 for none
         bool m_value = false;  // a value line of key m_key
-        std::string m_name;  // value lines: the name as spelt in the file
+        std::string m_name;    // value lines: the name as spelt in the file
         std::string m_data;
     };
 

@@ -16,8 +16,7 @@ std::string KeyPath(const std::string& section) {
     return path;
 }
 
-bool Lookup(RegRoot root, const std::string& section, const std::string& value,
-            std::string& data) {
+bool Lookup(RegRoot root, const std::string& section, const std::string& value, std::string& data) {
     return ReadSettingsValue(SettingsFilesFor(root), KeyPath(section), CName(value), data);
 }
 
@@ -28,8 +27,8 @@ bool Store(RegRoot root, const std::string& section, const std::string& value, R
 
 }  // namespace
 
-bool RegReadBinary(RegRoot root, const std::string& section, const std::string& value,
-                   void* buffer, std::uint32_t bufferSize) {
+bool RegReadBinary(RegRoot root, const std::string& section, const std::string& value, void* buffer,
+                   std::uint32_t bufferSize) {
     std::string data;
     if (!Lookup(root, section, value, data) || data.size() > bufferSize) return false;
     if (!data.empty()) std::memcpy(buffer, data.data(), data.size());

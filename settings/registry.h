@@ -10,8 +10,8 @@
 
 enum class RegRoot { CurrentUser, LocalMachine };
 
-bool RegReadBinary(RegRoot root, const std::string& section, const std::string& value,
-                   void* buffer, std::uint32_t bufferSize);
+bool RegReadBinary(RegRoot root, const std::string& section, const std::string& value, void* buffer,
+                   std::uint32_t bufferSize);
 std::uint32_t RegReadDword(RegRoot root, const std::string& section, const std::string& value,
                            std::uint32_t defaultValue);
 std::string RegReadString(RegRoot root, const std::string& section, const std::string& value,

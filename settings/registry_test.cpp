@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <cstring>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include "os/forkrun.h"
 #include "settingsfiles.h"
@@ -35,8 +35,8 @@ class RegistryTest : public testing::Test {
 protected:
     void SetUp() override {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(testing::TempDir()) /
-                ("registry_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
+        m_dir = fs::path(testing::TempDir()) / ("registry_" + std::string(info->name()) + "_" +
+                                                std::to_string(std::random_device{}()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_user = m_dir / "user.reg";
@@ -87,12 +87,11 @@ TEST_F(RegistryTest, ValuesOfEachTypeRoundTripInTheExportStyle) {
     EXPECT_EQ(RegReadString(kUser, "", "WindowPlacement", ""), "top");
 
     std::string text = ReadText(m_user);
-    for (const char* line : {"[Software\\Saltfen\\Tovrin\\Options]\n",
-                             "\"MaxBuffer\"=dword:0000000a\n",
-                             "\"Editor\"=\"C:\\\\say \\\"hi\\\"\"\n",
-                             "[Software\\Saltfen\\Tovrin\\List View]\n",
-                             "\"Columns\"=hex:01,02,ff\n", "[Software\\Saltfen\\Tovrin]\n",
-                             "\"WindowPlacement\"=\"top\"\n"})
+    for (const char* line :
+         {"[Software\\Saltfen\\Tovrin\\Options]\n", "\"MaxBuffer\"=dword:0000000a\n",
+          "\"Editor\"=\"C:\\\\say \\\"hi\\\"\"\n", "[Software\\Saltfen\\Tovrin\\List View]\n",
+          "\"Columns\"=hex:01,02,ff\n", "[Software\\Saltfen\\Tovrin]\n",
+          "\"WindowPlacement\"=\"top\"\n"})
         EXPECT_NE(text.find(line), std::string::npos) << "missing line " << line << " in\n" << text;
 
     // A later write of another type replaces the value.
@@ -112,7 +111,9 @@ TEST_F(RegistryTest, StringsKeepEveryByte) {
         {"quotes and backslashes", "\"\\\"\\\\\""},
         {"line breaks", "one\ntwo\r\nthree\r"},
         {"control bytes", "\x01\x7f\t\x1b"},
-        {"windows-1252", "caf\xe9 Stra\xdf" "e \x80\x9f\xff"},
+        {"windows-1252",
+         "caf\xe9 Stra\xdf"
+         "e \x80\x9f\xff"},
         {"every byte but NUL", all},
         {"looks like a header", "]\n[Software\\Saltfen\\Tovrin\\Evil]\n\"x\"=dword:1"},
     };
@@ -215,8 +216,9 @@ TEST_F(RegistryTest, MachineOverlayIsReadFirstAndTakesTheWrites) {
     fs::path system = m_dir / "etc" / "machine.reg";
     fs::path overlay = m_dir / "config" / "tovrin" / "machine.reg";
     fs::create_directories(system.parent_path());
-    WriteText(system, "[Software\\Saltfen\\Tovrin\\Settings]\n\"Shared\"=\"system\"\n"
-                      "\"Both\"=\"system\"\n");
+    WriteText(system,
+              "[Software\\Saltfen\\Tovrin\\Settings]\n\"Shared\"=\"system\"\n"
+              "\"Both\"=\"system\"\n");
     std::string systemText = ReadText(system);
 
     CSettingsFiles files = MachineSettingsFiles(system, overlay, false);

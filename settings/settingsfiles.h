@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "registry.h"
 #include "regfile.h"
+#include "registry.h"
 
 struct CSettingsFiles {
     std::vector<std::string> m_read;  // in reading order

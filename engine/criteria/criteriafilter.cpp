@@ -6,8 +6,7 @@
 bool RecordMatchesCriteria(const CriteriaRecord& record, const CSearchCriteria& criteria) {
     // Sizes are unsigned throughout: the stored size is, and the bounds are
     // sizes too, which a signed compare would turn negative from 2 GiB on.
-    if (criteria.MinSize != 0 && record.m_size < static_cast<DWORD>(criteria.MinSize))
-        return false;
+    if (criteria.MinSize != 0 && record.m_size < static_cast<DWORD>(criteria.MinSize)) return false;
     if (criteria.MaxSize != 0 && record.m_size >= static_cast<DWORD>(criteria.MaxSize))
         return false;
 
@@ -16,8 +15,7 @@ bool RecordMatchesCriteria(const CriteriaRecord& record, const CSearchCriteria& 
         if (!LocalOleSeconds(record.m_modified, modified)) return false;
         if (criteria.OnOrBefore != 0 && modified < OleDateSeconds(criteria.OnOrBefore))
             return false;
-        if (criteria.OnOrAfter != 0 && modified > OleDateSeconds(criteria.OnOrAfter))
-            return false;
+        if (criteria.OnOrAfter != 0 && modified > OleDateSeconds(criteria.OnOrAfter)) return false;
     }
 
     if (criteria.Attributes != 0) {

@@ -11,10 +11,10 @@
 #include "criteria/searchcriteria.h"
 
 struct CriteriaRecord {
-    DWORD m_size = 0;              // as stored: 0xFFFFFFFF for 4 GiB and more
-    std::int32_t m_modified = 0;   // seconds since 1970, UTC
+    DWORD m_size = 0;             // as stored: 0xFFFFFFFF for 4 GiB and more
+    std::int32_t m_modified = 0;  // seconds since 1970, UTC
     DWORD m_attributes = 0;
-    std::string_view m_name;       // the record's own text
+    std::string_view m_name;  // the record's own text
     // The text the folder patterns see: the parent's text when the parent is
     // a folder record, else the record's own text (a folder, a volume).
     std::string_view m_folder;

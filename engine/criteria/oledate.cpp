@@ -115,9 +115,9 @@ struct Token {
 };
 
 int MonthOfName(const std::string& w) {
-    static const char* const kMonths[] = {"january", "february", "march",     "april",
-                                          "may",     "june",     "july",      "august",
-                                          "september", "october", "november", "december"};
+    static const char* const kMonths[] = {"january",   "february", "march",    "april",
+                                          "may",       "june",     "july",     "august",
+                                          "september", "october",  "november", "december"};
     for (int m = 0; m < 12; ++m) {
         std::string full = kMonths[m];
         if (w == full || w == full.substr(0, 3) || (m == 8 && w == "sept")) return m + 1;

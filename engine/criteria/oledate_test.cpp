@@ -66,10 +66,10 @@ TEST(OleDateTest, ParsesLocaleAndIsoTexts) {
         EXPECT_TRUE(ParseDateTime(c.text, c.order, today, date)) << c.text;
         EXPECT_EQ(date, c.expected) << c.text;
     }
-    for (const char* text : {"", "   ", "not a date", "2024-02-30", "2023-02-29 x", "13/13/2024",
-                             "2024-03-01T25:00", "2024-03-01T10:30+25", "1/2/3/4", "3/1/2024 10:30 XM",
-                             "3/1/2024 13:00 PM", "31 Feb 2024", "March April 2024", "2024",
-                             "3/1/2024 10:60", "12345678901/1/1", "1/1/99999"}) {
+    for (const char* text :
+         {"", "   ", "not a date", "2024-02-30", "2023-02-29 x", "13/13/2024", "2024-03-01T25:00",
+          "2024-03-01T10:30+25", "1/2/3/4", "3/1/2024 10:30 XM", "3/1/2024 13:00 PM", "31 Feb 2024",
+          "March April 2024", "2024", "3/1/2024 10:60", "12345678901/1/1", "1/1/99999"}) {
         DATE date = -99;
         EXPECT_FALSE(ParseDateTime(text, DateOrder::monthDayYear, today, date)) << text;
         EXPECT_EQ(date, -99) << text;

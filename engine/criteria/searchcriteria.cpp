@@ -52,14 +52,29 @@ void CSearchCriteria::SetAttributeLetters(const std::string& letters) {
     DWORD mask = 0;
     for (char c : letters) {
         switch (c) {
-            case 'r': mask |= kAttrReadOnly; break;
-            case 'h': mask |= kAttrHidden; break;
-            case 's': mask |= kAttrSystem; break;
-            case 'd': mask |= kAttrDirectory; break;
-            case 'a': mask |= kAttrArchive; break;
-            case 'c': mask |= kAttrCompressed; break;
-            case '^': mask |= kAttrNegate; break;
-            default: break;
+            case 'r':
+                mask |= kAttrReadOnly;
+                break;
+            case 'h':
+                mask |= kAttrHidden;
+                break;
+            case 's':
+                mask |= kAttrSystem;
+                break;
+            case 'd':
+                mask |= kAttrDirectory;
+                break;
+            case 'a':
+                mask |= kAttrArchive;
+                break;
+            case 'c':
+                mask |= kAttrCompressed;
+                break;
+            case '^':
+                mask |= kAttrNegate;
+                break;
+            default:
+                break;
         }
     }
     Attributes = mask;

@@ -67,10 +67,10 @@ public:
     void LoadLastCriteria();
 
     BYTE m_bLocked = 0;
-    std::string FileName;   // pattern list for a record's own name
-    DATE OnOrBefore = 0;    // lower date bound
-    DATE OnOrAfter = 0;     // upper date bound
-    std::string FolderName; // pattern list for the folder path with its '/'
+    std::string FileName;      // pattern list for a record's own name
+    DATE OnOrBefore = 0;       // lower date bound
+    DATE OnOrAfter = 0;        // upper date bound
+    std::string FolderName;    // pattern list for the folder path with its '/'
     std::int32_t MinSize = 0;  // files smaller fail (compared unsigned)
     std::int32_t MaxSize = 0;  // files of this size or larger fail (unsigned)
     std::int32_t Reverse = 0;  // the last result is shown first

@@ -57,12 +57,7 @@ TEST_F(SearchCriteriaTest, SetAttributeLetters) {
         const char* letters;
         DWORD expected;
     } cases[] = {
-        {"rh", 0x3},
-        {"^h", 0x10000002},
-        {"RH", 0},
-        {"rhsdac", 0x837},
-        {"x r-y", 0x1},
-        {"", 0},
+        {"rh", 0x3}, {"^h", 0x10000002}, {"RH", 0}, {"rhsdac", 0x837}, {"x r-y", 0x1}, {"", 0},
     };
     CSearchCriteria criteria;
     for (const Case& c : cases) {

@@ -5,25 +5,25 @@
 #include <cstring>
 
 CChunkReader::CChunkReader(bool decodeUtf8, std::size_t bufferSize)
-    : m_buffer(bufferSize), m_mode(decodeUtf8 ? Mode::kUndecided : Mode::kSingleByte) {
+    : m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize)), m_nSize(bufferSize), m_mode(decodeUtf8 ? Mode::kUndecided : Mode::kSingleByte) {
     assert(bufferSize > CUtf8Decoder::kMaxPending + 1);
 }
 
 bool CChunkReader::Next(CByteSource& source, const std::string& carry) {
     if (m_bEnd) return false;
-    assert(carry.size() + CUtf8Decoder::kMaxPending < m_buffer.size());
-    char* head = m_buffer.data() + carry.size();
+    assert(carry.size() + CUtf8Decoder::kMaxPending < m_nSize);
+    char* head = m_buffer.get() + carry.size();
     std::size_t pending = m_decoder.PendingSize();
     // A few bytes at least, so that the kind of text is judged alike however
     // the source hands its bytes out.
-    std::size_t room = m_buffer.size() - carry.size() - pending;
+    std::size_t room = m_nSize - carry.size() - pending;
     std::size_t n = 0;
     while (n < std::min(room, kMinChunk)) {
         std::size_t got = source.Read(head + pending + n, room - n);
         if (got == 0) break;
         n += got;
     }
-    std::memcpy(m_buffer.data(), carry.data(), carry.size());
+    std::memcpy(m_buffer.get(), carry.data(), carry.size());
     m_nRead = n;
     if (n == 0) {
         m_bEnd = true;

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "base/cp1252.h"
 
@@ -34,7 +34,7 @@ public:
     // word scanner keeps it far shorter).
     bool Next(CByteSource& source, const std::string& carry);
 
-    char* Data() { return m_buffer.data(); }
+    char* Data() { return m_buffer.get(); }
     std::size_t Length() const { return m_nLength; }
     // Bytes the last read took from the source.
     std::size_t BytesRead() const { return m_nRead; }
@@ -44,7 +44,9 @@ public:
 private:
     enum class Mode { kUndecided, kUtf8, kSingleByte };
 
-    std::vector<char> m_buffer;
+    // Not cleared: only what a chunk fills is read.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_nSize;
     CUtf8Decoder m_decoder;
     Mode m_mode;
     bool m_bEnd = false;

@@ -69,9 +69,19 @@ void CWordScanner::EndFile(std::string& carry, const WordRules& rules, CWordSink
 
 void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordRules& rules, CWordSink& sink,
                         std::string& carry) {
-    const BYTE* start = rules.wordStart;
-    const BYTE* inner = rules.wordInner;
-    const BYTE* control = rules.control;
+    // One class byte per character for this chunk, so that the common case
+    // (a plain word byte, a plain separator) costs one lookup.
+    enum : BYTE { kStart = 1, kInner = 2, kControl = 4, kSpecial = 8 };
+    BYTE cls[256];
+    for (int c = 0; c < 256; ++c)
+        cls[c] = (rules.wordStart[c] ? kStart : 0) | (rules.wordInner[c] ? kInner : 0) |
+                 (rules.control[c] ? kControl : 0);
+    const bool html = m_bHtml;
+    const bool rtfFile = m_bRtf;
+    cls[0] |= kSpecial;
+    if (html) cls[BYTE('&')] |= kSpecial;
+    if (rtfFile) cls[BYTE('\\')] |= kSpecial, cls[BYTE('\r')] |= kSpecial;
+
     // Longest run kept: beyond every bound the options allow.
     const std::size_t limit = std::min<std::size_t>(
         (rules.maxLen != 0 ? std::size_t{rules.maxLen} : kTextBound) + 1, kMaxWordRun);
@@ -122,44 +132,43 @@ void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordR
             // The sequence is over; c is scanned as usual.
         }
 
-        if (c == 0 && inWord && !nul) {
-            // 16-bit character text: a NUL after each character.
-            nul = true;
-            ++in;
-            continue;
-        }
-        nul = false;
-
-        if (m_bRtf) {
-            if (c == '\\') {
-                rtf = Rtf::kAfterBackslash;
-                ++in;
-                continue;
-            }
-            if (c == '\r') {
-                rtf = Rtf::kDropNext;
-                ++in;
-                continue;
-            }
-        }
-
+        BYTE k = cls[c];
         ++in;
-        if (m_bHtml && c == '&') {
-            std::size_t nameLength = 0;
-            EntityScan scan = ScanEntity(reinterpret_cast<char*>(in), end - in, &nameLength);
-            if (scan == EntityScan::kCut && !last) {
-                cut = item;
-                break;
+        if (k & kSpecial) {
+            if (c == 0 && inWord && !nul) {
+                // 16-bit character text: a NUL after each character.
+                nul = true;
+                continue;
             }
-            if (scan == EntityScan::kEntity) {
-                std::memcpy(name, in, nameLength);
-                name[nameLength] = '\0';
-                in += nameLength + 1;
-                c = sink.OnEntity(name);
+            nul = false;
+            if (rtfFile && c == '\\') {
+                rtf = Rtf::kAfterBackslash;
+                continue;
             }
+            if (rtfFile && c == '\r') {
+                rtf = Rtf::kDropNext;
+                continue;
+            }
+            if (html && c == '&') {
+                std::size_t nameLength = 0;
+                EntityScan scan = ScanEntity(reinterpret_cast<char*>(in), end - in, &nameLength);
+                if (scan == EntityScan::kCut && !last) {
+                    cut = item;
+                    break;
+                }
+                if (scan == EntityScan::kEntity) {
+                    std::memcpy(name, in, nameLength);
+                    name[nameLength] = '\0';
+                    in += nameLength + 1;
+                    c = sink.OnEntity(name);
+                    k = cls[c] & ~kSpecial;
+                }
+            }
+        } else {
+            nul = false;
         }
 
-        if (start[c] || (inWord && inner[c])) {
+        if ((k & kStart) || (inWord && (k & kInner))) {
             if (!inWord) {
                 inWord = true;
                 overlong = false;
@@ -169,19 +178,37 @@ void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordR
                 *out++ = Lower(c);
             else
                 overlong = true;
+            // The rest of a run of plain word bytes.
+            while (in < end) {
+                BYTE d = *in;
+                BYTE kd = cls[d];
+                if ((kd & kSpecial) || !(kd & (kStart | kInner))) break;
+                if (static_cast<std::size_t>(out - word) < limit)
+                    *out++ = Lower(d);
+                else
+                    overlong = true;
+                ++in;
+            }
             continue;
         }
         if (inWord) {
             std::size_t n = out - word;
             // A run with control characters on both sides is binary data.
-            if (!overlong && Accepts(n, rules) && !(ctrl && control[c])) {
+            if (!overlong && Accepts(n, rules) && !(ctrl && (k & kControl))) {
                 *out = '\0';  // out never passes the read position: c is already taken
                 sink.OnWord(reinterpret_cast<char*>(word), n);
             }
             inWord = false;
-            ctrl = control[c] != 0;
-        } else if (control[c]) {
+            ctrl = (k & kControl) != 0;
+        } else if (k & kControl) {
             ctrl = true;
+        }
+        // Separators up to the next word or special byte.
+        while (in < end) {
+            BYTE kd = cls[*in];
+            if (kd & (kSpecial | kStart)) break;
+            if (kd & kControl) ctrl = true;
+            ++in;
         }
     }
 

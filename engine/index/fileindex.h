@@ -16,14 +16,16 @@
 // The class is implemented across several files, one concern each:
 // fileindex.cpp (construction and reset), fileindex_options.cpp (setters),
 // fileindex_paths.cpp (include and exclude lists), fileindex_tempfolder.cpp,
-// chartables.cpp (character tables); word extraction, build, update, query
-// and the stored form have files of their own.
+// chartables.cpp (character tables), with the free helpers of lowercase.h,
+// chartables.h and entities.h; word extraction, build, update, query and the
+// stored form have files of their own.
 #pragma once
 
 #include <array>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -39,6 +41,8 @@ class CFileStorage;
 class CTextStorage;
 class CFileLinks;
 class CWordLinks;
+class CVolumeTable;
+class CSearchCriteria;
 
 // An owned store. The deleter is bound where the store is made (OwnStore), so
 // this header and the index's own files need only the stores' names.
@@ -68,6 +72,9 @@ using CharTable = std::array<BYTE, 256>;
 // Values of m_tLastBuild besides a real time.
 constexpr std::time_t kOptionsChanged = 0;  // the next update is a full build
 constexpr std::time_t kNeverBuilt = 1;
+
+// Query evaluation (index/fileindex_search.cpp, query/).
+class CHitMap;
 
 // Serialisable as "CFileIndex", schema 0; the document calls Serialize
 // directly, first in its own part.
@@ -133,6 +140,13 @@ public:
     // CUserException when it cannot.
     void CreateZipTempFolder();
 
+    // ---- Search criteria (criteria/fileindex_criteria.cpp) ----
+    // Whether the file-store record at offset `record` passes the criteria
+    // (criteria/criteriafilter.h); its folder patterns see the parent
+    // folder's path, or the record's own text for a folder or volume. False
+    // when the offset names no record. The deleted mark is not looked at.
+    bool MatchesCriteria(DWORD record, const CSearchCriteria& criteria) const;
+
     // ---- Word extraction and skip words (fileindex_words.cpp) ----
     // Worker thread, during a build or update; the stores must exist.
 
@@ -161,6 +175,50 @@ public:
     // Merges a word list (the first word of each line) into the skip list and
     // rewrites it; tells the user how it went (40034, 40035, 40036).
     bool ImportSkipWords(const std::string& path);
+
+    // ---- Build (fileindex_build.cpp) ----
+    // Worker thread; the index belongs to the run. A stop request ends a run
+    // with CUserException; a failure in the walk or the link pass leaves the
+    // stores it names absent and passes the exception on.
+
+    // Full build from the include list; last-build time 0 unless it ends well.
+    void Build();
+    // Empties the index: counters 0, last-build time 0, new file and word
+    // stores, no postings.
+    void CreateStorages();
+    void IndexIncludedFiles();  // CollectFiles, then BuildLinks
+    void CollectFiles();
+    // Turns the postings stream into postings blocks and deletes the stream.
+    void BuildLinks();
+    // The walk roots ('/' paths ending in '/', none inside another), as the
+    // user typed them.
+    void ExpandIncludeRoots(std::vector<std::string>& roots);
+    void AddIncludeRoot(const std::string& entry, std::vector<std::string>& roots);
+    // The file-name patterns of the include entries that apply to folder.
+    void GetFolderPatterns(const char* folder, std::vector<std::string>& patterns);
+    bool PathMatchesPattern(const char* folder, const char* entry);
+    bool MatchesAnyPattern(const char* name, const std::vector<std::string>& patterns) const;
+    bool IsExcluded(const char* path) const;
+    // Records and walks folder (ending in '/'): sub-folders depth-first in
+    // byte order, links to folders and other non-regular entries left out.
+    void IndexFolder(const std::string& folder, DWORD folderRecord, DWORD volumeRecord);
+    static bool IsArchiveFile(const std::string& name);  // ".zip" or ".qwk"
+    // The members of an archive as the folder archivePath + '/'. Records
+    // nothing until archive members can be read.
+    void IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
+                         const std::vector<std::string>& patterns, DWORD volumeRecord);
+
+    // ---- Index services (fileindex_services.cpp); user-interface thread ----
+
+    // Marks a file record deleted in the companion file; nothing for 0, and
+    // nothing when another program holds the file.
+    void RemoveFile(DWORD record);
+    // The file record with that full path; 0 when none.
+    DWORD FindFile(const char* path) const;
+    // Writes "word,files,occurrences" lines for the words that more than
+    // percent % of the files with contents hold; tells the user (40038).
+    // Throws CFileException when the file cannot be written.
+    void CreateWordCountFile(const std::string& path, double percent);
 
     // ---- Options ----
     DWORD m_nMinWordLen = 3;
@@ -215,14 +273,61 @@ public:
     BYTE m_bRestrictCopy = 0;  // encrypted members are decrypted for viewing only
     std::string m_strZipPassword;
 
-    // ---- Query ----
+    // ---- Query evaluation (fileindex_search.cpp) ----
+    // User-interface thread, no worker running. The phrase is lower-cased
+    // (LowerCaseCopy) and its syntax checked by the caller. Items combine left
+    // to right without precedence; a skipped term, an empty term or a group of
+    // them is neutral: it adds nothing to an OR, restricts nothing in an AND.
+
+    // Adds the files that satisfy the phrase and pass the criteria to map
+    // (never empties it: a phrase that begins with an operator works on what
+    // it holds). Replaces m_strIgnored. A stop request throws CUserException,
+    // a damaged postings chain CArchiveException; map keeps what was added.
+    void Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map);
+    // The terms the last Search skipped, each after a blank.
+    std::string GetSkippedWords() const { return m_strIgnored; }
+
+    enum class TermResult { kFiles, kNeutral };
+    // Adds the files of one term (words, '*' and '?' wildcards, sound-alike
+    // codes when the criteria ask for them). kNeutral for an empty or skipped
+    // term, which adds nothing; a term against the number option tells the
+    // user (40037) and adds nothing, as a term.
+    TermResult SearchTerm(std::string_view term, const CSearchCriteria& criteria, CHitMap& map);
+    // Every record with a parent that passes the criteria, hit count 0.
+    void AddAllFiles(const CSearchCriteria& criteria, CHitMap& map);
+    // The newest file of a word record and the files of its postings chain.
+    void AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMap& map);
+    // Adds or updates one file: count is occurrences - 1; a file the map holds
+    // already gets 2 x count + 1.
+    void AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map);
+    // A stored word against a term with wildcards ('*' and '?' are no
+    // wildcards when the index counts them as word characters).
+    bool WildcardMatch(std::string_view word, std::string_view pattern) const;
+    // The text inside the group that opens at text[pos] (pos then follows its
+    // ')', or the end when none closes it); the whole text when text[pos] is
+    // not '('.
+    static std::string_view GetParenthesized(std::string_view text, std::size_t& pos);
+
     std::string m_strIgnored;  // terms the last query skipped, each after a blank
 
 private:
     void DeleteStores();
 
+    // Query evaluation of one phrase or group; kNeutral when nothing in it
+    // counted. depth: groups around it.
+    TermResult EvaluatePhrase(std::string_view phrase, const CSearchCriteria& criteria,
+                              CHitMap& map, int depth);
+    std::size_t ScanTerm(std::string_view text, std::size_t start) const;
+    void AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map);
+    // The map as AND (keep) or AND NOT (not keep) with every file would leave it.
+    void IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep);
+
     WordRules GetWordRules() const;
     // What a file's chunks need to know of one another.
     CWordScanner m_scanner;
     CSkipWordScanner m_skipScanner;
+
+    // The mounted file systems as the running build or update sees them.
+    CVolumeTable& Volumes();
+    std::shared_ptr<CVolumeTable> m_pVolumeTable;
 };

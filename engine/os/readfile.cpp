@@ -23,7 +23,8 @@ ReadFileResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::
     err = 0;
     // O_NONBLOCK keeps a FIFO planted at the path from blocking the open.
     Descriptor d{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    while (d.fd < 0 && errno == EINTR) d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (d.fd < 0 && errno == EINTR)
+        d.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (d.fd < 0) {
         err = errno;
         return err == ENOENT || err == ENOTDIR ? ReadFileResult::missing : ReadFileResult::failed;

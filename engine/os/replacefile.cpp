@@ -41,8 +41,8 @@ int CreateSibling(const std::string& path, std::string& tempPath, int& err) {
         std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(::getpid()),
                       s_counter.fetch_add(1));
         tempPath = path + suffix;
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        0666);
+        int fd =
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) return fd;
         if (errno == EINTR || errno == EEXIST) continue;
         err = errno;

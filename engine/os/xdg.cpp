@@ -1,12 +1,12 @@
 #include "os/xdg.h"
 
-#include "os/paths.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "os/paths.h"
 
 namespace {
 

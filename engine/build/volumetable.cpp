@@ -1,0 +1,35 @@
+#include "build/volumetable.h"
+
+#include <utility>
+
+CVolumeTable::CVolumeTable() {
+    std::vector<os::MountedVolume> volumes;
+    if (os::ListMountedVolumes(volumes) == 0) *this = CVolumeTable(std::move(volumes));
+    m_fallback.mountPoint = "/";
+}
+
+CVolumeTable::CVolumeTable(std::vector<os::MountedVolume> volumes) : m_volumes(std::move(volumes)) {
+    m_fallback.mountPoint = "/";
+    std::unordered_map<std::uint64_t, int> count;
+    for (const os::MountedVolume& v : m_volumes) ++count[v.device];
+    for (std::size_t i = 0; i < m_volumes.size(); ++i)
+        if (count[m_volumes[i].device] == 1) m_single[m_volumes[i].device] = i;
+}
+
+const os::MountedVolume& CVolumeTable::ForPath(const std::string& path) {
+    std::uint64_t device = 0;
+    if (os::GetHoldingDevice(path, device) != 0) return m_fallback;
+    return ForDevice(device, path);
+}
+
+const os::MountedVolume& CVolumeTable::ForDevice(std::uint64_t device, const std::string& path) {
+    auto it = m_single.find(device);
+    if (it != m_single.end()) return m_volumes[it->second];
+    const int index = os::FindVolumeOfDevice(m_volumes, device, path);
+    return index < 0 ? m_fallback : m_volumes[static_cast<std::size_t>(index)];
+}
+
+std::string VolumeRecordText(const os::MountedVolume& volume) {
+    if (volume.label.empty()) return volume.mountPoint;
+    return volume.label + " (" + volume.mountPoint + ")";
+}
