@@ -154,6 +154,11 @@ TEST(WordScanner, ChunkBoundariesDoNotMatter) {
          false},
         {"html", "<b>caf&eacute;</b> AT&amp;T &#x41;&#66;C fish&chips eta&", true},
         {"rtf", "{\\rtf1\\ansi hel\\par lo wor\r\nld \\\\back\\{brace}\\fs-24 end}", false},
+        {"binary",
+         "\x01\x01hello\x02 world\x01"
+         "abcdef\x02 tail\x03\x04"
+         "more\x05 end",
+         false},
         {"16-bit", Nul("h~e~l~l~o~ ~a~b~c~~d~e~f"), false},
         {"utf-8",
          "caf\xC3\xA9 Stra\xC3\x9F"
