@@ -24,6 +24,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -70,6 +71,9 @@ using CharTable = std::array<BYTE, 256>;
 // Values of m_tLastBuild besides a real time.
 constexpr std::time_t kOptionsChanged = 0;  // the next update is a full build
 constexpr std::time_t kNeverBuilt = 1;
+
+// Query evaluation (index/fileindex_search.cpp, query/).
+class CHitMap;
 
 // Serialisable as "CFileIndex", schema 0; the document calls Serialize
 // directly, first in its own part.
@@ -268,11 +272,54 @@ public:
     BYTE m_bRestrictCopy = 0;  // encrypted members are decrypted for viewing only
     std::string m_strZipPassword;
 
-    // ---- Query ----
+    // ---- Query evaluation (fileindex_search.cpp) ----
+    // User-interface thread, no worker running. The phrase is lower-cased
+    // (LowerCaseCopy) and its syntax checked by the caller. Items combine left
+    // to right without precedence; a skipped term, an empty term or a group of
+    // them is neutral: it adds nothing to an OR, restricts nothing in an AND.
+
+    // Adds the files that satisfy the phrase and pass the criteria to map
+    // (never empties it: a phrase that begins with an operator works on what
+    // it holds). Replaces m_strIgnored. A stop request throws CUserException,
+    // a damaged postings chain CArchiveException; map keeps what was added.
+    void Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map);
+    // The terms the last Search skipped, each after a blank.
+    std::string GetSkippedWords() const { return m_strIgnored; }
+
+    enum class TermResult { kFiles, kNeutral };
+    // Adds the files of one term (words, '*' and '?' wildcards, sound-alike
+    // codes when the criteria ask for them). kNeutral for an empty or skipped
+    // term, which adds nothing; a term against the number option tells the
+    // user (40037) and adds nothing, as a term.
+    TermResult SearchTerm(std::string_view term, const CSearchCriteria& criteria, CHitMap& map);
+    // Every record with a parent that passes the criteria, hit count 0.
+    void AddAllFiles(const CSearchCriteria& criteria, CHitMap& map);
+    // The newest file of a word record and the files of its postings chain.
+    void AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMap& map);
+    // Adds or updates one file: count is occurrences - 1; a file the map holds
+    // already gets 2 x count + 1.
+    void AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map);
+    // A stored word against a term with wildcards ('*' and '?' are no
+    // wildcards when the index counts them as word characters).
+    bool WildcardMatch(std::string_view word, std::string_view pattern) const;
+    // The text inside the group that opens at text[pos] (pos then follows its
+    // ')', or the end when none closes it); the whole text when text[pos] is
+    // not '('.
+    static std::string_view GetParenthesized(std::string_view text, std::size_t& pos);
+
     std::string m_strIgnored;  // terms the last query skipped, each after a blank
 
 private:
     void DeleteStores();
+
+    // Query evaluation of one phrase or group; kNeutral when nothing in it
+    // counted. depth: groups around it.
+    TermResult EvaluatePhrase(std::string_view phrase, const CSearchCriteria& criteria,
+                              CHitMap& map, int depth);
+    std::size_t ScanTerm(std::string_view text, std::size_t start) const;
+    void AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map);
+    // The map as AND (keep) or AND NOT (not keep) with every file would leave it.
+    void IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep);
 
     WordRules GetWordRules() const;
     // What a file's chunks need to know of one another.

@@ -1,0 +1,327 @@
+// CFileIndex: query evaluation. A phrase is a row of items (terms, wildcard
+// terms, parenthesised groups) combined strictly from left to right with the
+// result so far: '|' OR, '^' AND NOT, anything else between two items AND
+// (quoted phrases and the near operators count as AND here; the search driver
+// tests them on the text afterwards).
+#include <cstring>
+
+#include "base/exceptions.h"
+#include "criteria/searchcriteria.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "index/fileindex.h"
+#include "query/hitmap.h"
+#include "query/soundex.h"
+#include "query/wordwildcard.h"
+#include "store/filelinks.h"
+#include "store/filestorage.h"
+#include "store/recordheaders.h"
+#include "store/textstorage.h"
+
+namespace {
+
+// Groups nested deeper than this are skipped (and reported), so that no
+// phrase can exhaust the stack.
+constexpr int kMaxGroupDepth = 32;
+
+constexpr unsigned kNumberMismatch = 40037;
+
+using TermResult = CFileIndex::TermResult;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Characters a term may hold besides word characters: the quotes of a
+// phrase, the wildcards and the '+' of "+word".
+bool IsTermExtra(char c) { return c == '"' || c == '*' || c == '?' || c == '+'; }
+
+}  // namespace
+
+void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criteria,
+                        CHitMap& map) {
+    m_strIgnored.clear();
+    const std::string_view q = TrimBlanks(phrase);
+    if (q.empty()) {
+        // An empty phrase stands for every file that passes the criteria.
+        CStopPoll().Check();
+        if (m_pWords) AddAllFiles(criteria, map);
+        return;
+    }
+    EvaluatePhrase(q, criteria, map, 0);
+}
+
+std::size_t CFileIndex::ScanTerm(std::string_view text, std::size_t start) const {
+    // One rule for every term of the phrase: a word character first, then
+    // word characters and the characters allowed after a word's first one.
+    std::size_t i = start;
+    for (; i < text.size(); ++i) {
+        const BYTE c = BYTE(text[i]);
+        bool ok = m_wordStart[c] || (i > start && m_wordInner[c]) || IsTermExtra(char(c));
+        // The phrase's last character belongs to its last term when it is a
+        // digit, so that the number check sees "ab5".
+        if (!ok && i + 1 == text.size() && IsDigit(char(c))) ok = true;
+        if (!ok) break;
+    }
+    return i;
+}
+
+std::string_view CFileIndex::GetParenthesized(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size() || text[pos] != '(') return text;
+    int depth = 0;
+    for (std::size_t i = pos; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+            const std::string_view inner = text.substr(pos + 1, i - pos - 1);
+            pos = i + 1;
+            return inner;
+        }
+    }
+    // Nothing closes the group: it runs to the end.
+    const std::string_view inner = text.substr(pos + 1);
+    pos = text.size();
+    return inner;
+}
+
+TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCriteria& criteria,
+                                      CHitMap& map, int depth) {
+    const std::string_view q = TrimBlanks(phrase);
+    if (q.empty()) return TermResult::kNeutral;
+    const std::size_t n = q.size() - 1;
+
+    // A phrase that is one term all through goes straight into the map.
+    const std::size_t firstEnd = ScanTerm(q, 0);
+    if (firstEnd == q.size()) return SearchTerm(q, criteria, map);
+
+    auto evaluateGroup = [&](std::string_view group, CHitMap& into) {
+        if (depth + 1 > kMaxGroupDepth) {
+            m_strIgnored += " (";
+            m_strIgnored += group;
+            m_strIgnored += ')';
+            return TermResult::kNeutral;
+        }
+        return EvaluatePhrase(group, criteria, into, depth + 1);
+    };
+
+    // Neutral until an item counts; a neutral result so far stands for every
+    // file in an AND or AND NOT and for nothing in an OR or at the end.
+    TermResult state;
+    std::size_t pos = 0;
+    if (q[0] == '(') {
+        state = evaluateGroup(GetParenthesized(q, pos), map);
+    } else {
+        // An empty first term (the phrase begins with an operator) leaves the
+        // map as given: the next operator refines what it holds.
+        pos = firstEnd;
+        state = firstEnd == 0 ? TermResult::kFiles : SearchTerm(q.substr(0, firstEnd), criteria, map);
+    }
+
+    // Every file that passes, standing in for a neutral left side.
+    auto makeConcrete = [&] {
+        if (state == TermResult::kNeutral) AddAllFiles(criteria, map);
+        state = TermResult::kFiles;
+    };
+
+    while (pos < n) {
+        // Separators; each leaves the operator AND. A stray ')' is one too.
+        while (pos <= n) {
+            const char c = q[pos];
+            if (m_wordStart[BYTE(c)] || IsTermExtra(c) || c == '|' || c == '(' || c == '^') break;
+            ++pos;
+            if (c == '<' || c == '>' || c == ':')
+                while (pos <= n && IsDigit(q[pos])) ++pos;
+        }
+        // An item that is only the phrase's last character is not evaluated.
+        if (pos >= n) break;
+
+        const char op = q[pos];
+        if (op == '|' || op == '^') {
+            ++pos;
+            if (pos >= n) break;
+        }
+        while (pos <= n && IsBlank(q[pos])) ++pos;
+        if (pos > n) break;
+
+        if (op == '|' && q[pos] != '(') {
+            // An OR term goes straight into the map: a file met again gets
+            // twice its new count plus one.
+            const std::size_t end = ScanTerm(q, pos);
+            if (SearchTerm(q.substr(pos, end - pos), criteria, map) == TermResult::kFiles)
+                state = TermResult::kFiles;
+            pos = end;
+            continue;
+        }
+
+        CHitMap item(CHitMap::BucketsFor(m_nFiles));
+        TermResult itemResult;
+        if (q[pos] == '(') {
+            itemResult = evaluateGroup(GetParenthesized(q, pos), item);
+        } else {
+            const std::size_t end = ScanTerm(q, pos);
+            itemResult = SearchTerm(q.substr(pos, end - pos), criteria, item);
+            pos = end;
+        }
+
+        if (op == '|') {
+            if (itemResult == TermResult::kFiles) {
+                UniteHits(map, item);
+                state = TermResult::kFiles;
+            }
+        } else if (op == '^') {
+            // A neutral item removes every file here, as a skipped word
+            // stands for one that may be anywhere.
+            makeConcrete();
+            if (itemResult == TermResult::kNeutral)
+                IntersectAllFiles(criteria, map, /*keep=*/false);
+            else
+                SubtractHits(map, item);
+        } else if (itemResult == TermResult::kNeutral) {
+            if (state == TermResult::kFiles) IntersectAllFiles(criteria, map, /*keep=*/true);
+        } else {
+            makeConcrete();
+            IntersectHits(map, item);
+        }
+    }
+    return state;
+}
+
+CFileIndex::TermResult CFileIndex::SearchTerm(std::string_view term,
+                                              const CSearchCriteria& criteria, CHitMap& map) {
+    CStopPoll().Check();
+    if (!m_pWords) return TermResult::kFiles;
+
+    // "+word" and a phrase's opening quote lose their mark, the closing quote
+    // ends the word.
+    while (!term.empty() && (term.front() == '+' || term.front() == '"')) term.remove_prefix(1);
+    if (const std::size_t quote = term.find('"'); quote != std::string_view::npos)
+        term = term.substr(0, quote);
+    if (term.empty()) return TermResult::kNeutral;
+
+    const std::string word(term);
+    const bool holdsWildcardChar = word.find_first_of("*?") != std::string::npos;
+    if ((m_pSkipWords && m_pSkipWords->Find(word.c_str()) != 0) ||
+        (word.size() < m_nMinWordLen && !holdsWildcardChar)) {
+        m_strIgnored += ' ';
+        m_strIgnored += word;
+        return TermResult::kNeutral;
+    }
+
+    if (m_nNumbers != 2) {
+        const std::size_t digit = word.find_first_of("0123456789");
+        if (digit != std::string::npos && (m_nNumbers == 0 || digit == 0)) {
+            AppMessageBoxId(kNumberMismatch, MB_OK);
+            return TermResult::kFiles;
+        }
+    }
+
+    CStopPoll poll;
+    if (criteria.IsSoundex()) {
+        BYTE code[4];
+        SoundexCode(word, code);
+        for (DWORD w = m_pWords->GetFirst(); w != 0; w = m_pWords->GetNext(w)) {
+            poll.Visit();
+            const char* text = m_pWords->GetText(w);
+            if (!text || CTextStorage::IsDeleted(text)) continue;
+            BYTE other[4];
+            SoundexCode(text, other);
+            if (std::memcmp(code, other, 4) == 0) AddWordHits(w, criteria, map);
+        }
+        return TermResult::kFiles;
+    }
+
+    const WildcardRules rules{!m_wordStart[BYTE('*')] && !m_wordInner[BYTE('*')],
+                              !m_wordStart[BYTE('?')] && !m_wordInner[BYTE('?')]};
+    if (!HasWildcard(word, rules)) {
+        if (const DWORD w = m_pWords->Find(word.c_str())) AddWordHits(w, criteria, map);
+        return TermResult::kFiles;
+    }
+    for (DWORD w = m_pWords->GetFirst(); w != 0; w = m_pWords->GetNext(w)) {
+        poll.Visit();
+        const char* text = m_pWords->GetText(w);
+        if (text && !CTextStorage::IsDeleted(text) && MatchWordWildcard(text, word, rules))
+            AddWordHits(w, criteria, map);
+    }
+    return TermResult::kFiles;
+}
+
+bool CFileIndex::WildcardMatch(std::string_view word, std::string_view pattern) const {
+    const WildcardRules rules{!m_wordStart[BYTE('*')] && !m_wordInner[BYTE('*')],
+                              !m_wordStart[BYTE('?')] && !m_wordInner[BYTE('?')]};
+    return MatchWordWildcard(word, pattern, rules);
+}
+
+void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
+    if (!m_pFiles) return;
+    CStopPoll poll;
+    for (DWORD r = m_pFiles->GetFirst(); r != 0; r = m_pFiles->GetNext(r)) {
+        poll.Visit();
+        const FileRecordHeader header = m_pFiles->GetFileHeader(r);
+        if (!header) continue;
+        const DWORD parent = header.GetParent();
+        // Volume records have no parent and are never results.
+        if (parent != 0 && MatchesCriteria(r, criteria)) map.SetAt({r, parent, 0});
+    }
+}
+
+void CFileIndex::IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep) {
+    // What AddAllFiles into a fresh map and IntersectHits (keep) or
+    // SubtractHits (not keep) would leave, without walking the file store.
+    CStopPoll poll;
+    for (auto it = map.begin(); it != map.end();) {
+        poll.Visit();
+        const FileRecordHeader header =
+            m_pFiles ? m_pFiles->GetFileHeader(it->first) : FileRecordHeader(nullptr);
+        const bool inAll = header && header.GetParent() != 0 && MatchesCriteria(it->first, criteria);
+        if (inAll == keep) {
+            if (keep) it->second.nHits = CombinedHits(it->second.nHits, 0);
+            ++it;
+        } else {
+            it = map.erase(it);
+        }
+    }
+}
+
+void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMap& map) {
+    const WordRecordHeader header(m_pWords->GetHeader(word));
+    if (!header) return;
+    const DWORD latest = header.GetLatestFile();
+    const DWORD count = header.GetLatestCount() & 0xFF;
+    const DWORD block = header.GetNewestBlock();
+    AddHit(latest, criteria, count, map);
+    if (block != 0 && m_pLinks) AddLinkHits(block, criteria, map);
+}
+
+void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map) {
+    // Postings of an index without counts read back as 255; each stands for
+    // one occurrence.
+    const bool withCounts = m_pLinks->IsWithCounts();
+    CPostingsReader reader(*m_pLinks, block);
+    DWORD file;
+    BYTE count;
+    while (reader.Next(file, count)) AddHit(file, criteria, withCounts ? count : 0, map);
+}
+
+void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map) {
+    // 0 is no file (the placeholder word of an index without words), 1 the
+    // reserved start of the postings store.
+    if (file <= 1 || !m_pFiles) return;
+    const FileRecordHeader header = m_pFiles->GetFileHeader(file);
+    if (!header || !MatchesCriteria(file, criteria)) return;
+
+    DWORD folder = 0;
+    if (const DWORD parent = header.GetParent()) {
+        const FileRecordHeader parentHeader = m_pFiles->GetFileHeader(parent);
+        if (parentHeader && parentHeader.GetParent() != 0) folder = parent;
+    }
+    const DWORD hits = map.Contains(file) ? 2 * count + 1 : count;
+    map.SetAt({file, folder, hits});
+}
