@@ -3,6 +3,7 @@
 // result so far: '|' OR, '^' AND NOT, anything else between two items AND
 // (quoted phrases and the near operators count as AND here; the search driver
 // tests them on the text afterwards).
+#include <cstdint>
 #include <cstring>
 
 #include "base/exceptions.h"
@@ -44,10 +45,35 @@ std::string_view TrimBlanks(std::string_view text) {
 // phrase, the wildcards and the '+' of "+word".
 bool IsTermExtra(char c) { return c == '"' || c == '*' || c == '?' || c == '+'; }
 
+// Whether any criterion can fail a record; most searches have none, and
+// then the test per hit is spared.
+bool HasFileCriteria(const CSearchCriteria& c) {
+    return !c.FileName.empty() || !c.FolderName.empty() || c.MinSize != 0 || c.MaxSize != 0 ||
+           c.OnOrBefore != 0 || c.OnOrAfter != 0 || c.Attributes != 0;
+}
+
+// Calls f(offset, text) for every word record in store order, deleted ones
+// left out. Reads the records in place: the stores do not grow during a
+// search, and walking by hand spares the checks of GetText on every step.
+template <class F>
+void ForEachWord(const CTextStorage& words, F f) {
+    const DWORD used = words.GetMemory().GetUsed();
+    const char* base = reinterpret_cast<const char*>(words.GetMemory().GetPointer(0));
+    if (!base || words.GetPrefix() < 4) return;
+    for (DWORD w = words.GetFirst(); w != 0 && w < used;) {
+        const char* text = base + w;
+        const std::size_t length = strnlen(text, used - w);
+        if (length == used - w) return;  // no NUL before the end: a cut record
+        if (!CTextStorage::IsDeleted(text)) f(w, std::string_view(text, length));
+        const std::uint64_t next = std::uint64_t(w) + length + 1 + words.GetPrefix();
+        if (next >= used) return;
+        w = DWORD(next);
+    }
+}
+
 }  // namespace
 
-void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criteria,
-                        CHitMap& map) {
+void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map) {
     m_strIgnored.clear();
     const std::string_view q = TrimBlanks(phrase);
     if (q.empty()) {
@@ -122,7 +148,8 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
         // An empty first term (the phrase begins with an operator) leaves the
         // map as given: the next operator refines what it holds.
         pos = firstEnd;
-        state = firstEnd == 0 ? TermResult::kFiles : SearchTerm(q.substr(0, firstEnd), criteria, map);
+        state =
+            firstEnd == 0 ? TermResult::kFiles : SearchTerm(q.substr(0, firstEnd), criteria, map);
     }
 
     // Every file that passes, standing in for a neutral left side.
@@ -227,14 +254,12 @@ CFileIndex::TermResult CFileIndex::SearchTerm(std::string_view term,
     if (criteria.IsSoundex()) {
         BYTE code[4];
         SoundexCode(word, code);
-        for (DWORD w = m_pWords->GetFirst(); w != 0; w = m_pWords->GetNext(w)) {
+        ForEachWord(*m_pWords, [&](DWORD w, std::string_view text) {
             poll.Visit();
-            const char* text = m_pWords->GetText(w);
-            if (!text || CTextStorage::IsDeleted(text)) continue;
             BYTE other[4];
             SoundexCode(text, other);
             if (std::memcmp(code, other, 4) == 0) AddWordHits(w, criteria, map);
-        }
+        });
         return TermResult::kFiles;
     }
 
@@ -244,12 +269,11 @@ CFileIndex::TermResult CFileIndex::SearchTerm(std::string_view term,
         if (const DWORD w = m_pWords->Find(word.c_str())) AddWordHits(w, criteria, map);
         return TermResult::kFiles;
     }
-    for (DWORD w = m_pWords->GetFirst(); w != 0; w = m_pWords->GetNext(w)) {
+    CWordWildcard pattern(word, rules);
+    ForEachWord(*m_pWords, [&](DWORD w, std::string_view text) {
         poll.Visit();
-        const char* text = m_pWords->GetText(w);
-        if (text && !CTextStorage::IsDeleted(text) && MatchWordWildcard(text, word, rules))
-            AddWordHits(w, criteria, map);
-    }
+        if (pattern.Matches(text)) AddWordHits(w, criteria, map);
+    });
     return TermResult::kFiles;
 }
 
@@ -280,7 +304,8 @@ void CFileIndex::IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map
         poll.Visit();
         const FileRecordHeader header =
             m_pFiles ? m_pFiles->GetFileHeader(it->first) : FileRecordHeader(nullptr);
-        const bool inAll = header && header.GetParent() != 0 && MatchesCriteria(it->first, criteria);
+        const bool inAll =
+            header && header.GetParent() != 0 && MatchesCriteria(it->first, criteria);
         if (inAll == keep) {
             if (keep) it->second.nHits = CombinedHits(it->second.nHits, 0);
             ++it;
@@ -315,7 +340,7 @@ void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count
     // reserved start of the postings store.
     if (file <= 1 || !m_pFiles) return;
     const FileRecordHeader header = m_pFiles->GetFileHeader(file);
-    if (!header || !MatchesCriteria(file, criteria)) return;
+    if (!header || (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria))) return;
 
     DWORD folder = 0;
     if (const DWORD parent = header.GetParent()) {

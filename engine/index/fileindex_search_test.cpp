@@ -16,10 +16,8 @@ namespace {
 //   cat a0 b1   dog a1 c2   fish a0 d0   bird b0 e0   coat d0   ca d0
 //   robert d0   rupert e0   y2k e0;   "the" and "and" are skip words.
 const std::vector<TestFile> kCorpus = {
-    {"", "a.txt", "cat dog dog fish the"},
-    {"", "b.txt", "cat cat bird and"},
-    {"", "c.txt", "dog dog dog"},
-    {"old/", "d.txt", "robert fish coat ca"},
+    {"", "a.txt", "cat dog dog fish the"}, {"", "b.txt", "cat cat bird and"},
+    {"", "c.txt", "dog dog dog"},          {"old/", "d.txt", "robert fish coat ca"},
     {"old/", "e.txt", "rupert bird y2k"},
 };
 
@@ -33,8 +31,10 @@ class SearchTest : public testing::Test {
 protected:
     void Expect(const std::vector<Case>& cases, const CSearchCriteria& criteria) {
         for (const Case& c : cases) {
-            EXPECT_EQ(m_fixture.Search(c.phrase, criteria), c.expected) << "phrase '" << c.phrase << "'";
-            EXPECT_EQ(m_fixture.Index().GetSkippedWords(), c.skipped) << "phrase '" << c.phrase << "'";
+            EXPECT_EQ(m_fixture.Search(c.phrase, criteria), c.expected)
+                << "phrase '" << c.phrase << "'";
+            EXPECT_EQ(m_fixture.Index().GetSkippedWords(), c.skipped)
+                << "phrase '" << c.phrase << "'";
         }
         EXPECT_TRUE(m_fixture.App().GetMessages().empty());
     }
@@ -44,99 +44,104 @@ protected:
 };
 
 TEST_F(SearchTest, WordsAndOperatorsCombineLeftToRight) {
-    Expect({
-               {"cat", "a.txt:0 b.txt:1"},
-               {"cat dog", "a.txt:2"},
-               {"cat & dog", "a.txt:2"},
-               {"cat,dog", "a.txt:2"},
-               // An OR term goes straight into the map: a met again counts 2 x 1 + 1.
-               {"cat | dog", "a.txt:3 b.txt:1 c.txt:2"},
-               {"(cat) | (dog)", "a.txt:2 b.txt:1 c.txt:2"},
-               {"cat ^dog", "b.txt:1"},
-               {"cat ^ dog", "b.txt:1"},
-               {"fish | cat dog", "a.txt:3"},
-               {"fish | (cat dog)", "a.txt:3 d.txt:0"},
-               {"cat dog | bird", "a.txt:2 b.txt:0 e.txt:0"},
-               {"cat (dog | bird)", "a.txt:2 b.txt:2"},
-               {"(bird | fish) ^(cat | dog)", "d.txt:0 e.txt:0"},
-               {"cat <5 dog", "a.txt:2"},
-               {"cat:dog", "a.txt:2"},
-               {"cat >3 dog", "a.txt:2"},
-               {"\"cat dog\"", "a.txt:2"},
-               {"++cat", "a.txt:0 b.txt:1"},
-               {"horse", ""},
-               {"cat horse", ""},
-               // Word characters after the first one belong to every term.
-               {"bird y2k", "e.txt:1"},
-               {"y2k", "e.txt:0"},
-               // A last item of one character is not evaluated.
-               {"cat d", "a.txt:0 b.txt:1"},
-           },
-           m_none);
+    Expect(
+        {
+            {"cat", "a.txt:0 b.txt:1"},
+            {"cat dog", "a.txt:2"},
+            {"cat & dog", "a.txt:2"},
+            {"cat,dog", "a.txt:2"},
+            // An OR term goes straight into the map: a met again counts 2 x 1 + 1.
+            {"cat | dog", "a.txt:3 b.txt:1 c.txt:2"},
+            {"(cat) | (dog)", "a.txt:2 b.txt:1 c.txt:2"},
+            {"cat ^dog", "b.txt:1"},
+            {"cat ^ dog", "b.txt:1"},
+            {"fish | cat dog", "a.txt:3"},
+            {"fish | (cat dog)", "a.txt:3 d.txt:0"},
+            {"cat dog | bird", "a.txt:2 b.txt:0 e.txt:0"},
+            {"cat (dog | bird)", "a.txt:2 b.txt:2"},
+            {"(bird | fish) ^(cat | dog)", "d.txt:0 e.txt:0"},
+            {"cat <5 dog", "a.txt:2"},
+            {"cat:dog", "a.txt:2"},
+            {"cat >3 dog", "a.txt:2"},
+            {"\"cat dog\"", "a.txt:2"},
+            {"++cat", "a.txt:0 b.txt:1"},
+            {"horse", ""},
+            {"cat horse", ""},
+            // Word characters after the first one belong to every term.
+            {"bird y2k", "e.txt:1"},
+            {"y2k", "e.txt:0"},
+            // A last item of one character is not evaluated.
+            {"cat d", "a.txt:0 b.txt:1"},
+        },
+        m_none);
 }
 
 TEST_F(SearchTest, WildcardsAndSoundAlikeWalkTheWordStore) {
-    Expect({
-               {"c*t", "a.txt:0 b.txt:1 d.txt:0"},
-               {"c?t", "a.txt:0 b.txt:1"},
-               // A trailing '?' also matches no character: "ca" and "cat".
-               {"ca?", "a.txt:0 b.txt:1 d.txt:0"},
-               {"*sh", "a.txt:0 d.txt:0"},
-               {"r*t", "d.txt:0 e.txt:0"},
-               {"cat b*", "b.txt:2"},
-               {"fish b*", ""},
-               {"cat | b*", "a.txt:0 b.txt:1 e.txt:0"},
-               {"x*", ""},
-           },
-           m_none);
+    Expect(
+        {
+            {"c*t", "a.txt:0 b.txt:1 d.txt:0"},
+            {"c?t", "a.txt:0 b.txt:1"},
+            // A trailing '?' also matches no character: "ca" and "cat".
+            {"ca?", "a.txt:0 b.txt:1 d.txt:0"},
+            {"*sh", "a.txt:0 d.txt:0"},
+            {"r*t", "d.txt:0 e.txt:0"},
+            {"cat b*", "b.txt:2"},
+            {"fish b*", ""},
+            {"cat | b*", "a.txt:0 b.txt:1 e.txt:0"},
+            {"x*", ""},
+        },
+        m_none);
 
     CSearchCriteria soundex;
     soundex.Soundex = 1;
-    Expect({
-               {"robert", "d.txt:0 e.txt:0"},
-               {"rupert", "d.txt:0 e.txt:0"},
-               {"rabbit", ""},
-           },
-           soundex);
+    Expect(
+        {
+            {"robert", "d.txt:0 e.txt:0"},
+            {"rupert", "d.txt:0 e.txt:0"},
+            {"rabbit", ""},
+        },
+        soundex);
 }
 
 TEST_F(SearchTest, SkippedAndEmptyTermsAreNeutral) {
-    Expect({
-               {"the", "", " the"},
-               {"x", "", " x"},
-               {"the | dog", "a.txt:1 c.txt:2", " the"},
-               {"the and | dog", "a.txt:1 c.txt:2", " the and"},
-               // Neutral in an AND: nothing is restricted, each rank one higher.
-               {"the cat", "a.txt:1 b.txt:2", " the"},
-               {"cat the", "a.txt:1 b.txt:2", " the"},
-               {"cat (the)", "a.txt:1 b.txt:2", " the"},
-               {"cat | (the)", "a.txt:0 b.txt:1", " the"},
-               {"(the) | cat", "a.txt:0 b.txt:1", " the"},
-               // An AND NOT with a skipped word removes every file.
-               {"cat ^the", "", " the"},
-               {"cat || dog", "a.txt:3 b.txt:1 c.txt:2"},
-               {"cat | | dog", "a.txt:3 b.txt:1 c.txt:2"},
-               {"cat && dog", "a.txt:2"},
-               {"()", ""},
-           },
-           m_none);
+    Expect(
+        {
+            {"the", "", " the"},
+            {"x", "", " x"},
+            {"the | dog", "a.txt:1 c.txt:2", " the"},
+            {"the and | dog", "a.txt:1 c.txt:2", " the and"},
+            // Neutral in an AND: nothing is restricted, each rank one higher.
+            {"the cat", "a.txt:1 b.txt:2", " the"},
+            {"cat the", "a.txt:1 b.txt:2", " the"},
+            {"cat (the)", "a.txt:1 b.txt:2", " the"},
+            {"cat | (the)", "a.txt:0 b.txt:1", " the"},
+            {"(the) | cat", "a.txt:0 b.txt:1", " the"},
+            // An AND NOT with a skipped word removes every file.
+            {"cat ^the", "", " the"},
+            {"cat || dog", "a.txt:3 b.txt:1 c.txt:2"},
+            {"cat | | dog", "a.txt:3 b.txt:1 c.txt:2"},
+            {"cat && dog", "a.txt:2"},
+            {"()", ""},
+        },
+        m_none);
 }
 
 TEST_F(SearchTest, StrayParenthesesDeepGroupsAndTrailingBlanksEnd) {
     const std::string deep = std::string(20, '(') + "cat" + std::string(20, ')');
     const std::string tooDeep = std::string(5000, '(') + "cat" + std::string(5000, ')');
-    Expect({
-               {"cat ) dog", "a.txt:2"},
-               {")", ""},
-               {"cat)", "a.txt:0 b.txt:1"},
-               {"cat dog)", "a.txt:2"},
-               {"(cat dog", "a.txt:2"},
-               {"cat dog ", "a.txt:2"},
-               {" \tcat\n", "a.txt:0 b.txt:1"},
-               {"cat.", "a.txt:0 b.txt:1"},
-               {deep.c_str(), "a.txt:0 b.txt:1"},
-           },
-           m_none);
+    Expect(
+        {
+            {"cat ) dog", "a.txt:2"},
+            {")", ""},
+            {"cat)", "a.txt:0 b.txt:1"},
+            {"cat dog)", "a.txt:2"},
+            {"(cat dog", "a.txt:2"},
+            {"cat dog ", "a.txt:2"},
+            {" \tcat\n", "a.txt:0 b.txt:1"},
+            {"cat.", "a.txt:0 b.txt:1"},
+            {deep.c_str(), "a.txt:0 b.txt:1"},
+        },
+        m_none);
 
     EXPECT_EQ(m_fixture.Search(tooDeep, m_none), "");
     EXPECT_NE(m_fixture.Index().GetSkippedWords(), "") << "the cut-off group is reported";
@@ -200,7 +205,10 @@ TEST_F(SearchTest, CriteriaApplyToEveryHit) {
     notD.FileName = "^d.*";
     CSearchCriteria large;
     large.MinSize = 16;  // a.txt, b.txt and d.txt
-    Expect({{"fish", "d.txt:0"}, {"fish | bird", "d.txt:0 e.txt:0"}, {"c*t", "d.txt:0"}, {"", "d.txt:0 e.txt:0 old/:0"}},
+    Expect({{"fish", "d.txt:0"},
+            {"fish | bird", "d.txt:0 e.txt:0"},
+            {"c*t", "d.txt:0"},
+            {"", "d.txt:0 e.txt:0 old/:0"}},
            oldOnly);
     Expect({{"fish | cat", "a.txt:1 b.txt:1"}, {"the fish", "a.txt:1", " the"}}, notD);
     Expect({{"dog", "a.txt:1"}, {"cat | bird", "a.txt:0 b.txt:1"}}, large);

@@ -13,13 +13,13 @@ TEST(WordWildcardTest, MatchesAsTheQueryLanguageSays) {
         bool expected;
     };
     const Case cases[] = {
-        {"cat", "c*t", true},      {"coat", "c*t", true},     {"ct", "c*t", true},
-        {"cast", "c*t", true},     {"cats", "c*t", false},    {"cat", "ca?", true},
-        {"ca", "ca?", true},       {"c", "ca?", false},       {"cat", "c?t", true},
-        {"ct", "c?t", false},      {"cat", "*", true},        {"cat", "cat*", true},
-        {"cat", "*cat", true},     {"cat", "Cat", false},     {"tact", "*a*t", true},
-        {"cat", "c*x", false},     {"abcabc", "*bc", true},   {"cat", "c*?", false},
-        {"ca?", "c*?", true},      {"", "*", true},           {"", "?", true},
+        {"cat", "c*t", true},  {"coat", "c*t", true},   {"ct", "c*t", true},
+        {"cast", "c*t", true}, {"cats", "c*t", false},  {"cat", "ca?", true},
+        {"ca", "ca?", true},   {"c", "ca?", false},     {"cat", "c?t", true},
+        {"ct", "c?t", false},  {"cat", "*", true},      {"cat", "cat*", true},
+        {"cat", "*cat", true}, {"cat", "Cat", false},   {"tact", "*a*t", true},
+        {"cat", "c*x", false}, {"abcabc", "*bc", true}, {"cat", "c*?", false},
+        {"ca?", "c*?", true},  {"", "*", true},         {"", "?", true},
         {"cat", "", false},
     };
     for (const Case& c : cases)

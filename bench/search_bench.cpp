@@ -1,0 +1,123 @@
+// Builds an index of one folder through the engine, with the headless host,
+// then times CFileIndex::Search for a list of phrases: each phrase runs many
+// times into a fresh map, and the median and worst times are printed with
+// the number of hits.
+//   search_bench FOLDER [PATTERN [PHRASE...]]
+// PATTERN defaults to "*" (every file); without phrases a default list runs
+// (one word, AND, OR, AND NOT, a group, wildcards). The index's temporary
+// files go to a private folder under the system's temporary folder, removed
+// at the end. A real corpus: bench/fetch_corpus.sh.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "criteria/searchcriteria.h"
+#include "host/headlessapp.h"
+#include "index/fileindex.h"
+#include "index/lowercase.h"
+#include "query/hitmap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 41;
+
+const std::vector<std::string> kDefaultPhrases = {
+    "kernel",
+    "memory allocation",
+    "mutex | spinlock",
+    "driver ^usb",
+    "(irq | interrupt) handler",
+    "sched*",
+    "*lock",
+    "?pu",
+    "the kernel",
+};
+
+// A short skip list, so that skipped words can be timed too.
+const char* const kSkipWords = "the\nand\nof\nto\nin\nis\nit\nfor\non\nbe\n";
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [PATTERN [PHRASE...]]\n", argv[0]);
+        return 2;
+    }
+    std::error_code error;
+    std::string folder = fs::absolute(argv[1], error).lexically_normal().string();
+    if (folder.empty() || !fs::is_directory(folder)) {
+        std::fprintf(stderr, "%s: not a folder\n", argv[1]);
+        return 2;
+    }
+    if (folder.back() != '/') folder += '/';
+    const std::string pattern = argc > 2 ? argv[2] : "*";
+    std::vector<std::string> phrases(argv + std::min(argc, 3), argv + argc);
+    if (phrases.empty()) phrases = kDefaultPhrases;
+
+    const fs::path work = fs::temp_directory_path() /
+                          ("tovrin_search_bench_" + std::to_string(std::random_device{}()));
+    fs::create_directories(work / "data" / "tovrin");
+    std::FILE* skip = std::fopen((work / "data" / "tovrin" / "skip.txt").c_str(), "w");
+    if (skip) {
+        std::fputs(kSkipWords, skip);
+        std::fclose(skip);
+    }
+    // The skip list and the settings stay out of the user's own folders.
+    setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+    setenv("TOVRIN_USER_SETTINGS", (work / "user.reg").c_str(), 1);
+    setenv("TOVRIN_MACHINE_SETTINGS", (work / "machine.reg").c_str(), 1);
+
+    int status = 0;
+    {
+        CHeadlessApp app(true);
+        app.SetTempDir((work / "tmp").string() + "/");
+        app.SetProgramFolder(work.string());
+        CFileIndex index;
+        index.AddInclude((folder + pattern).c_str());
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            index.Build();
+            std::printf("index: %u records, %u files with contents, %u words, %.1f s to build\n",
+                        index.m_nFiles, index.m_nContentFiles, index.m_nWords,
+                        Milliseconds(std::chrono::steady_clock::now() - start) / 1000);
+
+            const CSearchCriteria none;
+            std::printf("%-28s %10s %10s %8s\n", "phrase", "median ms", "worst ms", "hits");
+            for (const std::string& phrase : phrases) {
+                const std::string q = LowerCaseCopy(phrase);
+                std::vector<double> times;
+                std::size_t hits = 0;
+                for (int run = 0; run < kRuns; ++run) {
+                    CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
+                    const auto t0 = std::chrono::steady_clock::now();
+                    index.Search(q, none, map);
+                    times.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
+                    hits = map.GetCount();
+                }
+                std::sort(times.begin(), times.end());
+                std::printf("%-28s %10.3f %10.3f %8zu\n", ("'" + phrase + "'").c_str(),
+                            times[times.size() / 2], times.back(), hits);
+            }
+        } catch (const CUserException&) {
+            std::fprintf(stderr, "stopped\n");
+            status = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            status = 1;
+        }
+    }
+    fs::remove_all(work, error);
+    return status;
+}
