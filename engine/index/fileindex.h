@@ -16,8 +16,9 @@
 // The class is implemented across several files, one concern each:
 // fileindex.cpp (construction and reset), fileindex_options.cpp (setters),
 // fileindex_paths.cpp (include and exclude lists), fileindex_tempfolder.cpp,
-// chartables.cpp (character tables); word extraction, build, update, query
-// and the stored form have files of their own.
+// chartables.cpp (character tables), with the free helpers of lowercase.h,
+// chartables.h and entities.h; word extraction, build, update, query and the
+// stored form have files of their own.
 #pragma once
 
 #include <array>

@@ -6,6 +6,10 @@
 
 #include "index/fileindex.h"
 #include "os/locale.h"
+#include "store/filelinks.h"
+#include "store/filestorage.h"
+#include "store/textstorage.h"
+#include "store/wordlinks.h"
 
 namespace {
 
@@ -155,6 +159,38 @@ TEST(ResetIndex, RestoresOptionsAndKeepsTheRest) {
     EXPECT_EQ(index.m_nFiles, 7u);
     EXPECT_EQ(index.m_nWords, 8u);
     EXPECT_EQ(index.m_entities.size(), 66u);
+}
+
+// Stores that note their own deletion.
+template <class Store>
+struct NotingStore : Store {
+    template <class... Args>
+    NotingStore(int* deleted, Args... args) : Store(args...), m_pDeleted(deleted) {}
+    ~NotingStore() override { ++*m_pDeleted; }
+    int* m_pDeleted;
+};
+
+void GiveStores(CFileIndex& index, int* deleted) {
+    index.m_pFiles = OwnStore<CFileStorage>(new NotingStore<CFileStorage>(deleted));
+    index.m_pWords = OwnStore<CTextStorage>(new NotingStore<CTextStorage>(deleted));
+    index.m_pSkipWords = OwnStore<CTextStorage>(new NotingStore<CTextStorage>(deleted));
+    index.m_pLinks = OwnStore<CFileLinks>(new NotingStore<CFileLinks>(deleted));
+    index.m_pTempLinks = OwnStore<CWordLinks>(
+        new NotingStore<CWordLinks>(deleted, 0xFFFF, 0xFFFFF, std::string("tmp"), true));
+}
+
+TEST(ResetIndex, DeletesTheStoresItOwns) {
+    int deleted = 0;
+    {
+        CFileIndex index;
+        GiveStores(index, &deleted);
+        index.ResetIndex();
+        EXPECT_EQ(deleted, 5);
+        EXPECT_FALSE(index.m_pFiles || index.m_pWords || index.m_pSkipWords || index.m_pTempLinks ||
+                     index.m_pLinks);
+        GiveStores(index, &deleted);
+    }
+    EXPECT_EQ(deleted, 10) << "the destructor deletes them too";
 }
 
 }  // namespace
