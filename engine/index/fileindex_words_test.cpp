@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ class FileIndexWordsTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = fs::path(testing::TempDir()) / (std::string("tovrin_words_") + info->name());
+        m_base = fs::path(testing::TempDir()) / (std::string("tovrin_words_") + info->name() + "_" +
+                                                 std::to_string(std::random_device()()));
         fs::remove_all(m_base);
         for (const char* sub : {"tmp", "data", "program", "files"})
             fs::create_directories(m_base / sub);
@@ -39,7 +41,8 @@ protected:
     }
     void TearDown() override {
         m_index.reset();
-        fs::remove_all(m_base);
+        std::error_code ignored;
+        fs::remove_all(m_base, ignored);
     }
 
     // A fresh index with empty word store and postings stream.
