@@ -27,7 +27,9 @@ constexpr DWORD kWordInitial = 0x1FFFF;
 constexpr DWORD kStoreGrowth = 0xFFFFF;
 // The word store is never left empty; a first byte 0xFF marks a deleted
 // record, so no search finds this one.
-constexpr char kPlaceholderWord[] = "\xFF" "fakeword";
+constexpr char kPlaceholderWord[] =
+    "\xFF"
+    "fakeword";
 constexpr DWORD kLinkProgressStep = 5000;
 
 void ShowStatus(const std::string& text) { GetTovrinApp()->SetStatusMessage(text); }
@@ -188,7 +190,8 @@ void CFileIndex::CollectFiles() {
             if (volumeRecord != 0 && m_bUpdating &&
                 IsFixedOrRemote(m_pFiles->GetFileHeader(volumeRecord).GetAttributes()))
                 continue;  // the update's own pass checks these records
-            if (volumeRecord == 0) volumeRecord = m_pFiles->AddInFolder(label.c_str(), 0, &m_nFiles);
+            if (volumeRecord == 0)
+                volumeRecord = m_pFiles->AddInFolder(label.c_str(), 0, &m_nFiles);
             FileRecordHeader volumeHeader = m_pFiles->GetFileHeader(volumeRecord);
             volumeHeader.SetParent(0);
             volumeHeader.SetAttributes(volume.driveType);
@@ -248,7 +251,8 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
             if (subRecord != 0 && m_bUpdating &&
                 IsFixedOrRemote(m_pFiles->GetFileHeader(subVolume).GetAttributes()))
                 continue;  // the update visits it by its own record
-            if (subRecord == 0) subRecord = m_pFiles->AddInFolder(sub.c_str(), subVolume, &m_nFiles);
+            if (subRecord == 0)
+                subRecord = m_pFiles->AddInFolder(sub.c_str(), subVolume, &m_nFiles);
             FillHeader(*m_pFiles, subRecord, subVolume, name, entry);
             IndexFolder(sub, subRecord, subVolume);
             app->SetStatusMessage(status);
@@ -276,7 +280,8 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
             IndexZipArchive(path, path, patterns, volumeRecord);
             continue;
         }
-        const bool contents = MatchesAnyPattern(name.c_str(), patterns) && !IsExcluded(path.c_str());
+        const bool contents =
+            MatchesAnyPattern(name.c_str(), patterns) && !IsExcluded(path.c_str());
         if (!contents && !m_bTrackAll) continue;
         DWORD record = m_pFiles->FindInFolder(name.c_str(), folderRecord);
         if (record == 0) record = m_pFiles->AddInFolder(name.c_str(), folderRecord, &m_nFiles);
@@ -319,7 +324,8 @@ void CFileIndex::BuildLinks() {
         DWORD items = 0;
         DWORD threshold = 0;
         DWORD pos = 0;
-        for (DWORD file = m_pTempLinks->GetFile(pos); file != 0; file = m_pTempLinks->GetFile(pos)) {
+        for (DWORD file = m_pTempLinks->GetFile(pos); file != 0;
+             file = m_pTempLinks->GetFile(pos)) {
             if (items >= threshold) {
                 ShowProgress("Compressing Links " + std::to_string(threshold) + " to " +
                              std::to_string(threshold + kLinkProgressStep) + " ");

@@ -95,8 +95,7 @@ TEST_F(IndexBuildTest, PostingsBlocksAndCompanionSizes) {
         // offset.
         const DWORD entry = counts ? 5 : 4;
         const DWORD beta = 2 * entry + 4;
-        EXPECT_EQ(m_index.m_pLinks->GetMemory().GetUsed(), 4 + beta +
-                                                              (3 * entry + 4));
+        EXPECT_EQ(m_index.m_pLinks->GetMemory().GetUsed(), 4 + beta + (3 * entry + 4));
         EXPECT_EQ(m_index.m_pLinks->GetMemory().GetCapacity(), 0xFFFFu);
         EXPECT_EQ(m_index.m_pLinks->IsWithCounts(), counts != 0);
         // The first block starts right after the reserved bytes.
@@ -164,7 +163,8 @@ TEST_F(IndexBuildTest, EntriesExclusionsAndTrackAll) {
             words.push_back(m_index.m_pWords->GetText(w));
         if (c.words.empty()) {
             // Nothing found: the placeholder alone, which no lookup finds.
-            EXPECT_EQ(words, (std::vector<std::string>{"\xFF" "fakeword"}));
+            EXPECT_EQ(words, (std::vector<std::string>{"\xFF"
+                                                       "fakeword"}));
             EXPECT_EQ(m_index.m_nWords, 1u);
             EXPECT_EQ(Word("fakeword"), 0u);
         } else {
@@ -286,12 +286,36 @@ TEST_F(IndexBuildTest, ProgressGoesToStatusAndTitle) {
     const std::vector<std::string> status = frame.GetStatusTexts();
     const std::string folder = "Bytes: 0 Indexing: " + m_root + "docs/";
     EXPECT_NE(std::find(status.begin(), status.end(), folder), status.end());
-    EXPECT_NE(std::find(status.begin(), status.end(), "Bytes: 10 Indexing: " + m_root + "docs/a.txt"),
-              status.end());
+    EXPECT_NE(
+        std::find(status.begin(), status.end(), "Bytes: 10 Indexing: " + m_root + "docs/a.txt"),
+        status.end());
     // Two words: the counting pass shows 0 % and then every word (step 0).
-    EXPECT_EQ(frame.GetTitles(), (std::vector<std::string>{"Counting 0%", "Counting 5%",
-                                                          "Compressing Links 0 to 5000 ", "Done"}));
+    EXPECT_EQ(frame.GetTitles(),
+              (std::vector<std::string>{"Counting 0%", "Counting 5%",
+                                        "Compressing Links 0 to 5000 ", "Done"}));
     EXPECT_EQ(status.back(), "Done");
+}
+
+TEST_F(IndexBuildTest, DriveEntriesStandForFixedFileSystems) {
+    m_index.AddInclude("*:/docs/*.txt");
+    std::vector<std::string> roots;
+    m_index.ExpandIncludeRoots(roots);
+    std::vector<os::MountedVolume> volumes;
+    ASSERT_EQ(os::ListMountedVolumes(volumes), 0);
+    bool anyFixed = false;
+    for (const os::MountedVolume& v : volumes)
+        anyFixed |= !v.pseudo && v.driveType == os::kDriveFixed;
+    EXPECT_EQ(roots.empty(), !anyFixed);
+    for (const std::string& root : roots) {
+        SCOPED_TRACE(root);
+        ASSERT_GE(root.size(), 6u);
+        EXPECT_EQ(root.substr(root.size() - 6), "/docs/");
+        const std::string mount = root.size() == 6 ? "/" : root.substr(0, root.size() - 6);
+        bool fixedMount = false;
+        for (const os::MountedVolume& v : volumes)
+            fixedMount |= v.mountPoint == mount && !v.pseudo && v.driveType == os::kDriveFixed;
+        EXPECT_TRUE(fixedMount);
+    }
 }
 
 }  // namespace

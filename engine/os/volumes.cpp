@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -160,19 +159,19 @@ std::vector<MountedVolume> ParseMountInfo(const std::string& text) {
 
 bool IsPseudoFileSystem(const std::string& fsType) {
     static const char* const kPseudo[] = {
-        "proc",      "sysfs",     "cgroup",      "cgroup2",   "devtmpfs",  "devpts",
-        "securityfs", "debugfs",  "tracefs",     "pstore",    "bpf",       "configfs",
-        "fusectl",   "mqueue",    "hugetlbfs",   "autofs",    "binfmt_misc", "efivarfs",
-        "selinuxfs", "rpc_pipefs", "nsfs",       "nfsd",      "sockfs",
-        "pipefs",    "fuse.portal", "fuse.gvfsd-fuse"};
+        "proc",        "sysfs",          "cgroup",    "cgroup2", "devtmpfs",    "devpts",
+        "securityfs",  "debugfs",        "tracefs",   "pstore",  "bpf",         "configfs",
+        "fusectl",     "mqueue",         "hugetlbfs", "autofs",  "binfmt_misc", "efivarfs",
+        "selinuxfs",   "rpc_pipefs",     "nsfs",      "nfsd",    "sockfs",      "pipefs",
+        "fuse.portal", "fuse.gvfsd-fuse"};
     for (const char* name : kPseudo)
         if (fsType == name) return true;
     return false;
 }
 
 unsigned DriveTypeOf(const std::string& fsType, bool removable) {
-    static const char* const kRemote[] = {"nfs",   "nfs4",       "cifs",  "smb3", "smbfs",
-                                          "sshfs", "fuse.sshfs", "9p",    "afs",  "ceph"};
+    static const char* const kRemote[] = {"nfs",   "nfs4",       "cifs", "smb3", "smbfs",
+                                          "sshfs", "fuse.sshfs", "9p",   "afs",  "ceph"};
     for (const char* name : kRemote)
         if (fsType == name) return kDriveRemote;
     if (fsType == "iso9660" || fsType == "udf") return kDriveCdRom;
@@ -239,12 +238,6 @@ int FindHoldingVolume(const std::vector<MountedVolume>& volumes, const std::stri
     std::uint64_t device = 0;
     if (GetHoldingDevice(path, device) != 0) return -1;
     return FindVolumeOfDevice(volumes, device, path);
-}
-
-std::uint64_t PeakResidentBytes() {
-    struct rusage usage;
-    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // Linux reports kilobytes
 }
 
 }  // namespace os

@@ -2,7 +2,7 @@
 // with its kind of drive (the drive-type numbers the index stores), its
 // file-system label when /dev/disk/by-label names one, and whether it is a
 // pseudo file system (proc, sysfs, cgroup, ...) that a walk never enters. Also
-// the device that holds a path and the process's peak memory. Plain functions
+// the device that holds a path. Plain functions
 // without state; any thread.
 // Failures come back as errno values (0 is success).
 #pragma once
@@ -23,9 +23,9 @@ enum : unsigned {
 };
 
 struct MountedVolume {
-    std::string mountPoint;  // "/" or a path without trailing '/', unescaped
-    std::string fsType;      // "ext4", "nfs4", "fuse.sshfs", ...
-    std::string source;      // "/dev/sda1", "server:/export", ...
+    std::string mountPoint;    // "/" or a path without trailing '/', unescaped
+    std::string fsType;        // "ext4", "nfs4", "fuse.sshfs", ...
+    std::string source;        // "/dev/sda1", "server:/export", ...
     std::uint64_t device = 0;  // st_dev of the files on it
     unsigned driveType = kDriveFixed;
     bool pseudo = false;
@@ -57,8 +57,5 @@ int FindHoldingVolume(const std::vector<MountedVolume>& volumes, const std::stri
 // entry): device first, then the longest mount point that leads path.
 int FindVolumeOfDevice(const std::vector<MountedVolume>& volumes, std::uint64_t device,
                        const std::string& path);
-
-// Peak resident memory of this process so far, in bytes (getrusage).
-std::uint64_t PeakResidentBytes();
 
 }  // namespace os
