@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,15 @@ namespace fs = std::filesystem;
 
 class TempFolderTest : public testing::Test {
 protected:
+    // A folder of this run alone: other checkouts may run the same test at
+    // the same time under the same temporary folder.
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = fs::path(testing::TempDir()) /
-                 (std::string("tovrin_tempfolder_") + info->name() + "_" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(m_base);
-        fs::create_directories(m_base);
+        std::random_device random;
+        do {
+            m_base = fs::path(testing::TempDir()) / (std::string("tovrin_tempfolder_") +
+                                                     info->name() + "_" + std::to_string(random()));
+        } while (!fs::create_directories(m_base));
     }
     void TearDown() override { fs::remove_all(m_base); }
 

@@ -104,8 +104,8 @@ void CFileLinks::LoadInline(CArchive& ar) {
     const DWORD chunk = ar.ReadDword();
     const DWORD total = ar.ReadDword();
     if (chunk == 0 || total == 0 || total > 0x7FFFFFFF || chunk > 0x7FFFFFFF) Damaged();
-    // A store made by the archive has a growth limit of 0: this tells the
-    // user and throws CUserException.
+    // Nothing is allocated for entries the archive cannot hold.
+    if (ar.BytesLeft() < 2ull * total) Damaged();
     const DWORD start = m_mem.Allocate(2 * total);
     const DWORD full = total / chunk;
     for (DWORD i = 0; i <= full; ++i) {

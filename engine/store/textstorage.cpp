@@ -46,14 +46,11 @@ bool CTextStorage::TextsEqual(const char* stored, const char* text) const {
 }
 
 char* CTextStorage::GetText(DWORD offset) const {
-    const DWORD used = m_mem.GetUsed();
-    if (m_nPrefix < 4 || offset < m_nPrefix || offset >= used) return nullptr;
-    BYTE* base = m_mem.GetPointer(0);
-    if (!base) return nullptr;
-    // A record starts right after the NUL of the one before it.
-    if (offset > m_nPrefix && base[offset - m_nPrefix - 1] != 0) return nullptr;
-    if (!std::memchr(base + offset, 0, used - offset)) return nullptr;
-    return reinterpret_cast<char*>(base + offset);
+    // Only the exact start of a record's text names it; the starts are known
+    // from the load's check and from every Add.
+    if (offset >= m_mem.GetUsed() || offset >= m_recordStarts.size() || !m_recordStarts[offset])
+        return nullptr;
+    return reinterpret_cast<char*>(m_mem.GetPointer(offset));
 }
 
 BYTE* CTextStorage::GetHeader(DWORD offset) const {
@@ -115,6 +112,8 @@ DWORD CTextStorage::Add(const char* text, DWORD* pCount) {
         PutLE32(m_mem.GetPointer(m_tails[bucket] - m_nPrefix), offset);
     }
     m_tails[bucket] = offset;
+    m_recordStarts.resize(m_mem.GetUsed(), false);
+    m_recordStarts[offset] = true;
     ++m_nRecords;
     return offset;
 }
@@ -159,6 +158,7 @@ void CTextStorage::Serialize(CArchive& ar) {
         return;
     }
     ResetTables();
+    m_recordStarts.clear();
     m_nRecords = 0;
     m_buckets.clear();
     m_nBuckets = 0;
@@ -189,10 +189,9 @@ void CTextStorage::LoadInline(CArchive& ar) {
     m_nBuckets = ar.ReadDword();
     m_nPrefix = ar.ReadDword();
     if (total == 0) return;
-    // A store made by the archive has a growth limit of 0, so this tells the
-    // user and throws CUserException for any store with data.
+    // Nothing is allocated for records the archive cannot hold.
+    if (chunk == 0 || ar.BytesLeft() < total) Damaged();
     const DWORD start = m_mem.Allocate(total);
-    if (chunk == 0) Damaged();
     const DWORD full = total / chunk;
     for (DWORD i = 0; i <= full; ++i) {
         const DWORD size = i < full ? chunk : total - full * chunk;
@@ -222,24 +221,24 @@ void CTextStorage::CheckLoaded() {
         ++m_nRecords;
         start = offset + DWORD(static_cast<const BYTE*>(nul) - text) + 1;
     }
-    CheckHeaders(records);
+    m_recordStarts = std::move(records);
+    CheckHeaders(m_recordStarts);
 
     // Every record lies on exactly one chain, the one of its own bucket, and
-    // each chain moves forward. A visited record is unmarked, so a second
-    // visit (two chains sharing a tail) is refused like a stray offset.
-    DWORD visited = 0;
+    // each chain moves forward, so no walk can loop or miss a record.
+    std::vector<bool> visited(used, false);
+    DWORD nVisited = 0;
     for (DWORD bucket = 0; bucket < m_nBuckets; ++bucket) {
         DWORD previous = 0;
         for (DWORD offset = m_buckets[bucket]; offset != 0; offset = GetLink(offset)) {
-            if (offset >= used || !records[offset] || offset <= previous) Damaged();
-            records[offset] = false;
-            ++visited;
             const char* text = GetText(offset);
-            if (!text) Damaged();
+            if (!text || offset <= previous || visited[offset]) Damaged();
+            visited[offset] = true;
+            ++nVisited;
             // A deleted record has lost its first byte, and with it its hash.
             if (!IsDeleted(text) && Hash(text) != bucket) Damaged();
             previous = offset;
         }
     }
-    if (visited != m_nRecords) Damaged();
+    if (nVisited != m_nRecords) Damaged();
 }

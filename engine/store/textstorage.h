@@ -43,9 +43,8 @@ public:
     // Earliest record of the text's chain whose text equals text (without case
     // for A-Z here; exactly in the file store); 0 when none.
     DWORD Find(const char* text);
-    // The record's text; null when offset names no record of this store (0,
-    // inside the first prefix, beyond the used part, not after a record's end,
-    // no NUL inside the used part) or the store has no view.
+    // The record's text; null when offset is not the text offset of one of
+    // this store's records, or the store has no view.
     char* GetText(DWORD offset) const;
     // The record's header bytes (text minus header size); null as GetText.
     BYTE* GetHeader(DWORD offset) const;
@@ -124,6 +123,7 @@ private:
 
     bool m_bExactNames = false;
     DWORD m_nRecords = 0;
+    std::vector<bool> m_recordStarts;  // [t]: a record's text starts at t
     std::vector<DWORD> m_tails;  // last record of each chain; empty until the first Add
     CRecordIndex m_textIndex;    // text -> offset, for Find
     mutable std::size_t m_nWalkSteps = 0;

@@ -1,0 +1,130 @@
+// Damaged record stores: every kind is refused with CArchiveException when
+// loaded, before anything is read through it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/filestorage.h"
+#include "store/lebytes.h"
+#include "store/storetestenv.h"
+
+namespace {
+
+// Offsets in a store's part: marker, memory header (version, a three-letter
+// extension, initial twice, capacity, used), bucket count, prefix, buckets.
+constexpr std::size_t kBucketCount = 28;
+constexpr std::size_t kPrefix = 32;
+constexpr std::size_t kBuckets = 36;
+
+using Bytes = std::vector<BYTE>;
+
+struct Damage {
+    const char* name;
+    std::function<void(Bytes& archive, Bytes& companion)> apply;
+};
+
+class StoreDamageTest : public StoreTest {
+protected:
+    // Saves `store`, applies each damage to fresh copies of the saved bytes
+    // and expects the load into a fresh T to be refused.
+    template <class T>
+    void ExpectRefused(T& store, const std::string& ext, const std::vector<Damage>& damages) {
+        Save(store);
+        const Bytes archive = ReadBytes(IndexPath());
+        const Bytes companion = ReadBytes(CompanionPath(ext));
+        ASSERT_EQ(GetLE32(&archive[kBucketCount]), store.GetBucketCount());
+        ASSERT_EQ(GetLE32(&archive[kPrefix]), store.GetPrefix());
+        {
+            T intact;
+            ASSERT_NO_THROW(Load(intact));
+        }
+        for (const Damage& d : damages) {
+            Bytes a = archive, c = companion;
+            d.apply(a, c);
+            WriteBytes(IndexPath(), a);
+            WriteBytes(CompanionPath(ext), c);
+            T loaded;
+            EXPECT_THROW(Load(loaded), CArchiveException) << d.name;
+        }
+    }
+    static void SetBucket(Bytes& archive, DWORD bucket, DWORD value) {
+        PutLE32(&archive[kBuckets + 4 * bucket], value);
+    }
+};
+
+TEST_F(StoreDamageTest, WordStores) {
+    CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 1000);
+    DWORD count = 0;
+    const DWORD alpha = words.Add("alpha", &count);
+    const DWORD beta = words.Add("beta", &count);
+    const DWORD gamma = words.Add("gamma", &count);
+    const DWORD a = words.Hash("alpha"), b = words.Hash("beta"), g = words.Hash("gamma");
+    ASSERT_TRUE(a != b && b != g && a != g);
+    DWORD free = 0;
+    while (free == a || free == b || free == g) ++free;
+    const DWORD used = words.GetMemory().GetUsed();
+    const std::vector<Damage> damages = {
+        {"bucket count 0", [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 0); }},
+        {"more buckets than the archive holds",
+         [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 1001); }},
+        {"a prefix no store has", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 12); }},
+        {"the prefix of the other kind", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
+        {"bucket beyond the used part",
+         [&](Bytes& ar, Bytes&) { SetBucket(ar, a, used + 20); }},
+        {"bucket inside a record", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, alpha + 2); }},
+        {"record in the chain of another bucket", [&](Bytes& ar, Bytes&) {
+             SetBucket(ar, a, 0);
+             SetBucket(ar, free, alpha);
+         }},
+        {"record on no chain", [&](Bytes& ar, Bytes&) { SetBucket(ar, g, 0); }},
+        {"chain link onto its own record",
+         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], alpha); }},
+        {"chain link backwards", [&](Bytes&, Bytes& c) { PutLE32(&c[gamma - 20], beta); }},
+        {"two chains share a record",
+         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); }},
+        {"chain link beyond the used part",
+         [&](Bytes&, Bytes& c) { PutLE32(&c[beta - 20], 0x7FFFFFF0); }},
+        {"last text without its NUL", [&](Bytes&, Bytes& c) { c[used - 1] = 'x'; }},
+    };
+    ExpectRefused(words, "wor", damages);
+}
+
+TEST_F(StoreDamageTest, FileStores) {
+    CFileStorage files(1000);
+    DWORD count = 0;
+    const DWORD volume = files.AddInFolder("disk", 0, &count);
+    const DWORD folder = files.AddInFolder("/docs/", volume, &count);
+    const DWORD file = files.AddInFolder("a.txt", folder, &count);
+    const std::vector<Damage> damages = {
+        {"the prefix of a skip-word store", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
+        {"parent inside a record", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], folder + 1); }},
+        {"parent beyond the used part",
+         [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], 0x10000); }},
+    };
+    ExpectRefused(files, "fil", damages);
+}
+
+TEST_F(StoreDamageTest, OlderInlineForms) {
+    struct Case {
+        const char* name;
+        std::vector<DWORD> dwords;
+    } cases[] = {
+        {"records beyond the archive", {0, 512, 4096, 1000, 4}},
+        {"records with a chunk size of 0", {0, 0, 8, 1, 4, 1, 2}},
+        {"no buckets", {0, 512, 0, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        {
+            CFile out(IndexPath(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&out, CArchive::store);
+            for (DWORD v : c.dwords) ar.WriteDword(v);
+            ar.Close();
+        }
+        CTextStorage loaded;
+        EXPECT_THROW(Load(loaded), CArchiveException) << c.name;
+    }
+}
+
+}  // namespace
