@@ -45,6 +45,11 @@ std::string_view TrimBlanks(std::string_view text) {
 // phrase, the wildcards and the '+' of "+word".
 bool IsTermExtra(char c) { return c == '"' || c == '*' || c == '?' || c == '+'; }
 
+// A phrase that begins with one of these works on the previous results (the
+// search driver then leaves them in the map); a leading tab is dropped as
+// white space.
+bool IsRefiningOperator(char c) { return c == '|' || c == '^' || c == '&' || c == ',' || c == '<'; }
+
 // Whether any criterion can fail a record; most searches have none, and
 // then the test per hit is spared.
 bool HasFileCriteria(const CSearchCriteria& c) {
@@ -62,8 +67,9 @@ void ForEachWord(const CTextStorage& words, F f) {
     if (!base || words.GetPrefix() < 4) return;
     for (DWORD w = words.GetFirst(); w != 0 && w < used;) {
         const char* text = base + w;
-        const std::size_t length = strnlen(text, used - w);
-        if (length == used - w) return;  // no NUL before the end: a cut record
+        const void* nul = std::memchr(text, 0, used - w);
+        if (!nul) return;  // no NUL before the end: a cut record
+        const std::size_t length = std::size_t(static_cast<const char*>(nul) - text);
         if (!CTextStorage::IsDeleted(text)) f(w, std::string_view(text, length));
         const std::uint64_t next = std::uint64_t(w) + length + 1 + words.GetPrefix();
         if (next >= used) return;
@@ -145,11 +151,17 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
     if (q[0] == '(') {
         state = evaluateGroup(GetParenthesized(q, pos), map);
     } else {
-        // An empty first term (the phrase begins with an operator) leaves the
-        // map as given: the next operator refines what it holds.
         pos = firstEnd;
-        state =
-            firstEnd == 0 ? TermResult::kFiles : SearchTerm(q.substr(0, firstEnd), criteria, map);
+        if (firstEnd != 0)
+            state = SearchTerm(q.substr(0, firstEnd), criteria, map);
+        else if (depth == 0 && IsRefiningOperator(q[0]))
+            // The phrase refines the results that the map holds.
+            state = TermResult::kFiles;
+        else
+            // An empty first term like any other: a group has no results
+            // to refine, and a phrase that begins with a digit or another
+            // separator starts afresh.
+            state = TermResult::kNeutral;
     }
 
     // Every file that passes, standing in for a neutral left side.
@@ -285,6 +297,7 @@ bool CFileIndex::WildcardMatch(std::string_view word, std::string_view pattern) 
 
 void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
     if (!m_pFiles) return;
+    const bool filter = HasFileCriteria(criteria);
     CStopPoll poll;
     for (DWORD r = m_pFiles->GetFirst(); r != 0; r = m_pFiles->GetNext(r)) {
         poll.Visit();
@@ -292,20 +305,21 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
         if (!header) continue;
         const DWORD parent = header.GetParent();
         // Volume records have no parent and are never results.
-        if (parent != 0 && MatchesCriteria(r, criteria)) map.SetAt({r, parent, 0});
+        if (parent != 0 && (!filter || MatchesCriteria(r, criteria))) map.SetAt({r, parent, 0});
     }
 }
 
 void CFileIndex::IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep) {
     // What AddAllFiles into a fresh map and IntersectHits (keep) or
     // SubtractHits (not keep) would leave, without walking the file store.
+    const bool filter = HasFileCriteria(criteria);
     CStopPoll poll;
     for (auto it = map.begin(); it != map.end();) {
         poll.Visit();
         const FileRecordHeader header =
             m_pFiles ? m_pFiles->GetFileHeader(it->first) : FileRecordHeader(nullptr);
         const bool inAll =
-            header && header.GetParent() != 0 && MatchesCriteria(it->first, criteria);
+            header && header.GetParent() != 0 && (!filter || MatchesCriteria(it->first, criteria));
         if (inAll == keep) {
             if (keep) it->second.nHits = CombinedHits(it->second.nHits, 0);
             ++it;

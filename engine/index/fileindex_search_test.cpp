@@ -210,7 +210,10 @@ TEST_F(SearchTest, CriteriaApplyToEveryHit) {
             {"c*t", "d.txt:0"},
             {"", "d.txt:0 e.txt:0 old/:0"}},
            oldOnly);
-    Expect({{"fish | cat", "a.txt:1 b.txt:1"}, {"the fish", "a.txt:1", " the"}}, notD);
+    Expect({{"fish | cat", "a.txt:1 b.txt:1"},
+            {"the fish", "a.txt:1", " the"},
+            {"fish the", "a.txt:1", " the"}},
+           notD);
     Expect({{"dog", "a.txt:1"}, {"cat | bird", "a.txt:0 b.txt:1"}}, large);
 }
 
@@ -226,6 +229,7 @@ TEST_F(SearchTest, TermsAgainstTheNumberOptionTellTheUserAndMatchNothing) {
         {1, "+2000", "", true},
         {1, "2000", "", false},
         {1, "cat 2000", "a.txt:0 b.txt:1", false},
+        {1, "2000 cat", "a.txt:1 b.txt:2", false},
         {1, "cat +2k", "", true},
         {0, "ab5", "", true},
         {0, "cat ab5", "", true},
