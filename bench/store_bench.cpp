@@ -62,7 +62,8 @@ double BenchFiles(DWORD n) {
 int main() {
     CHeadlessApp app(true);
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tovrin_store_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
+        std::filesystem::temp_directory_path() /
+        ("tovrin_store_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
     app.SetTempDir(dir.string() + "/");
 

@@ -56,8 +56,8 @@ DWORD CFileLinks::GetNextEntry(DWORD& pos, BYTE* count) const {
     const DWORD size = GetEntrySize();
     const DWORD at = pos;
     pos += size;
-    const BYTE* p = at <= m_mem.GetUsed() && m_mem.GetUsed() - at >= size ? m_mem.GetPointer(at)
-                                                                          : nullptr;
+    const BYTE* p =
+        at <= m_mem.GetUsed() && m_mem.GetUsed() - at >= size ? m_mem.GetPointer(at) : nullptr;
     if (!p) {
         if (count) *count = 0;
         return 0;

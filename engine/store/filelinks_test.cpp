@@ -51,8 +51,8 @@ TEST_F(FileLinksTest, BlocksReadBackNewestFirst) {
         const DWORD second = WriteBlock(links, {{60, 200}}, first);
         EXPECT_EQ(second, 4 + 3 * size + 4) << name;
         const BYTE c = counts ? 0 : CFileLinks::kNoCount;
-        const Postings expected = counts ? Postings{{60, 200}, {40, 0}, {20, 3}}
-                                         : Postings{{60, c}, {40, c}, {20, c}};
+        const Postings expected =
+            counts ? Postings{{60, 200}, {40, 0}, {20, 3}} : Postings{{60, c}, {40, c}, {20, c}};
         EXPECT_EQ(ReadAll(links, second), expected) << name;
         EXPECT_TRUE(ReadAll(links, 0).empty()) << name;
         // The raw entry reader stops at the used part's end.
@@ -77,10 +77,8 @@ TEST_F(FileLinksTest, DamagedChainsAreRefused) {
         const char* name;
         DWORD newest;
     } cases[] = {
-        {"block loops onto itself", loop},
-        {"older block lies forward", forward},
-        {"no zero entry before the end", open},
-        {"newest block inside the reserved bytes", 2},
+        {"block loops onto itself", loop},           {"older block lies forward", forward},
+        {"no zero entry before the end", open},      {"newest block inside the reserved bytes", 2},
         {"newest block beyond the used part", 5000},
     };
     for (const Case& c : cases) {

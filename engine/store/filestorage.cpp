@@ -63,11 +63,10 @@ DWORD CFileStorage::FindInFolder(const char* name, DWORD parent) {
         return FolderKey(TableHash(stored, true), p);
     });
     RekeyUnparented();
-    return m_folderIndex.FindFirst(FolderKey(TableHash(name, true), parent),
-                                   [&](DWORD offset) {
-                                       const char* stored = GetText(offset);
-                                       return stored && match(offset, stored);
-                                   });
+    return m_folderIndex.FindFirst(FolderKey(TableHash(name, true), parent), [&](DWORD offset) {
+        const char* stored = GetText(offset);
+        return stored && match(offset, stored);
+    });
 }
 
 DWORD CFileStorage::FindPath(const char* path) const {

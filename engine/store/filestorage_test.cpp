@@ -39,8 +39,8 @@ TEST_F(FileStorageTest, NamesCompareExactlyWithinTheirFolder) {
         DWORD parent;
         DWORD expected;
     } cases[] = {
-        {"README", m_docs, m_upper}, {"readme", m_docs, m_lower}, {"Readme", m_docs, 0},
-        {"README", m_root, 0},       {"disk", 0, m_volume},       {"DISK", 0, 0},
+        {"README", m_docs, m_upper},  {"readme", m_docs, m_lower}, {"Readme", m_docs, 0},
+        {"README", m_root, 0},        {"disk", 0, m_volume},       {"DISK", 0, 0},
         {"/docs/", m_volume, m_docs}, {"/DOCS/", m_volume, 0},
     };
     for (const Case& c : cases) {
@@ -72,9 +72,11 @@ TEST_F(FileStorageTest, FullPathsAndLookupByPath) {
         const char* path;
         DWORD expected;
     } lookups[] = {
-        {"/top.txt", m_top},    {"/docs/README", m_upper}, {"/docs/readme", m_lower},
-        {"/docs/ReadMe", 0},    {"/docs/a:b\\c", m_odd},   {"/docs/c", 0},
-        {"/other/README", 0},   {"top.txt", 0},            {"disk", m_volume},
+        {"/top.txt", m_top},       {"/docs/README", m_upper},
+        {"/docs/readme", m_lower}, {"/docs/ReadMe", 0},
+        {"/docs/a:b\\c", m_odd},   {"/docs/c", 0},
+        {"/other/README", 0},      {"top.txt", 0},
+        {"disk", m_volume},
     };
     for (const Lookup& l : lookups) {
         EXPECT_EQ(m_files.FindPath(l.path), l.expected) << l.path;
@@ -92,8 +94,8 @@ TEST_F(FileStorageTest, BulkLookupsAgreeWithTheChains) {
     const DWORD volume = m_files.AddInFolder("disk", 0, &m_count);
     std::vector<DWORD> folders;
     for (int f = 0; f < 300; ++f) {
-        folders.push_back(m_files.AddInFolder(("/f" + std::to_string(f) + "/").c_str(), volume,
-                                              &m_count));
+        folders.push_back(
+            m_files.AddInFolder(("/f" + std::to_string(f) + "/").c_str(), volume, &m_count));
     }
     for (int i = 0; i < 20000; ++i) {
         const DWORD folder = folders[random() % folders.size()];

@@ -1,8 +1,8 @@
+#include "store/recordheaders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "store/recordheaders.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ TEST(RecordHeaders, FileFieldsAreLittleEndianAtTheirOffsets) {
     h.SetModified(-2);
     h.SetSize(FileRecordHeader::kHugeSize);
     h.SetAttributes(0x20);
-    const BYTE expected[] = {1, 2, 3, 4, 0xFE, 0xFF, 0xFF, 0xFF,
-                             0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0};
+    const BYTE expected[] = {1,    2,    3,    4,    0xFE, 0xFF, 0xFF, 0xFF,
+                             0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0,    0,    0};
     EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
     EXPECT_EQ(h.GetParent(), 0x04030201u);
     EXPECT_EQ(h.GetModified(), -2);
@@ -29,7 +29,7 @@ TEST(RecordHeaders, WordFieldsLeaveTheZeroWordAlone) {
     h.SetLatestCount(255);
     h.SetNewestBlock(0x0A0B0C0D);
     h.SetPending(-1);
-    const BYTE expected[] = {0x14, 0, 0, 0, 0xFF, 0, 0, 0,
+    const BYTE expected[] = {0x14, 0,    0,    0,    0xFF, 0,    0,    0,
                              0x0D, 0x0C, 0x0B, 0x0A, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
     EXPECT_EQ(h.GetLatestFile(), 0x14u);

@@ -71,10 +71,10 @@ TEST_F(StoreDamageTest, WordStores) {
          [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 1001); }},
         {"a prefix no store has", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 12); }},
         {"the prefix of the other kind", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
-        {"bucket beyond the used part",
-         [&](Bytes& ar, Bytes&) { SetBucket(ar, a, used + 20); }},
+        {"bucket beyond the used part", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, used + 20); }},
         {"bucket inside a record", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, alpha + 2); }},
-        {"record in the chain of another bucket", [&](Bytes& ar, Bytes&) {
+        {"record in the chain of another bucket",
+         [&](Bytes& ar, Bytes&) {
              SetBucket(ar, a, 0);
              SetBucket(ar, free, alpha);
          }},
@@ -82,8 +82,7 @@ TEST_F(StoreDamageTest, WordStores) {
         {"chain link onto its own record",
          [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], alpha); }},
         {"chain link backwards", [&](Bytes&, Bytes& c) { PutLE32(&c[gamma - 20], beta); }},
-        {"two chains share a record",
-         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); }},
+        {"two chains share a record", [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); }},
         {"chain link beyond the used part",
          [&](Bytes&, Bytes& c) { PutLE32(&c[beta - 20], 0x7FFFFFF0); }},
         {"last text without its NUL", [&](Bytes&, Bytes& c) { c[used - 1] = 'x'; }},
@@ -100,8 +99,7 @@ TEST_F(StoreDamageTest, FileStores) {
     const std::vector<Damage> damages = {
         {"the prefix of a skip-word store", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
         {"parent inside a record", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], folder + 1); }},
-        {"parent beyond the used part",
-         [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], 0x10000); }},
+        {"parent beyond the used part", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], 0x10000); }},
     };
     ExpectRefused(files, "fil", damages);
 }

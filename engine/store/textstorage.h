@@ -124,8 +124,8 @@ private:
     bool m_bExactNames = false;
     DWORD m_nRecords = 0;
     std::vector<bool> m_recordStarts;  // [t]: a record's text starts at t
-    std::vector<DWORD> m_tails;  // last record of each chain; empty until the first Add
-    CRecordIndex m_textIndex;    // text -> offset, for Find
+    std::vector<DWORD> m_tails;        // last record of each chain; empty until the first Add
+    CRecordIndex m_textIndex;          // text -> offset, for Find
     mutable std::size_t m_nWalkSteps = 0;
     std::string m_strSource;  // name shown for a damaged store
 };

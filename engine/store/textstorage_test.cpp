@@ -20,7 +20,8 @@ protected:
     static std::string CollidingWith(const CTextStorage& store, const std::string& text) {
         for (int i = 0;; ++i) {
             const std::string other = "w" + std::to_string(i);
-            if (other != text && store.Hash(other.c_str()) == store.Hash(text.c_str())) return other;
+            if (other != text && store.Hash(other.c_str()) == store.Hash(text.c_str()))
+                return other;
         }
     }
     static std::vector<DWORD> Walk(const CTextStorage& store) {
@@ -128,7 +129,8 @@ TEST_F(TextStorageTest, BulkLookupsAgreeWithTheChains) {
     std::mt19937 random(7);
     std::map<std::string, std::vector<DWORD>> added;  // folded text -> offsets
     auto fold = [](std::string s) {
-        for (char& c : s) if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
         return s;
     };
     DWORD count = 0;
