@@ -168,13 +168,3 @@ std::string CContentsCore::GetFileText(const std::string& path, bool outline,
     LoadFile(path, outline, maxBuffer);
     return std::string(GetTextView());
 }
-
-std::size_t FindArchiveInPath(const std::string& path) {
-    for (std::size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (slash < 4) continue;
-        const std::string ext = LowerCaseCopy(std::string_view(path).substr(slash - 4, 4));
-        if (ext == ".zip" || ext == ".qwk") return slash - 4;
-    }
-    return std::string::npos;
-}

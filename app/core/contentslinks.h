@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "zip/archivepath.h"  // FindArchiveInPath
+
 class CContentsDocLink {
 public:
     virtual ~CContentsDocLink() = default;
@@ -31,8 +33,3 @@ public:
     // be extracted.
     virtual std::string ExtractZipMember(const std::string& path, std::size_t pos) = 0;
 };
-
-// The position of the extension of the first archive named inside path: a
-// path component ending in ".zip" or ".qwk" (without case) followed by '/';
-// npos when there is none.
-std::size_t FindArchiveInPath(const std::string& path);
