@@ -11,15 +11,15 @@ TEST(Cp1252, MapsEachWayWithBlankForTheRest) {
         char32_t cp;
         BYTE byte;
     } cases[] = {
-        {U'A', 'A'},      {0xE9, 0xE9},     {0x20AC, 0x80},   {0x0192, 0x83}, {0x2013, 0x96},
-        {0x0178, 0x9F},   {0x00A0, 0xA0},   {0x0081, 0x81},   {0x009D, 0x9D},
+        {U'A', 'A'},    {0xE9, 0xE9},   {0x20AC, 0x80}, {0x0192, 0x83}, {0x2013, 0x96},
+        {0x0178, 0x9F}, {0x00A0, 0xA0}, {0x0081, 0x81}, {0x009D, 0x9D},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UnicodeToCp1252(c.cp), c.byte) << std::hex << "U+" << unsigned(c.cp);
         EXPECT_EQ(Cp1252ToUnicode(c.byte), c.cp) << std::hex << "byte " << unsigned(c.byte);
     }
-    for (char32_t cp : {char32_t{0x80}, char32_t{0x9F}, char32_t{0x0131}, char32_t{0x4E2D}, char32_t{0x1F600},
-                        char32_t{0xFEFF}})
+    for (char32_t cp : {char32_t{0x80}, char32_t{0x9F}, char32_t{0x0131}, char32_t{0x4E2D},
+                        char32_t{0x1F600}, char32_t{0xFEFF}})
         EXPECT_EQ(UnicodeToCp1252(cp), ' ') << std::hex << "U+" << unsigned(cp);
 }
 
@@ -35,14 +35,10 @@ TEST(Cp1252, BrokenUtf8BecomesBlanks) {
         const char* name;
         std::string in, out;
     } cases[] = {
-        {"lone continuation", "a\x80z", "a z"},
-        {"cut two-byte", "a\xC3z", "a z"},
-        {"cut three-byte", "a\xE2\x82z", "a z"},
-        {"overlong", "a\xC0\xAFz", "a  z"},
-        {"surrogate", "a\xED\xA0\x80z", "a   z"},
-        {"cut at end", "caf\xC3", "caf "},
-        {"no 1252 form", "a\xE4\xB8\xADz", "a z"},
-        {"four-byte", "\xF0\x9F\x98\x80!", " !"},
+        {"lone continuation", "a\x80z", "a z"},    {"cut two-byte", "a\xC3z", "a z"},
+        {"cut three-byte", "a\xE2\x82z", "a z"},   {"overlong", "a\xC0\xAFz", "a  z"},
+        {"surrogate", "a\xED\xA0\x80z", "a   z"},  {"cut at end", "caf\xC3", "caf "},
+        {"no 1252 form", "a\xE4\xB8\xADz", "a z"}, {"four-byte", "\xF0\x9F\x98\x80!", " !"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(c.in), c.out) << c.name;
 }
@@ -55,8 +51,14 @@ TEST(Cp1252, JudgesUtf8OnAChunk) {
     } cases[] = {
         {"ascii", "plain text\n", Utf8Verdict::kUndecided},
         {"bom", "\xEF\xBB\xBFplain", Utf8Verdict::kUtf8},
-        {"bom then latin-1", "\xEF\xBB\xBF" "caf\xE9", Utf8Verdict::kUtf8},
-        {"valid", "Stra\xC3\x9F" "e", Utf8Verdict::kUtf8},
+        {"bom then latin-1",
+         "\xEF\xBB\xBF"
+         "caf\xE9",
+         Utf8Verdict::kUtf8},
+        {"valid",
+         "Stra\xC3\x9F"
+         "e",
+         Utf8Verdict::kUtf8},
         {"cut at the end", "caf\xC3", Utf8Verdict::kUtf8},
         {"latin-1", "caf\xE9 au lait", Utf8Verdict::kNotUtf8},
         {"valid then latin-1", "\xC3\xA9 caf\xE9 au", Utf8Verdict::kNotUtf8},
@@ -82,8 +84,12 @@ std::string DecodeInChunks(const std::string& text, std::size_t chunk) {
 }
 
 TEST(Cp1252, DecoderKeepsCharactersSplitByChunks) {
-    const std::string text = "caf\xC3\xA9 Stra\xC3\x9F" "e M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80 x\xC3";
-    const std::string expected = "caf\xE9 Stra\xDF" "e M\xFCller \x80   x ";
+    const std::string text =
+        "caf\xC3\xA9 Stra\xC3\x9F"
+        "e M\xC3\xBCller \xE2\x82\xAC \xF0\x9F\x98\x80 x\xC3";
+    const std::string expected =
+        "caf\xE9 Stra\xDF"
+        "e M\xFCller \x80   x ";
     for (std::size_t chunk = 1; chunk <= text.size(); ++chunk)
         EXPECT_EQ(DecodeInChunks(text, chunk), expected) << "chunk " << chunk;
 }

@@ -5,7 +5,9 @@
 #include <cstring>
 
 CChunkReader::CChunkReader(bool decodeUtf8, std::size_t bufferSize)
-    : m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize)), m_nSize(bufferSize), m_mode(decodeUtf8 ? Mode::kUndecided : Mode::kSingleByte) {
+    : m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize)),
+      m_nSize(bufferSize),
+      m_mode(decodeUtf8 ? Mode::kUndecided : Mode::kSingleByte) {
     assert(bufferSize > CUtf8Decoder::kMaxPending + 1);
 }
 

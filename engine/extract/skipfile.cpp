@@ -20,8 +20,8 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string SafeSkipFileName(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
         return kDefaultSkipFile;
     return name;
 }

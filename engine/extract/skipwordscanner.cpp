@@ -11,8 +11,8 @@ inline BYTE Lower(BYTE c) {
 
 }  // namespace
 
-void CSkipWordScanner::ScanChunk(char* buffer, std::size_t length, const BYTE* wordStart, const BYTE* wordInner,
-                                 const Sink& sink, std::string& carry) {
+void CSkipWordScanner::ScanChunk(char* buffer, std::size_t length, const BYTE* wordStart,
+                                 const BYTE* wordInner, const Sink& sink, std::string& carry) {
     assert(length >= carry.size());
     auto* const end = reinterpret_cast<BYTE*>(buffer) + length;
     BYTE* word = reinterpret_cast<BYTE*>(buffer);

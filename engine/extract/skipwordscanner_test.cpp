@@ -19,7 +19,9 @@ V SkipWords(const std::string& list, std::size_t step) {
     V words;
     auto sink = [&](const char* w) { words.emplace_back(w); };
     std::string carry;
-    while (reader.Next(source, carry)) scanner.ScanChunk(reader.Data(), reader.Length(), tables.start.data(), tables.inner.data(), sink, carry);
+    while (reader.Next(source, carry))
+        scanner.ScanChunk(reader.Data(), reader.Length(), tables.start.data(), tables.inner.data(),
+                          sink, carry);
     scanner.EndFile(carry, sink);
     return words;
 }
@@ -33,7 +35,9 @@ TEST(SkipWordScanner, WordsOfAList) {
         {"separators", "The, AND\r\nor\tof", {"the", "and", "or"}},
         {"two letters last, no line end", "the\nof", {"the"}},
         {"two letters last with a line end", "the\nof\n", {"the", "of"}},
-        {"any length", "a\nsupercalifragilisticexpialidocious\n", {"a", "supercalifragilisticexpialidocious"}},
+        {"any length",
+         "a\nsupercalifragilisticexpialidocious\n",
+         {"a", "supercalifragilisticexpialidocious"}},
         {"three letters last", "a\nthe", {"a", "the"}},
         {"utf-8 list", "f\xC3\xBCr und\n", {"f", "r", "und"}},
     };

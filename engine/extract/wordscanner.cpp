@@ -52,8 +52,8 @@ bool CWordScanner::Accepts(std::size_t length, const WordRules& rules) const {
     return length >= rules.minLen && length <= m_nBound + 1 && length <= kMaxWordRun;
 }
 
-void CWordScanner::ScanChunk(char* buffer, std::size_t length, const WordRules& rules, CWordSink& sink,
-                             std::string& carry) {
+void CWordScanner::ScanChunk(char* buffer, std::size_t length, const WordRules& rules,
+                             CWordSink& sink, std::string& carry) {
     assert(length >= m_nCarry);
     JudgeChunk(buffer, length, rules);
     Scan(buffer, length, false, rules, sink, carry);
@@ -67,8 +67,8 @@ void CWordScanner::EndFile(std::string& carry, const WordRules& rules, CWordSink
     carry.clear();
 }
 
-void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordRules& rules, CWordSink& sink,
-                        std::string& carry) {
+void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordRules& rules,
+                        CWordSink& sink, std::string& carry) {
     // One class byte per character for this chunk, so that the common case
     // (a plain word byte, a plain separator) costs one lookup.
     enum : BYTE { kStart = 1, kInner = 2, kControl = 4, kSpecial = 8 };
@@ -88,9 +88,9 @@ void CWordScanner::Scan(char* buffer, std::size_t length, bool last, const WordR
 
     auto* const end = reinterpret_cast<BYTE*>(buffer) + length;
     BYTE* word = reinterpret_cast<BYTE*>(buffer);  // start of the word's text
-    BYTE* out = word + m_nWordCarry;                // end of the word's text so far
-    BYTE* in = out;                                 // read position
-    BYTE* cut = nullptr;                            // an unfinished reference to carry over
+    BYTE* out = word + m_nWordCarry;               // end of the word's text so far
+    BYTE* in = out;                                // read position
+    BYTE* cut = nullptr;                           // an unfinished reference to carry over
     bool inWord = m_bInWord;
     bool overlong = m_bOverlong;
     bool nul = m_bNul;

@@ -75,10 +75,10 @@ private:
 
     // Carried from one chunk to the next.
     bool m_bInWord = false;
-    bool m_bOverlong = false;     // the word in progress is longer than any bound
-    std::size_t m_nWordCarry = 0; // bytes of the word in progress at the head of the buffer
-    std::size_t m_nCarry = 0;     // all carried bytes (the word, then an unfinished reference)
-    bool m_bNul = false;          // the previous byte was a NUL passed over inside a word
+    bool m_bOverlong = false;      // the word in progress is longer than any bound
+    std::size_t m_nWordCarry = 0;  // bytes of the word in progress at the head of the buffer
+    std::size_t m_nCarry = 0;      // all carried bytes (the word, then an unfinished reference)
+    bool m_bNul = false;           // the previous byte was a NUL passed over inside a word
     bool m_bControl = false;
     Rtf m_rtf = Rtf::kNone;
 };

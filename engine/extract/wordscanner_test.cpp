@@ -28,9 +28,19 @@ TEST(WordScanner, PlainTextUnderTheOptions) {
         V words;
     } cases[] = {
         {"defaults", "Hello, World! Hi", 0, 3, 16, {"hello", "world"}},
-        {"17 accepted, 18 not", "abcdefghijklmnopq abcdefghijklmnopqr", 0, 3, 16, {"abcdefghijklmnopq"}},
+        {"17 accepted, 18 not",
+         "abcdefghijklmnopq abcdefghijklmnopqr",
+         0,
+         3,
+         16,
+         {"abcdefghijklmnopq"}},
         {"min length", "ab abc abcd", 0, 4, 16, {"abcd"}},
-        {"max 0 text", std::string(101, 'a') + " " + std::string(102, 'b'), 0, 3, 0, {std::string(101, 'a')}},
+        {"max 0 text",
+         std::string(101, 'a') + " " + std::string(102, 'b'),
+         0,
+         3,
+         0,
+         {std::string(101, 'a')}},
         {"no numbers", "abc123def 42nd", 0, 3, 16, {"abc", "def"}},
         {"numbers inside", "abc123def 42nd", 1, 3, 16, {"abc123def"}},
         {"numbers anywhere", "abc123def 42nd 1999", 2, 3, 16, {"abc123def", "42nd", "1999"}},
@@ -56,12 +66,18 @@ TEST(WordScanner, BinaryData) {
     } cases[] = {
         {"controls on both sides", "\x01\x01\x01hello\x02 world ", 16, {"world"}},
         {"ended by a blank", "\x01\x01\x01hello world ", 16, {"hello", "world"}},
-        {"control only after", "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F hello\x02", 16, {"hello"}},
-        {"max 0 binary 21", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF ") +
-                                std::string(21, 'a') + " " + std::string(22, 'b') + " ",
-         0, {std::string(21, 'a')}},
+        {"control only after",
+         "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F hello\x02",
+         16,
+         {"hello"}},
+        {"max 0 binary 21",
+         std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF ") + std::string(21, 'a') +
+             " " + std::string(22, 'b') + " ",
+         0,
+         {std::string(21, 'a')}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Words(c.data, tables.Rules(3, c.maxLen)), c.words) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Words(c.data, tables.Rules(3, c.maxLen)), c.words) << c.name;
 }
 
 TEST(WordScanner, HtmlReferences) {
@@ -72,10 +88,21 @@ TEST(WordScanner, HtmlReferences) {
         V words;
     } cases[] = {
         {"named", "caf&eacute; au lait", {"caf\xE9", "lait"}},
-        {"named capital", "&Eacute;COLE", {"\xE9" "cole"}},
-        {"decimal", "caf&#233; Stra&#223;e", {"caf\xE9", "stra\xDF" "e"}},
+        {"named capital",
+         "&Eacute;COLE",
+         {"\xE9"
+          "cole"}},
+        {"decimal",
+         "caf&#233; Stra&#223;e",
+         {"caf\xE9",
+          "stra\xDF"
+          "e"}},
         {"hex", "&#x41;&#X42;C d&#xe9;j&#xE0;", {"abc", "d\xE9j"}},
-        {"above 255 through 1252", "&#8364;uro en&#8211;dash", {"\x80uro", "en\x96" "dash"}},
+        {"above 255 through 1252",
+         "&#8364;uro en&#8211;dash",
+         {"\x80uro",
+          "en\x96"
+          "dash"}},
         {"above 255 without a form", "ab&#20013;cd abc&#99999999999999999999;def", {"abc", "def"}},
         {"unknown name is a blank", "foo&nbsp;bar", {"foo", "bar"}},
         {"bare ampersand", "AT&T and Johnson&Johnson", {"and", "johnson", "johnson"}},
@@ -100,7 +127,8 @@ TEST(WordScanner, RtfControlWords) {
         std::string rtf;
         V words;
     } cases[] = {
-        {"control words and arguments", "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Times;}}\\fs24 Plain words\\par }",
+        {"control words and arguments",
+         "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Times;}}\\fs24 Plain words\\par }",
          {"times", "plain", "words"}},
         {"word across a control word", "{\\rtf1 hel\\par lo world}", {"hello", "world"}},
         {"word across CR LF", "{\\rtf1 hel\r\nlo world}", {"hello", "world"}},
@@ -122,24 +150,39 @@ TEST(WordScanner, ChunkBoundariesDoNotMatter) {
         std::string data;
         bool html;
     } cases[] = {
-        {"text", "alpha beta\tgamma\r\ndelta epsilon42 zeta " + std::string(30, 'x') + " eta", false},
+        {"text", "alpha beta\tgamma\r\ndelta epsilon42 zeta " + std::string(30, 'x') + " eta",
+         false},
         {"html", "<b>caf&eacute;</b> AT&amp;T &#x41;&#66;C fish&chips eta&", true},
         {"rtf", "{\\rtf1\\ansi hel\\par lo wor\r\nld \\\\back\\{brace}\\fs-24 end}", false},
+        {"binary",
+         "\x01\x01hello\x02 world\x01"
+         "abcdef\x02 tail\x03\x04"
+         "more\x05 end",
+         false},
         {"16-bit", Nul("h~e~l~l~o~ ~a~b~c~~d~e~f"), false},
-        {"utf-8", "caf\xC3\xA9 Stra\xC3\x9F" "e M\xC3\xBCller \xE2\x82\xAC", false},
+        {"utf-8",
+         "caf\xC3\xA9 Stra\xC3\x9F"
+         "e M\xC3\xBCller \xE2\x82\xAC",
+         false},
     };
     for (const Case& c : cases) {
         V whole = Words(c.data, tables.Rules(), c.html);
         ASSERT_FALSE(whole.empty()) << c.name;
         for (std::size_t step = 1; step < c.data.size(); ++step)
-            EXPECT_EQ(Words(c.data, tables.Rules(), c.html, step), whole) << c.name << ", reads of " << step;
+            EXPECT_EQ(Words(c.data, tables.Rules(), c.html, step), whole)
+                << c.name << ", reads of " << step;
     }
 }
 
 TEST(WordScanner, Utf8TextIsDecoded) {
     Tables tables(0, "\xE9\xDF\xFC");
-    const std::string text = "Caf\xC3\xA9 in der Stra\xC3\x9F" "e bei M\xC3\xBCller";
-    const V words{"caf\xE9", "der", "stra\xDF" "e", "bei", "m\xFCller"};
+    const std::string text =
+        "Caf\xC3\xA9 in der Stra\xC3\x9F"
+        "e bei M\xC3\xBCller";
+    const V words{"caf\xE9", "der",
+                  "stra\xDF"
+                  "e",
+                  "bei", "m\xFCller"};
     EXPECT_EQ(Words(text, tables.Rules()), words);
     EXPECT_EQ(Words("\xEF\xBB\xBF" + text, tables.Rules()), words);
     // Judged on the first chunk that holds a byte above 0x7F.
@@ -152,13 +195,19 @@ TEST(WordScanner, DosText) {
     Tables tables(0, "\xE9\xDF\xFC\xE4\xF6");
     // Code page 850: 0x82 e-acute, 0x81 u-diaeresis, 0x84 a-diaeresis, 0x94
     // o-diaeresis, 0xE1 sharp s.
-    EXPECT_EQ(Words("Es gibt eine Stra\xE1" "e", tables.Rules(3, 16, true)), (V{"gibt", "eine", "stra\xDF" "e"}));
+    EXPECT_EQ(Words("Es gibt eine Stra\xE1"
+                    "e",
+                    tables.Rules(3, 16, true)),
+              (V{"gibt", "eine",
+                 "stra\xDF"
+                 "e"}));
     const std::string text = "Caf\x82 M\x81ller K\x84se sch\x94n";
     const V words{"caf\xE9", "m\xFCller", "k\xE4se", "sch\xF6n"};
     EXPECT_EQ(Words(text, tables.Rules(3, 16, true)), words);
     // Carried text is converted once only.
     for (std::size_t step = 1; step < text.size(); ++step)
-        EXPECT_EQ(Words(text, tables.Rules(3, 16, true), false, step), words) << "reads of " << step;
+        EXPECT_EQ(Words(text, tables.Rules(3, 16, true), false, step), words)
+            << "reads of " << step;
     // Without the option the same bytes are Windows-1252.
     EXPECT_EQ(Words(text, tables.Rules()), (V{"caf", "ller", "sch"}));
 }

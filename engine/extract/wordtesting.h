@@ -2,14 +2,14 @@
 // them, a memory source with a chosen read size, and a sink that collects.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "extract/chunkreader.h"
 #include "extract/htmlentity.h"
@@ -63,8 +63,8 @@ private:
 class CollectingSink : public CWordSink {
 public:
     std::vector<std::string> words;
-    std::map<std::string, BYTE> entities{{"amp", '&'}, {"lt", '<'}, {"eacute", 0xE9}, {"Eacute", 0xC9},
-                                         {"szlig", 0xDF}};
+    std::map<std::string, BYTE> entities{
+        {"amp", '&'}, {"lt", '<'}, {"eacute", 0xE9}, {"Eacute", 0xC9}, {"szlig", 0xDF}};
     void OnWord(const char* word, std::size_t length) override {
         EXPECT_EQ(std::strlen(word), length);
         words.emplace_back(word, length);
@@ -77,8 +77,10 @@ public:
 };
 
 // Reads data as a file is read, each read giving at most step bytes.
-inline std::vector<std::string> Words(const std::string& data, const WordRules& rules, bool html = false,
-                                      std::size_t step = CChunkReader::kBufferSize, bool decodeUtf8 = true) {
+inline std::vector<std::string> Words(const std::string& data, const WordRules& rules,
+                                      bool html = false,
+                                      std::size_t step = CChunkReader::kBufferSize,
+                                      bool decodeUtf8 = true) {
     MemorySource source(data, step);
     CChunkReader reader(decodeUtf8 && !rules.dosText);
     CWordScanner scanner;

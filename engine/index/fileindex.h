@@ -256,7 +256,7 @@ public:
     // ---- Word extraction and skip words ----
     // HTML entity name (compared with case) to character code.
     std::unordered_map<std::string, BYTE> m_entities;
-    std::string m_strSkipFile = "skip";  // skip list in the program folder, without ".txt"
+    std::string m_strSkipFile = "skip";  // bare name of the skip list, without ".txt" (extract/skipfile.h)
     std::string m_strCarry;              // unfinished word carried to the next chunk
 
     // ---- Stores ----

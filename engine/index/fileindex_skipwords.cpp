@@ -98,8 +98,8 @@ bool CFileIndex::LoadSkipWords() {
 
 void CFileIndex::ExtractSkipWords(char* buffer, std::size_t length) {
     m_skipScanner.ScanChunk(
-        buffer, length, m_wordStart.data(), m_wordInner.data(), [this](const char* word) { AddSkipWord(word); },
-        m_strCarry);
+        buffer, length, m_wordStart.data(), m_wordInner.data(),
+        [this](const char* word) { AddSkipWord(word); }, m_strCarry);
 }
 
 void CFileIndex::AddSkipWord(const char* word) {
@@ -142,7 +142,8 @@ bool CFileIndex::ImportSkipWords(const std::string& path) {
 
     // One word a line, in store order: the old list's words, then the new.
     std::string text;
-    for (DWORD offset = m_pSkipWords->GetFirst(); offset != 0; offset = m_pSkipWords->GetNext(offset)) {
+    for (DWORD offset = m_pSkipWords->GetFirst(); offset != 0;
+         offset = m_pSkipWords->GetNext(offset)) {
         text += Cp1252ToUtf8(m_pSkipWords->GetText(offset));
         text += '\n';
     }

@@ -8,8 +8,8 @@
 #include "base/file.h"
 #include "extract/chunkreader.h"
 #include "extract/htmlentity.h"
-#include "index/fileindex.h"
 #include "host/tovrinapp.h"
+#include "index/fileindex.h"
 #include "os/file.h"
 #include "store/recordheaders.h"
 #include "store/textstorage.h"
@@ -77,7 +77,8 @@ void CFileIndex::IndexFileContents(const std::string& path, DWORD fileRecord) {
             m_scanner.SetDecodedText(reader.IsDecoding());
             ExtractWords(reader.Data(), reader.Length(), fileRecord, html);
             m_nBytes += static_cast<DWORD>(reader.BytesRead());
-            GetTovrinApp()->SetStatusMessage("Bytes: " + std::to_string(m_nBytes) + " Indexing: " + path);
+            GetTovrinApp()->SetStatusMessage("Bytes: " + std::to_string(m_nBytes) +
+                                             " Indexing: " + path);
         }
     } catch (const CFileException&) {
         m_strCarry.clear();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ class FileIndexWordsTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = fs::path(testing::TempDir()) / (std::string("tovrin_words_") + info->name());
+        m_base = fs::path(testing::TempDir()) / (std::string("tovrin_words_") + info->name() + "_" +
+                                                 std::to_string(std::random_device()()));
         fs::remove_all(m_base);
-        for (const char* sub : {"tmp", "data", "program", "files"}) fs::create_directories(m_base / sub);
+        for (const char* sub : {"tmp", "data", "program", "files"})
+            fs::create_directories(m_base / sub);
         ::setenv("XDG_DATA_HOME", (m_base / "data").c_str(), 1);
         m_data = m_base / "data" / "tovrin";
         m_app.SetTempDir((m_base / "tmp").string() + "/");
@@ -38,14 +41,16 @@ protected:
     }
     void TearDown() override {
         m_index.reset();
-        fs::remove_all(m_base);
+        std::error_code ignored;
+        fs::remove_all(m_base, ignored);
     }
 
     // A fresh index with empty word store and postings stream.
     CFileIndex& NewIndex() {
         m_index = std::make_unique<CFileIndex>();
         m_index->m_pWords = MakeStore<CTextStorage>(0x1FFFF, 0xFFFFF, "wor", 16, 40000);
-        m_index->m_pTempLinks = MakeStore<CWordLinks>(0xFFFF, 0xFFFFF, "tmp", m_index->m_bWordCounts != 0);
+        m_index->m_pTempLinks =
+            MakeStore<CWordLinks>(0xFFFF, 0xFFFFF, "tmp", m_index->m_bWordCounts != 0);
         return *m_index;
     }
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -64,7 +69,8 @@ protected:
     std::set<std::string> StoredWords() const {
         std::set<std::string> words;
         CTextStorage& store = *m_index->m_pWords;
-        for (DWORD o = store.GetFirst(); o != 0; o = store.GetNext(o)) words.insert(store.GetText(o));
+        for (DWORD o = store.GetFirst(); o != 0; o = store.GetNext(o))
+            words.insert(store.GetText(o));
         return words;
     }
     WordRecordHeader Header(const char* word) const {
@@ -102,7 +108,15 @@ TEST_F(FileIndexWordsTest, WordsOfEachKindAcrossTheFirstRead) {
         {"html numeric", "a.HTM", "d&#233;j&#x41;vu", 5, {"d\xE9javu"}, 1},
         {"rtf control word", "a.rtf", "hel\\par lo", 5, {"hello"}},
         {"rtf line break", "a.rtf", "wor\r\nld", 4, {"world"}},
-        {"utf-8", "a.txt", "caf\xC3\xA9 Stra\xC3\x9F" "e M\xC3\xBCller", 4, {"caf\xE9", "stra\xDF" "e", "m\xFCller"},
+        {"utf-8",
+         "a.txt",
+         "caf\xC3\xA9 Stra\xC3\x9F"
+         "e M\xC3\xBCller",
+         4,
+         {"caf\xE9",
+          "stra\xDF"
+          "e",
+          "m\xFCller"},
          1},
         {"dos", "a.txt", "Caf\x82 M\x81ller", 4, {"caf\xE9", "m\xFCller"}, 1, 1},
     };
@@ -131,10 +145,24 @@ TEST_F(FileIndexWordsTest, LengthBoundsAndNumbers) {
         std::string text;
         std::set<std::string> words;
     } cases[] = {
-        {"defaults", 3, 16, 0, "Hi Hello abcdefghijklmnopq abcdefghijklmnopqr", {"hello", "abcdefghijklmnopq"}},
+        {"defaults",
+         3,
+         16,
+         0,
+         "Hi Hello abcdefghijklmnopq abcdefghijklmnopqr",
+         {"hello", "abcdefghijklmnopq"}},
         {"min 2", 2, 16, 0, "Hi a", {"hi"}},
-        {"max 0 text", 3, 0, 0, std::string(101, 'x') + " " + std::string(102, 'y'), {std::string(101, 'x')}},
-        {"max 0 binary", 3, 0, 0, std::string(12, '\xFF') + std::string(21, 'x') + " " + std::string(22, 'y'),
+        {"max 0 text",
+         3,
+         0,
+         0,
+         std::string(101, 'x') + " " + std::string(102, 'y'),
+         {std::string(101, 'x')}},
+        {"max 0 binary",
+         3,
+         0,
+         0,
+         std::string(12, '\xFF') + std::string(21, 'x') + " " + std::string(22, 'y'),
          {std::string(21, 'x')}},
         {"numbers 0", 3, 16, 0, "abc123 456def", {"abc", "def"}},
         {"numbers 1", 3, 16, 1, "abc123 456def", {"abc123", "def"}},
@@ -165,7 +193,8 @@ TEST_F(FileIndexWordsTest, CountsPerFileAndPostings) {
         index.IndexFileContents((m_base / "files").string(), kFileC);
 
         const std::string label = counts ? "with counts" : "without counts";
-        EXPECT_EQ(index.m_nContentFiles, 4u) << label << ": the empty file counts, the missing one not";
+        EXPECT_EQ(index.m_nContentFiles, 4u)
+            << label << ": the empty file counts, the missing one not";
         EXPECT_EQ(index.m_nWords, 3u) << label;
         EXPECT_EQ(index.m_nBytes, often.size() + 6 + 13 + 11) << label;
         EXPECT_EQ(Header("often").GetLatestFile(), kFileA) << label;
@@ -182,12 +211,14 @@ TEST_F(FileIndexWordsTest, CountsPerFileAndPostings) {
         DWORD pos = 0;
         for (DWORD file = links.GetFile(pos); file != 0; file = links.GetFile(pos)) {
             BYTE count;
-            for (DWORD word = links.GetNextEntry(pos, &count); word != 0; word = links.GetNextEntry(pos, &count)) {
+            for (DWORD word = links.GetNextEntry(pos, &count); word != 0;
+                 word = links.GetNextEntry(pos, &count)) {
                 EXPECT_EQ(word, shared) << label;
                 got.emplace_back(file, count);
             }
         }
-        std::vector<std::pair<DWORD, int>> expected{{kFileA, counts ? 0 : 255}, {kFileB, counts ? 1 : 255}};
+        std::vector<std::pair<DWORD, int>> expected{{kFileA, counts ? 0 : 255},
+                                                    {kFileB, counts ? 1 : 255}};
         EXPECT_EQ(got, expected) << label;
     }
 }
@@ -197,8 +228,10 @@ TEST_F(FileIndexWordsTest, OverlongRunIsDroppedAndTheRestIndexed) {
     std::string hex;
     for (int i = 0; i < 3 * 0xFFFF; ++i) hex += "0123456789abcdefQ"[i % 17];
     index.SetNumberHandling(2);
-    index.IndexFileContents(Write("pic.html", "<img src=\"data:image/png;base64," + hex + "\"> caption here"), kFileA);
-    EXPECT_EQ(StoredWords(), (std::set<std::string>{"img", "src", "data", "image", "png", "base64", "caption", "here"}));
+    index.IndexFileContents(
+        Write("pic.html", "<img src=\"data:image/png;base64," + hex + "\"> caption here"), kFileA);
+    EXPECT_EQ(StoredWords(), (std::set<std::string>{"img", "src", "data", "image", "png", "base64",
+                                                    "caption", "here"}));
 }
 
 TEST_F(FileIndexWordsTest, StopRequestEndsTheRun) {
@@ -217,7 +250,8 @@ TEST_F(FileIndexWordsTest, SkipWordsAreNotIndexed) {
     std::set<std::string> skip;
     for (DWORD o = index.m_pSkipWords->GetFirst(); o != 0; o = index.m_pSkipWords->GetNext(o))
         skip.insert(index.m_pSkipWords->GetText(o));
-    EXPECT_EQ(skip, (std::set<std::string>{"the", "and", "of", "for"})) << "a last word of two letters is lost";
+    EXPECT_EQ(skip, (std::set<std::string>{"the", "and", "of", "for"}))
+        << "a last word of two letters is lost";
 
     index.IndexFileContents(Write("a.txt", "THE cat AND the Hat for is"), kFileA);
     EXPECT_EQ(StoredWords(), (std::set<std::string>{"cat", "hat"}));
@@ -239,7 +273,8 @@ TEST_F(FileIndexWordsTest, SkipListFromDataOrProgramFolder) {
     WriteAt(m_data / "skip.txt", "own\n");
     ASSERT_TRUE(index.LoadSkipWords());
     EXPECT_NE(index.m_pSkipWords->Find("own"), 0u);
-    EXPECT_EQ(index.m_pSkipWords->Find("installed"), 0u) << "the user's list replaces the installed one";
+    EXPECT_EQ(index.m_pSkipWords->Find("installed"), 0u)
+        << "the user's list replaces the installed one";
 }
 
 TEST_F(FileIndexWordsTest, SkipFileNameIsABareName) {
@@ -268,7 +303,8 @@ TEST_F(FileIndexWordsTest, SkipFileNameIsABareName) {
 
 TEST_F(FileIndexWordsTest, ImportMergesAndRewritesTheList) {
     WriteAt(m_base / "program" / "skip.txt", "the and\n");
-    const std::string list = Write("import.txt", "Word,other\n\n blank\nZwei\tdrei\r\nF\xC3\xBCr\nthe\nlast");
+    const std::string list =
+        Write("import.txt", "Word,other\n\n blank\nZwei\tdrei\r\nF\xC3\xBCr\nthe\nlast");
     CFileIndex& index = NewIndex();
     ASSERT_TRUE(index.ImportSkipWords(list));
     EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{LoadAppString(40036)});
