@@ -351,4 +351,6 @@ private:
     // The mounted file systems as the running build or update sees them.
     CVolumeTable& Volumes();
     std::shared_ptr<CVolumeTable> m_pVolumeTable;
+    // Device and inode of each folder the walk is inside, outermost first.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_walkPath;
 };

@@ -225,6 +225,15 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
 
     DirEntry self;
     if (GetPathInfo(folder, self, true) != 0) return;
+    // A file system bound inside itself would lead the walk round forever.
+    const std::pair<std::uint64_t, std::uint64_t> key(self.device, self.inode);
+    for (const auto& outer : m_walkPath)
+        if (outer == key) return;
+    m_walkPath.push_back(key);
+    struct Leave {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>>& path;
+        ~Leave() { path.pop_back(); }
+    } leave{m_walkPath};
     std::vector<DirEntry> entries;
     if (ListFolder(folder, entries) != 0) return;  // unreadable: nothing below it is known
 
