@@ -14,6 +14,7 @@
 
 #include "host/headlessapp.h"
 #include "index/fileindex.h"
+#include "os/privatefolder.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
@@ -23,9 +24,14 @@ class BuildFixture : public testing::Test {
 protected:
     void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = std::filesystem::path(testing::TempDir()) /
-                 (std::string("tovrin_build_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(m_base);
+        // A fresh folder for each run: other checkouts run the same tests.
+        std::string base;
+        ASSERT_EQ(os::MakePrivateFolder(testing::TempDir(),
+                                        std::string("tovrin_build_") + info->test_suite_name() +
+                                            "_" + info->name() + "_",
+                                        &base),
+                  0);
+        m_base = base;
         std::filesystem::create_directories(m_base / "data");
         setenv("XDG_DATA_HOME", (m_base / "data").c_str(), 1);
         setenv("TOVRIN_USER_SETTINGS", (m_base / "user.reg").c_str(), 1);
