@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/headlessapp.h"
+#include "host/testfolder.h"
 #include "index/fileindex.h"
-#include "os/privatefolder.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
@@ -23,15 +23,7 @@
 class BuildFixture : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        // A fresh folder for each run: other checkouts run the same tests.
-        std::string base;
-        ASSERT_EQ(os::MakePrivateFolder(testing::TempDir(),
-                                        std::string("tovrin_build_") + info->test_suite_name() +
-                                            "_" + info->name() + "_",
-                                        &base),
-                  0);
-        m_base = base;
+        m_base = MakeTestFolder("tovrin_build_");
         std::filesystem::create_directories(m_base / "data");
         setenv("XDG_DATA_HOME", (m_base / "data").c_str(), 1);
         setenv("TOVRIN_USER_SETTINGS", (m_base / "user.reg").c_str(), 1);
