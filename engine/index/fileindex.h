@@ -73,6 +73,13 @@ using CharTable = std::array<BYTE, 256>;
 constexpr std::time_t kOptionsChanged = 0;  // the next update is a full build
 constexpr std::time_t kNeverBuilt = 1;
 
+// The last-build time of a build or update that started at `started`. A run
+// sees a file as it was when the walk reached it, so the time is taken when
+// the run starts; and since stored times have whole seconds and the check is
+// "later than", it is one second earlier still, so that a file changed in that
+// very second is newer for the next update.
+inline std::time_t LastBuildTimeFor(std::time_t started) { return started - 1; }
+
 // Query evaluation (index/fileindex_search.cpp, query/).
 class CHitMap;
 
@@ -217,6 +224,25 @@ public:
     void IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
                          const std::vector<std::string>& patterns, DWORD volumeRecord);
 
+    // ---- Update (fileindex_update.cpp) ----
+    // Worker thread; the index belongs to the run.
+
+    // Brings a saved index up to date in its companion files, or performs a
+    // full build when it was never built, its options changed, a store is
+    // missing or the companion files changed behind its back; a build that
+    // fails leaves the index as it was before the update. A companion that
+    // another process holds is told to the user (one message per store) and
+    // ends the update with CUserException before anything changed. Any later
+    // failure (a stop request included) puts the stores that are left back to
+    // read-only, clears the last-build time so that the next update is a full
+    // build, and passes the exception on.
+    void Update();
+    // The pass over the records that exist when it starts: vanished files and
+    // folders are marked deleted, changed files re-indexed under new records,
+    // changed folders walked again, changed archives indexed again. Only
+    // records on fixed and remote volumes are examined.
+    void UpdateExistingFiles();
+
     // ---- Index services (fileindex_services.cpp); user-interface thread ----
 
     // Marks a file record deleted in the companion file; nothing for 0, and
@@ -341,6 +367,14 @@ public:
 
 private:
     void DeleteStores();
+    // Update helpers (fileindex_update.cpp).
+    void BuildInsteadOfUpdate();
+    void OpenStoresForWrite();
+    void StoresBackToReadOnly();
+    void ClearPendingCounts();
+    // One record of the update's pass; true when it walked or indexed
+    // something (the progress text is shown again then).
+    bool UpdateRecord(DWORD record);
     void LoadPart(CArchive& ar);  // fileindex_serialize.cpp
 
     // Query evaluation of one phrase or group; kNeutral when nothing in it

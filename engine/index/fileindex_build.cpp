@@ -82,6 +82,7 @@ CVolumeTable& CFileIndex::Volumes() {
 }
 
 void CFileIndex::Build() {
+    const std::time_t started = std::time(nullptr);
     CreateZipTempFolder();
     LoadSkipWords();
     CreateStorages();
@@ -90,7 +91,7 @@ void CFileIndex::Build() {
     m_pLinks->Allocate(CFileLinks::kReserved);
     m_pTempLinks = MakeStore<CWordLinks>(CWordLinks::kInitial, CWordLinks::kGrowth, "tmp", counts);
     IndexIncludedFiles();
-    m_tLastBuild = std::time(nullptr);
+    m_tLastBuild = LastBuildTimeFor(started);
 }
 
 void CFileIndex::CreateStorages() {

@@ -1,0 +1,306 @@
+// CFileIndex: the incremental update. The companion files are reopened for
+// writing and changed in place: known records are checked against the disk,
+// new records and postings blocks are appended, nothing is rewritten.
+#include <cassert>
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "build/fileattributes.h"
+#include "build/volumetable.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "index/fileindex.h"
+#include "os/dirlist.h"
+#include "store/filelinks.h"
+#include "store/filestorage.h"
+#include "store/recordheaders.h"
+#include "store/textstorage.h"
+#include "store/wordlinks.h"
+#include "zip/archivepath.h"
+
+namespace {
+
+constexpr unsigned kWordsNotWritable = 40029;
+constexpr unsigned kLinksNotWritable = 40030;
+constexpr unsigned kWordFileProblem = 40031;
+// The string table has texts for the word and postings stores only.
+constexpr char kFilesNotWritable[] = "Index files are not writable - probably in use";
+// The record pass looks for a stop request this often, as the other long
+// loops do.
+constexpr DWORD kStopCheckEvery = 200;
+
+bool IsFixedOrRemote(DWORD driveType) {
+    return driveType == os::kDriveFixed || driveType == os::kDriveRemote;
+}
+
+// An empty store has no companion file yet: it grows into a new temporary
+// file, which the next save moves to the companion name.
+bool OpenForWriting(CFileMemory& memory) {
+    return memory.GetCapacity() == 0 || memory.OpenForWrite();
+}
+
+void BackToReadOnly(CFileMemory& memory) {
+    if (memory.GetCapacity() != 0) memory.ReopenReadOnly();
+}
+
+// Only a path that is plainly gone counts as vanished: an unreadable share
+// or a failing disk must not cost the index its records.
+bool IsGone(int err) { return err == ENOENT || err == ENOTDIR; }
+
+void FillFromEntry(CFileStorage& files, DWORD record, const std::string& name,
+                   const DirEntry& entry) {
+    FileRecordHeader header = files.GetFileHeader(record);
+    assert(header);
+    header.SetModified(StoredTime(entry.mtime));
+    header.SetSize(StoredSize(entry.size));
+    header.SetAttributes(AttributesOf(name, entry));
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// "Updating N%": once per hundredth of the files counter, and again after a
+// record whose work showed texts of its own; only with a main frame.
+class CUpdateProgress {
+public:
+    explicit CUpdateProgress(DWORD files) : m_nStep(files / 100) {}
+
+    void Visit() {
+        ++m_nCount;
+        CMainFrameLink* frame = GetTovrinApp()->GetMainFrame();
+        if (!frame) return;
+        if (m_nPercent < 0 || m_nCount > m_nStep) {
+            // Records added since the counter was taken could carry it past 100.
+            if (m_nPercent < 100) ++m_nPercent;
+            m_nCount = 0;
+            Show(frame);
+        } else if (m_bAgain) {
+            Show(frame);
+        }
+        m_bAgain = false;
+    }
+    void ShowAgain() { m_bAgain = true; }
+
+private:
+    void Show(CMainFrameLink* frame) const {
+        const std::string text = "Updating " + std::to_string(m_nPercent) + "%";
+        GetTovrinApp()->SetStatusMessage(text);
+        frame->SetWindowTitle(text);
+    }
+
+    DWORD m_nStep;
+    DWORD m_nCount = 0;
+    int m_nPercent = -1;
+    bool m_bAgain = false;
+};
+
+}  // namespace
+
+void CFileIndex::Update() {
+    if (!m_pFiles || !m_pWords || !m_pLinks || m_tLastBuild == kOptionsChanged ||
+        m_tLastBuild == kNeverBuilt || CompanionFilesModified()) {
+        BuildInsteadOfUpdate();
+        return;
+    }
+    // Files that change while the update runs must look newer to the next one.
+    const std::time_t started = std::time(nullptr);
+    OpenStoresForWrite();
+    try {
+        LoadSkipWords();
+        m_bUpdating = 1;
+        ClearPendingCounts();
+        m_pTempLinks = MakeStore<CWordLinks>(CWordLinks::kInitial, CWordLinks::kGrowth, "tmp",
+                                             m_bWordCounts != 0);
+        UpdateExistingFiles();
+        IndexIncludedFiles();
+        m_tLastBuild = LastBuildTimeFor(started);
+    } catch (...) {
+        // The companion files hold part of this run now: only a full build
+        // can be trusted after it.
+        m_pTempLinks.reset();
+        m_pVolumeTable.reset();
+        m_tLastBuild = kOptionsChanged;
+        StoresBackToReadOnly();
+        throw;
+    }
+    StoresBackToReadOnly();
+}
+
+void CFileIndex::BuildInsteadOfUpdate() {
+    // The loaded index stays until the build has finished, so that a build
+    // that fails or is stopped leaves the index, and what a save would write,
+    // as they were.
+    StorePtr<CFileStorage> files = std::move(m_pFiles);
+    StorePtr<CTextStorage> words = std::move(m_pWords);
+    StorePtr<CFileLinks> links = std::move(m_pLinks);
+    const std::time_t lastBuild = m_tLastBuild;
+    const DWORD updating = m_bUpdating;
+    const DWORD fileCount = m_nFiles;
+    const DWORD contentFiles = m_nContentFiles;
+    const DWORD wordCount = m_nWords;
+    const DWORD bytes = m_nBytes;
+    try {
+        Build();
+    } catch (...) {
+        m_pTempLinks.reset();
+        m_pFiles = std::move(files);
+        m_pWords = std::move(words);
+        m_pLinks = std::move(links);
+        m_tLastBuild = lastBuild;
+        m_bUpdating = updating;
+        m_nFiles = fileCount;
+        m_nContentFiles = contentFiles;
+        m_nWords = wordCount;
+        m_nBytes = bytes;
+        throw;
+    }
+}
+
+void CFileIndex::OpenStoresForWrite() {
+    // Each store that another program holds is told by its own name; nothing
+    // has changed yet, and the update ends as a failure.
+    CFileMemory& words = m_pWords->GetMemory();
+    CFileMemory& files = m_pFiles->GetMemory();
+    CFileMemory& links = m_pLinks->GetMemory();
+    if (!OpenForWriting(words)) {
+        AppMessageBoxId(kWordsNotWritable);
+        throw CUserException();
+    }
+    if (!OpenForWriting(files)) {
+        BackToReadOnly(words);
+        AppMessageBox(kFilesNotWritable);
+        throw CUserException();
+    }
+    if (!OpenForWriting(links)) {
+        BackToReadOnly(files);
+        BackToReadOnly(words);
+        AppMessageBoxId(kLinksNotWritable);
+        throw CUserException();
+    }
+}
+
+void CFileIndex::StoresBackToReadOnly() {
+    if (m_pFiles) BackToReadOnly(m_pFiles->GetMemory());
+    if (m_pWords) BackToReadOnly(m_pWords->GetMemory());
+    if (m_pLinks) BackToReadOnly(m_pLinks->GetMemory());
+}
+
+void CFileIndex::ClearPendingCounts() {
+    for (DWORD word = m_pWords->GetFirst(); word != 0; word = m_pWords->GetNext(word)) {
+        WordRecordHeader header(m_pWords->GetHeader(word));
+        if (!header) {
+            AppMessageBoxId(kWordFileProblem);
+            throw CUserException();
+        }
+        // A page that is only read stays clean: an update with nothing to do
+        // leaves the word store's file as it was.
+        if (header.GetPending() != 0) header.SetPending(0);
+    }
+}
+
+void CFileIndex::UpdateExistingFiles() {
+    assert(m_pFiles && m_pWords && m_pTempLinks);
+    m_pVolumeTable = std::make_shared<CVolumeTable>();
+    CUpdateProgress progress(m_nFiles);
+    // Records added by this pass lie at or beyond the end it started with.
+    const DWORD end = m_pFiles->GetMemory().GetUsed();
+    DWORD sinceStopCheck = 0;
+    for (DWORD record = m_pFiles->GetFirst(); record != 0 && record < end;
+         record = m_pFiles->GetNext(record)) {
+        if (++sinceStopCheck >= kStopCheckEvery) {
+            sinceStopCheck = 0;
+            if (GetTovrinApp()->IsStopRequested()) throw CUserException();
+        }
+        progress.Visit();
+        if (UpdateRecord(record)) progress.ShowAgain();
+    }
+    m_pVolumeTable.reset();
+}
+
+bool CFileIndex::UpdateRecord(DWORD record) {
+    CFileStorage& files = *m_pFiles;
+    const char* text = files.GetText(record);
+    if (!text || CTextStorage::IsDeleted(text)) return false;
+    const DWORD parent = files.GetFileHeader(record).GetParent();
+    if (parent == 0) return false;  // a volume
+    const FileRecordHeader parentHeader = files.GetFileHeader(parent);
+    if (!parentHeader) return false;
+    const bool isFolder = parentHeader.GetParent() == 0;
+    const DWORD volume = isFolder ? parent : parentHeader.GetParent();
+    const FileRecordHeader volumeHeader = files.GetFileHeader(volume);
+    if (!volumeHeader || volumeHeader.GetParent() != 0) return false;
+    // Records on removable and other volumes are left to the collection,
+    // which walks their roots again.
+    if (!IsFixedOrRemote(volumeHeader.GetAttributes())) return false;
+
+    // Copies: the view moves when the store grows.
+    const std::string name = text;
+    const char* folderText = isFolder ? text : files.GetText(parent);
+    if (!folderText) return false;
+    const std::string folder = folderText;
+
+    const std::string archive = ArchiveOfPath(folder);
+    if (!archive.empty()) {
+        DirEntry info;
+        const int err = GetPathInfo(archive, info, true);
+        if (err != 0) {
+            if (IsGone(err)) files.MarkDeleted(record);
+            return false;
+        }
+        // A real folder that is only named like an archive holds ordinary
+        // records.
+        if (info.type != EntryType::folder) {
+            if (info.type != EntryType::file) {
+                files.MarkDeleted(record);
+                return false;
+            }
+            if (!isFolder || info.mtime <= m_tLastBuild || IsExcluded(archive.c_str()))
+                return false;
+            GetTovrinApp()->SetStatusMessage("Bytes: " + std::to_string(m_nBytes) +
+                                             " Indexing: " + archive);
+            std::vector<std::string> patterns;
+            GetFolderPatterns(FolderOf(archive).c_str(), patterns);
+            IndexZipArchive(archive, archive, patterns, volume);
+            return true;
+        }
+    }
+
+    const std::string path = isFolder ? folder : folder + name;
+    DirEntry info;
+    const int err = GetPathInfo(path, info, true);
+    if (err != 0) {
+        if (IsGone(err)) files.MarkDeleted(record);
+        return false;
+    }
+    // A folder that became a file, or the other way round, is a new entry of
+    // its parent folder, which changed with it.
+    if (info.type != (isFolder ? EntryType::folder : EntryType::file)) {
+        files.MarkDeleted(record);
+        return false;
+    }
+    if (info.mtime <= m_tLastBuild) return false;
+    if (isFolder) {
+        IndexFolder(folder, record, volume);
+        return true;
+    }
+
+    std::vector<std::string> patterns;
+    GetFolderPatterns(folder.c_str(), patterns);
+    const bool contents = MatchesAnyPattern(name.c_str(), patterns) && !IsExcluded(path.c_str());
+    if (!contents && !m_bTrackAll) return false;
+    FillFromEntry(files, record, name, info);
+    if (!contents) return false;
+    // The changed file gets a new record: the old one's postings stay but name
+    // a deleted record, so the words the file lost no longer find it.
+    DWORD notCounted = 0;
+    const DWORD renewed = files.AddInFolder(name.c_str(), parent, &notCounted);
+    files.MarkDeleted(record);
+    FillFromEntry(files, renewed, name, info);
+    IndexFileContents(path, renewed);
+    return true;
+}

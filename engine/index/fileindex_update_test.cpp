@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/archive.h"
+#include "base/exceptions.h"
+#include "base/file.h"
+#include "build/buildfixture.h"
+#include "build/volumetable.h"
+#include "criteria/searchcriteria.h"
+#include "host/recordingframe.h"
+#include "host/strings.h"
+#include "index/indextesting.h"
+#include "os/forkrun.h"
+#include "query/hitmap.h"
+#include "zip/ziptesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kFilesNotWritable[] = "Index files are not writable - probably in use";
+
+// A headless application whose stop query a test scripts.
+class ScriptedApp : public CHeadlessApp {
+public:
+    std::function<bool()> m_onStopQuery;
+    std::atomic<bool> m_bStop{false};
+    bool IsStopKeyPending() override {
+        if (m_onStopQuery && m_onStopQuery()) m_bStop = true;
+        return m_bStop.load();
+    }
+};
+
+// Asks its application to stop when the link pass shows its first progress.
+class StopAtCountingFrame : public CRecordingFrame {
+public:
+    explicit StopAtCountingFrame(ScriptedApp& app) : m_app(app) {}
+    void SetWindowTitle(const std::string& title) override {
+        CRecordingFrame::SetWindowTitle(title);
+        if (title.rfind("Counting", 0) == 0) m_app.m_bStop = true;
+    }
+
+private:
+    ScriptedApp& m_app;
+};
+
+class IndexUpdateTest : public BuildFixture {
+protected:
+    void SetUp() override {
+        BuildFixture::SetUp();
+        fs::create_directories(m_base / "data" / "tovrin");
+        std::ofstream(m_base / "data" / "tovrin" / "skip.txt") << "the\n";
+        m_index.SetTrackAll(0);
+    }
+
+    void WriteTree() {
+        Write("docs/a.txt", "alpha common");
+        Write("docs/b.txt", "beta common");
+        Write("docs/old/c.txt", "gamma common");
+        Write("other/d.txt", "delta");
+    }
+
+    std::string DocPath() const { return (m_base / "idx.Tov").string(); }
+    std::string Companion(const std::string& ext) const {
+        return (m_base / ("idx." + ext)).string();
+    }
+
+    // Sets every file and folder of the tree an hour back, so that only what
+    // a test changes afterwards is newer than the build.
+    void AgeTree() {
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            fs::last_write_time(entry.path(), old);
+        fs::last_write_time(m_root, old);
+    }
+
+    // The record pass only examines fixed and remote volumes; the test folder
+    // may lie on a RAM disk, so its volume record is given the type a test
+    // needs.
+    void SetVolumeType(DWORD type, bool onlyWhenNotFixedOrRemote) {
+        CFileStorage& files = *m_index.m_pFiles;
+        for (DWORD r = files.GetFirst(); r != 0; r = files.GetNext(r)) {
+            FileRecordHeader header = files.GetFileHeader(r);
+            if (header.GetParent() != 0) continue;
+            const DWORD current = header.GetAttributes();
+            if (onlyWhenNotFixedOrRemote && (current == 3 || current == 4)) continue;
+            header.SetAttributes(type);
+        }
+    }
+
+    void Save() {
+        CTestDocument doc(DocPath());
+        CFile file(DocPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CArchive ar(&file, CArchive::store, &doc);
+        m_index.Serialize(ar);
+        ar.Close();
+        file.Close();
+    }
+
+    void Load(CFileIndex& index) {
+        CTestDocument doc(DocPath());
+        CFile in(DocPath(), CFile::modeRead | CFile::shareDenyWrite);
+        CArchive ar(&in, CArchive::load, &doc);
+        index.Serialize(ar);
+    }
+
+    // Builds an index of the tree's files that match pattern, as the user
+    // would have it: aged tree, saved index.
+    void BuildAndSave(const std::string& pattern = "*.txt") {
+        AgeTree();
+        m_index.AddInclude((m_root + pattern).c_str());
+        m_index.m_tLastBuild = kNeverBuilt;
+        m_index.Build();
+        SetVolumeType(3, true);
+        Save();
+    }
+
+    // The files a phrase finds, relative to the tree and sorted, as the
+    // results list shows them (without deleted records).
+    std::string Found(CFileIndex& index, const std::string& phrase) const {
+        CSearchCriteria none;
+        CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
+        index.Search(phrase, none, map);
+        std::vector<std::string> paths;
+        for (const auto& [file, hit] : map) {
+            if (CTextStorage::IsDeleted(index.m_pFiles->GetText(file))) continue;
+            paths.push_back(index.m_pFiles->GetFullPath(file).substr(m_root.size()));
+        }
+        std::sort(paths.begin(), paths.end());
+        std::string out;
+        for (const std::string& p : paths) out += (out.empty() ? "" : " ") + p;
+        return out;
+    }
+
+    struct Expectation {
+        const char* phrase;
+        const char* found;
+    };
+    void ExpectFound(CFileIndex& index, const std::vector<Expectation>& cases) const {
+        for (const Expectation& c : cases)
+            EXPECT_EQ(Found(index, c.phrase), c.found) << "phrase '" << c.phrase << "'";
+    }
+
+    // Bytes and modification time (to the nanosecond) of the stores an update
+    // changes in place; the skip store is made anew by every run, so only its
+    // bytes count.
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> out;
+        for (const char* ext : {"fil", "wor", "off"}) {
+            const auto time = fs::last_write_time(Companion(ext)).time_since_epoch().count();
+            out[ext] = ReadBytes(Companion(ext)) + "@" + std::to_string(time);
+        }
+        out["ski"] = ReadBytes(Companion("ski"));
+        return out;
+    }
+};
+
+TEST_F(IndexUpdateTest, EditsAdditionsDeletionsAndARenamedFolder) {
+    WriteTree();
+    BuildAndSave();
+    const DWORD files = m_index.m_nFiles;
+    const DWORD contents = m_index.m_nContentFiles;
+
+    Write("docs/a.txt", "omega common");
+    Write("docs/new.txt", "fresh common");
+    fs::remove(m_root + "docs/b.txt");
+    fs::rename(m_root + "docs/old", m_root + "docs/moved");
+    CRecordingFrame frame;
+    m_app.SetMainFrame(&frame);
+    m_index.Update();
+    m_app.SetMainFrame(nullptr);
+    EXPECT_TRUE(m_app.GetMessages().empty());
+
+    const std::vector<Expectation> expected = {
+        {"alpha", ""},
+        {"beta", ""},
+        {"omega", "docs/a.txt"},
+        {"fresh", "docs/new.txt"},
+        {"gamma", "docs/moved/c.txt"},
+        {"delta", "other/d.txt"},
+        {"common", "docs/a.txt docs/moved/c.txt docs/new.txt"},
+    };
+    ExpectFound(m_index, expected);
+
+    // The edited file has a new record in its folder and its old one is
+    // deleted; what vanished is marked, never removed.
+    std::vector<std::string> live;
+    std::size_t deleted = 0;
+    for (const std::string& path : RecordPaths()) {
+        if (path.find(" (deleted)") != std::string::npos)
+            ++deleted;
+        else
+            live.push_back(path.substr(m_root.size()));
+    }
+    std::sort(live.begin(), live.end());
+    EXPECT_EQ(live, (std::vector<std::string>{"", "docs/", "docs/a.txt", "docs/moved/",
+                                              "docs/moved/c.txt", "docs/new.txt", "other/",
+                                              "other/d.txt"}));
+    EXPECT_EQ(deleted, 4u);  // a.txt's old record, b.txt, old/ and old/c.txt
+    // Added: moved/, moved/c.txt and new.txt; read: those two files and a.txt.
+    EXPECT_EQ(m_index.m_nFiles, files + 3);
+    EXPECT_EQ(m_index.m_nContentFiles, contents + 3);
+    EXPECT_EQ(m_index.m_pTempLinks, nullptr);
+    EXPECT_EQ(m_index.m_bUpdating, 1u);
+    EXPECT_FALSE(m_index.m_pFiles->GetMemory().IsTemporary()) << "changed in place, not rebuilt";
+
+    const std::vector<std::string> titles = frame.GetTitles();
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "Updating 0%");
+    EXPECT_EQ(titles.back(), "Done");
+
+    // What the update wrote into the companion files survives a save and a
+    // load.
+    Save();
+    CFileIndex reloaded;
+    Load(reloaded);
+    EXPECT_TRUE(m_app.GetMessages().empty());
+    ExpectFound(reloaded, expected);
+}
+
+TEST_F(IndexUpdateTest, AnUpdateWithNothingChangedChangesNoStore) {
+    WriteTree();
+    BuildAndSave();
+    // The first update clears the pending counts that the build left.
+    m_index.Update();
+    Save();
+    const auto before = Snapshot();
+    const DWORD files = m_index.m_nFiles;
+    const DWORD contents = m_index.m_nContentFiles;
+    const DWORD bytes = m_index.m_nBytes;
+    const DWORD words = m_index.m_nWords;
+    const std::time_t started = std::time(nullptr);
+
+    m_index.Update();
+    Save();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(m_index.m_nFiles, files);
+    EXPECT_EQ(m_index.m_nContentFiles, contents);
+    EXPECT_EQ(m_index.m_nBytes, bytes);
+    EXPECT_EQ(m_index.m_nWords, words);
+    EXPECT_GE(m_index.GetLastBuildTime(), started - 1);
+    EXPECT_TRUE(m_app.GetMessages().empty());
+}
+
+TEST_F(IndexUpdateTest, AFileChangedDuringTheUpdateIsSeenByTheNextOne) {
+    WriteTree();
+    BuildAndSave();
+    Write("docs/b.txt", "beta again");
+    {
+        // b.txt is read after the pass has passed a.txt: a.txt changes then.
+        ScriptedApp app;
+        app.SetTempDir(m_app.GetTempDir());
+        bool written = false;
+        app.m_onStopQuery = [&] {
+            if (!written) Write("docs/a.txt", "late");
+            written = true;
+            return false;
+        };
+        m_index.Update();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(Found(m_index, "late"), "");
+        EXPECT_EQ(Found(m_index, "again"), "docs/b.txt");
+    }
+    m_index.Update();
+    EXPECT_EQ(Found(m_index, "late"), "docs/a.txt");
+    EXPECT_EQ(Found(m_index, "alpha"), "");
+}
+
+TEST_F(IndexUpdateTest, ACompanionHeldByAnotherProcessRefusesTheUpdate) {
+    WriteTree();
+    BuildAndSave();
+    // The test's own index must hold no lock while the child updates.
+    m_index.ResetIndex();
+    Write("docs/new.txt", "fresh");
+
+    struct Case {
+        const char* ext;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"wor", LoadAppString(40029)},
+        {"fil", kFilesNotWritable},
+        {"off", LoadAppString(40030)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const auto before = Snapshot();
+        // What a program that has the index open holds: a shared lock.
+        CFile reader(Companion(c.ext), CFile::modeRead | CFile::shareDenyWrite);
+        const int failed = RunInChildProcesses(1, [&](int) {
+            CFileIndex index;
+            Load(index);
+            m_app.ClearMessages();
+            try {
+                index.Update();
+                std::fprintf(stderr, "the update did not fail\n");
+                return 1;
+            } catch (const CUserException&) {
+            }
+            if (m_app.GetMessageTexts() != std::vector<std::string>{c.message}) {
+                std::fprintf(stderr, "unexpected messages\n");
+                return 1;
+            }
+            // Nothing changed, and the index is still usable read-only.
+            if (Found(index, "alpha") != "docs/a.txt" || Found(index, "fresh") != "" ||
+                index.GetLastBuildTime() == kOptionsChanged) {
+                std::fprintf(stderr, "the index changed\n");
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_EQ(failed, 0);
+        reader.Close();
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdateBuilds) {
+    struct Case {
+        const char* name;
+        bool inLinkPass;
+    };
+    for (const Case& c : {Case{"record pass", false}, Case{"link pass", true}}) {
+        SCOPED_TRACE(c.name);
+        m_index.ResetIndex();
+        m_index.SetTrackAll(0);
+        m_app.ClearMessages();
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        WriteTree();
+        BuildAndSave();
+        Write("docs/a.txt", "omega");
+        {
+            ScriptedApp app;
+            app.SetTempDir(m_app.GetTempDir());
+            StopAtCountingFrame frame(app);
+            if (c.inLinkPass)
+                app.SetMainFrame(&frame);
+            else
+                app.m_bStop = true;  // the first query: while a.txt is read again
+            EXPECT_THROW(m_index.Update(), CUserException);
+            app.SetMainFrame(nullptr);
+        }
+        EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
+        EXPECT_EQ(m_index.m_pTempLinks, nullptr);
+        if (c.inLinkPass) {
+            EXPECT_EQ(m_index.m_pFiles, nullptr);
+            EXPECT_EQ(m_index.m_pWords, nullptr);
+            EXPECT_EQ(m_index.m_pLinks, nullptr);
+        } else {
+            ASSERT_NE(m_index.m_pFiles, nullptr);
+            ASSERT_NE(m_index.m_pWords, nullptr);
+            ASSERT_NE(m_index.m_pLinks, nullptr);
+            for (const CFileMemory* memory :
+                 {&m_index.m_pFiles->GetMemory(), &m_index.m_pWords->GetMemory(),
+                  &m_index.m_pLinks->GetMemory()})
+                EXPECT_TRUE(memory->IsMapped() && !memory->IsTemporary());
+        }
+
+        m_index.Update();
+        ASSERT_NE(m_index.m_pFiles, nullptr);
+        EXPECT_TRUE(m_index.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+        ExpectFound(m_index, {{"omega", "docs/a.txt"}, {"alpha", ""}, {"gamma", "docs/old/c.txt"}});
+    }
+}
+
+TEST_F(IndexUpdateTest, AnIndexThatCannotBeUpdatedSafelyIsBuiltAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"options changed", [this] { m_index.SetMinWordLength(4); }},
+        {"postings store missing", [this] { m_index.m_pLinks.reset(); }},
+        {"companion changed behind its back",
+         [this] {
+             fs::last_write_time(Companion("wor"),
+                                 fs::file_time_type::clock::now() + std::chrono::seconds(100));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_index.ResetIndex();
+        m_index.SetTrackAll(0);
+        fs::remove(m_root + "docs/new.txt");
+        WriteTree();
+        BuildAndSave();
+        c.spoil();
+        Write("docs/new.txt", "fresh");
+        m_index.Update();
+        ASSERT_NE(m_index.m_pFiles, nullptr);
+        EXPECT_TRUE(m_index.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+        EXPECT_GT(m_index.GetLastBuildTime(), kNeverBuilt);
+        EXPECT_EQ(m_index.m_bUpdating, 0u);
+        ExpectFound(m_index, {{"fresh", "docs/new.txt"}, {"alpha", "docs/a.txt"}});
+    }
+}
+
+TEST_F(IndexUpdateTest, ABuildInPlaceOfAnUpdateThatIsStoppedKeepsTheSavedIndex) {
+    WriteTree();
+    BuildAndSave();
+    const std::string described = DescribeIndex(m_index);
+    const std::time_t built = m_index.GetLastBuildTime();
+    m_index.SetMinWordLength(4);
+    const auto before = Snapshot();
+    Write("docs/new.txt", "fresh");
+    {
+        ScriptedApp app;
+        app.SetTempDir(m_app.GetTempDir());
+        app.m_bStop = true;
+        EXPECT_THROW(m_index.Update(), CUserException);
+    }
+    // Still the loaded index, options changed as before; saving it again
+    // writes the same companion files.
+    ASSERT_NE(m_index.m_pFiles, nullptr);
+    EXPECT_FALSE(m_index.m_pFiles->GetMemory().IsTemporary());
+    EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
+    EXPECT_EQ(m_index.m_pTempLinks, nullptr);
+    m_index.SetMinWordLength(3);
+    m_index.SetLastBuildTime(built);
+    EXPECT_EQ(DescribeIndex(m_index), described);
+    Save();
+    EXPECT_EQ(Snapshot(), before);
+    ExpectFound(m_index, {{"alpha", "docs/a.txt"}, {"fresh", ""}});
+}
+
+TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreDeleted) {
+    m_index.SetZip(1);
+    Write("docs/a.txt", "alpha");
+    const std::string zip = m_root + "docs/x.zip";
+    // Zip dates have 2 s steps: the members are clearly older or newer than
+    // the build.
+    const std::time_t now = std::time(nullptr);
+    const TestMember nested = TestMember("sub/n.txt", "nested").Time(now - 3600);
+    WriteTestZip(zip, {TestMember("m.txt", "inside").Time(now - 3600), nested});
+    BuildAndSave();
+    ExpectFound(m_index, {{"inside", "docs/x.zip/m.txt"}, {"nested", "docs/x.zip/sub/n.txt"}});
+
+    fs::remove(zip);
+    WriteTestZip(zip, {TestMember("m.txt", "changed").Time(now + 4), nested});
+    m_index.Update();
+    ExpectFound(m_index, {{"inside", ""},
+                          {"changed", "docs/x.zip/m.txt"},
+                          {"nested", "docs/x.zip/sub/n.txt"},
+                          {"alpha", "docs/a.txt"}});
+
+    fs::remove(zip);
+    m_index.Update();
+    ExpectFound(m_index, {{"changed", ""}, {"nested", ""}, {"alpha", "docs/a.txt"}});
+    for (const std::string& path : RecordPaths()) {
+        if (path.find("x.zip") != std::string::npos) {
+            EXPECT_NE(path.find("(deleted)"), std::string::npos) << path;
+        }
+    }
+}
+
+}  // namespace
