@@ -4,9 +4,10 @@
 // the number of hits.
 //   search_bench FOLDER [PATTERN [PHRASE...]]
 // PATTERN defaults to "*" (every file); without phrases a default list runs
-// (one word, AND, OR, AND NOT, a group, wildcards). The index's temporary
-// files go to a private folder under the system's temporary folder, removed
-// at the end. A real corpus: bench/fetch_corpus.sh.
+// (one word, AND, OR, AND NOT, a group, wildcards, a skip word). The skip
+// list is the one installed beside this program. The index's temporary files
+// go to a private folder under the system's temporary folder, removed at the
+// end. A real corpus: bench/fetch_corpus.sh.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "base/exceptions.h"
 #include "criteria/searchcriteria.h"
+#include "host/folders.h"
 #include "host/headlessapp.h"
 #include "index/fileindex.h"
 #include "index/lowercase.h"
@@ -40,9 +42,6 @@ const std::vector<std::string> kDefaultPhrases = {
     "?pu",
     "the kernel",
 };
-
-// A short skip list, so that skipped words can be timed too.
-const char* const kSkipWords = "the\nand\nof\nto\nin\nis\nit\nfor\non\nbe\n";
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -68,13 +67,8 @@ int main(int argc, char** argv) {
 
     const fs::path work = fs::temp_directory_path() /
                           ("tovrin_search_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(work / "data" / "tovrin");
-    std::FILE* skip = std::fopen((work / "data" / "tovrin" / "skip.txt").c_str(), "w");
-    if (skip) {
-        std::fputs(kSkipWords, skip);
-        std::fclose(skip);
-    }
-    // The skip list and the settings stay out of the user's own folders.
+    fs::create_directories(work / "data");
+    // The user's data and settings stay out of the user's own folders.
     setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
     setenv("TOVRIN_USER_SETTINGS", (work / "user.reg").c_str(), 1);
     setenv("TOVRIN_MACHINE_SETTINGS", (work / "machine.reg").c_str(), 1);
@@ -83,7 +77,11 @@ int main(int argc, char** argv) {
     {
         CHeadlessApp app(true);
         app.SetTempDir((work / "tmp").string() + "/");
-        app.SetProgramFolder(work.string());
+        try {
+            app.SetProgramFolder(GetExecutableFolder());
+        } catch (const CFileException& e) {
+            std::fprintf(stderr, "no program folder: %s\n", e.what());
+        }
         CFileIndex index;
         index.AddInclude((folder + pattern).c_str());
         try {

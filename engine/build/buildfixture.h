@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/headlessapp.h"
+#include "host/testfolder.h"
 #include "index/fileindex.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
@@ -22,10 +23,7 @@
 class BuildFixture : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = std::filesystem::path(testing::TempDir()) /
-                 (std::string("tovrin_build_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(m_base);
+        m_base = MakeTestFolder("tovrin_build_");
         std::filesystem::create_directories(m_base / "data");
         setenv("XDG_DATA_HOME", (m_base / "data").c_str(), 1);
         setenv("TOVRIN_USER_SETTINGS", (m_base / "user.reg").c_str(), 1);

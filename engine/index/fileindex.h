@@ -203,8 +203,17 @@ public:
     // byte order, links to folders and other non-regular entries left out.
     void IndexFolder(const std::string& folder, DWORD folderRecord, DWORD volumeRecord);
     static bool IsArchiveFile(const std::string& name);  // ".zip" or ".qwk"
-    // The members of an archive as the folder archivePath + '/'. Records
-    // nothing until archive members can be read.
+    // (fileindex_zip.cpp) The members of the archive file archiveFile as the
+    // folder archivePath + '/', with the include patterns of the folder that
+    // holds it: wanted members are extracted into private copies below the
+    // application's temporary folder, indexed and deleted; with track-all the
+    // others get records without words; nested archives become folders in
+    // turn (at most kMaxArchiveNesting deep). In an update, known members not
+    // newer than the last build are passed by, newer ones are indexed under
+    // new records, and records of members the archive lost are marked
+    // deleted. Members that cannot be read are told to the user once per
+    // archive and skipped; a stop request throws CUserException. The
+    // temporary folder is cleaned whatever happens.
     void IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
                          const std::vector<std::string>& patterns, DWORD volumeRecord);
 

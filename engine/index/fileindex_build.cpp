@@ -18,6 +18,7 @@
 #include "store/recordheaders.h"
 #include "store/textstorage.h"
 #include "store/wordlinks.h"
+#include "zip/archivepath.h"
 
 namespace {
 
@@ -160,21 +161,7 @@ bool CFileIndex::IsExcluded(const char* path) const {
     return false;
 }
 
-bool CFileIndex::IsArchiveFile(const std::string& name) {
-    if (name.size() < 4) return false;
-    const std::string tail = LowerCaseCopy(name.substr(name.size() - 4));
-    return tail == ".zip" || tail == ".qwk";
-}
-
-void CFileIndex::IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
-                                 const std::vector<std::string>& patterns, DWORD volumeRecord) {
-    // Archive members are read by the zip layer; until it is there an archive
-    // indexed as a folder yields no records.
-    (void)archiveFile;
-    (void)archivePath;
-    (void)patterns;
-    (void)volumeRecord;
-}
+bool CFileIndex::IsArchiveFile(const std::string& name) { return IsArchiveName(name); }
 
 void CFileIndex::CollectFiles() {
     assert(m_pFiles && m_pWords && m_pTempLinks);

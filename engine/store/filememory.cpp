@@ -261,6 +261,17 @@ void CFileMemory::StoreBackingFile(CArchive& ar) {
         path == m_strFile || (!m_strFile.empty() && CFile::IsSameFile(path, m_strFile));
     if (!samePath) {
         const bool wasWritable = m_bMapped && m_map->IsWritable();
+        // The temporary file becomes the companion by a rename: its bytes must
+        // be on the disk first, or a crash soon after the save could leave a
+        // companion of zeros behind a complete index document.
+        if (m_bTemporary && m_bOpen) {
+            if (m_bMapped) {
+                const int err = m_map->FlushView(0, 0);
+                if (err != 0)
+                    throw CFileException(CFileException::CauseFromErrno(err), err, m_strFile);
+            }
+            m_file.Flush();
+        }
         CloseFileAndMapping();
         try {
             if (m_bTemporary)

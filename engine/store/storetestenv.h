@@ -15,6 +15,7 @@
 #include "base/document.h"
 #include "base/file.h"
 #include "host/headlessapp.h"
+#include "host/testfolder.h"
 
 class CStoreTestDoc : public CDocument {
 public:
@@ -28,10 +29,7 @@ private:
 class StoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::path(testing::TempDir()) /
-                (std::string("tovrin_store_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(m_dir);
+        m_dir = MakeTestFolder("tovrin_store_");
         std::filesystem::create_directories(m_dir / "tmp");
         m_app.SetTempDir((m_dir / "tmp").string() + "/");
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/headlessapp.h"
+#include "host/testfolder.h"
 
 // A member to write; a name ending in '/' makes a folder entry.
 struct TestMember {
@@ -157,11 +158,7 @@ inline std::vector<std::string> TreeEntries(const std::string& root) {
 class ZipFixture : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_base = (std::filesystem::path(testing::TempDir()) /
-                  (std::string("tovrin_zip_") + info->test_suite_name() + "_" + info->name()))
-                     .string();
-        std::filesystem::remove_all(m_base);
+        m_base = MakeTestFolder("tovrin_zip_").string();
         std::filesystem::create_directories(m_base + "/tmp");
         std::filesystem::create_directories(m_base + "/tree");
         setenv("TOVRIN_USER_SETTINGS", (m_base + "/user.reg").c_str(), 1);

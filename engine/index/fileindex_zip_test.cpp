@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "build/buildfixture.h"
+#include "criteria/searchcriteria.h"
+#include "query/hitmap.h"
+#include "zip/zipmember.h"
+#include "zip/ziptesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2024-03-05 14:30:00 local time (zip dates have 2 s steps).
+std::time_t MemberTime() {
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 14;
+    tm.tm_min = 30;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+class ZipIndexTest : public BuildFixture {
+protected:
+    void SetUp() override {
+        BuildFixture::SetUp();
+        fs::create_directories(m_base / "data" / "tovrin");
+        std::ofstream(m_base / "data" / "tovrin" / "skip.txt") << "the\n";
+        m_index.SetZip(1);
+        m_index.SetTrackAll(0);
+        m_index.AddInclude((m_root + "*.txt").c_str());
+    }
+
+    void Build() {
+        m_index.m_tLastBuild = kNeverBuilt;
+        m_index.Build();
+    }
+
+    // The full paths of the files a phrase finds.
+    std::vector<std::string> Found(const std::string& phrase) {
+        CSearchCriteria none;
+        CHitMap map(CHitMap::BucketsFor(m_index.m_nFiles));
+        m_index.Search(phrase, none, map);
+        std::vector<std::string> paths;
+        for (const auto& [file, hit] : map) paths.push_back(m_index.m_pFiles->GetFullPath(file));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    // What the extraction left in the temporary folder: everything there but
+    // the stores' own backing files.
+    std::vector<std::string> LeftInTemp() const {
+        std::vector<std::string> left;
+        for (const std::string& e : TreeEntries(m_app.GetTempDir()))
+            if (e.find('/') != std::string::npos || e.size() < 4 ||
+                e.compare(e.size() - 4, 4, ".TMP") != 0)
+                left.push_back(e);
+        return left;
+    }
+
+    DWORD Record(const std::string& path) const {
+        for (DWORD r = m_index.m_pFiles->GetFirst(); r != 0; r = m_index.m_pFiles->GetNext(r))
+            if (!CTextStorage::IsDeleted(m_index.m_pFiles->GetText(r)) &&
+                m_index.m_pFiles->GetFullPath(r) == path)
+                return r;
+        return 0;
+    }
+    FileRecordHeader Header(const std::string& path) const {
+        return m_index.m_pFiles->GetFileHeader(Record(path));
+    }
+};
+
+TEST_F(ZipIndexTest, MembersHangUnderFolderRecordsOfTheArchive) {
+    WriteTestZip(m_root + "x.zip", {
+                                       TestMember("a.txt", "alpha common").Time(MemberTime()),
+                                       TestMember("sub/"),
+                                       TestMember("sub/b.txt", "bravo common").Time(MemberTime()),
+                                       TestMember("sub/notes.doc", "delta"),
+                                       TestMember("empty/"),
+                                   });
+    Write("plain.txt", "common");
+    const std::string x = m_root + "x.zip/";
+    struct Case {
+        BYTE trackAll;
+        std::vector<std::string> records;
+    } cases[] = {
+        {0, {m_root, m_root + "plain.txt", x, x + "a.txt", x + "sub/", x + "sub/b.txt"}},
+        // Every member gets a record; only the matching ones their words.
+        {1,
+         {m_root, m_root + "plain.txt", x, x + "a.txt", x + "sub/", x + "sub/b.txt",
+          x + "sub/notes.doc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trackAll ? "track all" : "patterns only");
+        m_app.ClearMessages();
+        m_index.SetTrackAll(c.trackAll);
+        Build();
+        std::vector<std::string> records = RecordPaths();
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(m_index.m_nFiles, 1 + c.records.size());
+        EXPECT_EQ(m_index.m_nContentFiles, 3u);
+
+        EXPECT_EQ(Found("common"),
+                  (std::vector<std::string>{m_root + "plain.txt", x + "a.txt", x + "sub/b.txt"}));
+        EXPECT_EQ(Found("bravo"), std::vector<std::string>{x + "sub/b.txt"});
+        EXPECT_TRUE(Found("delta").empty());
+
+        // Folders hang under the volume, members under their folder, with
+        // the member's date and size; the archive itself has no record.
+        const DWORD volume = Header(m_root).GetParent();
+        EXPECT_EQ(Header(x).GetParent(), volume);
+        EXPECT_EQ(Header(x + "sub/").GetParent(), volume);
+        EXPECT_EQ(Header(x + "sub/").GetSize(), 0u);
+        EXPECT_EQ(Header(x + "sub/b.txt").GetParent(), Record(x + "sub/"));
+        EXPECT_EQ(Header(x + "sub/b.txt").GetModified(), MemberTime());
+        EXPECT_EQ(Header(x + "sub/b.txt").GetSize(), 12u);
+        EXPECT_EQ(Record(m_root + "x.zip"), 0u);
+
+        EXPECT_TRUE(LeftInTemp().empty()) << ::testing::PrintToString(LeftInTemp());
+        EXPECT_TRUE(m_app.GetMessages().empty())
+            << ::testing::PrintToString(m_app.GetMessageTexts());
+    }
+}
+
+TEST_F(ZipIndexTest, NestedArchivesAreFoldersAndTheirDepthIsBounded) {
+    // Each level holds a text and the next level under the same name, as an
+    // archive that holds itself would.
+    const std::vector<std::string> words = {"alpha", "bravo",   "charlie", "delta",
+                                            "echo",  "foxtrot", "golf",    "hotel"};
+    const std::string work = (m_base / "levels").string() + "/";
+    fs::create_directories(work);
+    std::string inner;
+    for (std::size_t level = words.size(); level-- > 0;) {
+        std::vector<TestMember> members = {TestMember(words[level] + ".txt", words[level])};
+        if (!inner.empty()) members.push_back(TestMember("x.zip", ReadBytes(inner)));
+        inner = work + std::to_string(level) + ".zip";
+        WriteTestZip(inner, members);
+    }
+    fs::copy_file(inner, m_root + "x.zip");
+    Build();
+
+    std::string folder = m_root + "x.zip/";
+    for (std::size_t level = 0; level < words.size(); ++level) {
+        const std::vector<std::string> expected =
+            level < std::size_t(kMaxArchiveNesting)
+                ? std::vector<std::string>{folder + words[level] + ".txt"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(Found(words[level]), expected) << "level " << level;
+        folder += "x.zip/";
+    }
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("nested too deeply"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("\nFile " + m_root + "x.zip/x.zip/x.zip/"), std::string::npos)
+        << messages[0];
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
+TEST_F(ZipIndexTest, EncryptedMembersNeedTheIndexPassword) {
+    WriteTestZip(m_root + "x.zip", {
+                                       TestMember("secret.txt", "treasure").Encrypted("s3cret pw"),
+                                       TestMember("open.txt", "public"),
+                                   });
+    struct Case {
+        const char* password;
+        bool found;
+    } cases[] = {{"", false}, {"wrong one", false}, {"s3cret pw", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("password '") + c.password + "'");
+        m_app.ClearMessages();
+        m_index.SetZipEncrypt(c.password, 0, 0, 1);  // copy restriction does not apply
+        Build();
+        EXPECT_EQ(Found("public"), std::vector<std::string>{m_root + "x.zip/open.txt"});
+        EXPECT_EQ(Found("treasure").size(), c.found ? 1u : 0u);
+        const std::vector<std::string> messages = m_app.GetMessageTexts();
+        ASSERT_EQ(messages.size(), c.found ? 0u : 1u);
+        if (!c.found) {
+            EXPECT_NE(messages[0].find("secret.txt"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find("\nFile " + m_root + "x.zip"), std::string::npos);
+            EXPECT_EQ(messages[0].find("s3cret"), std::string::npos) << messages[0];
+            EXPECT_EQ(messages[0].find("wrong one"), std::string::npos) << messages[0];
+        }
+        EXPECT_TRUE(LeftInTemp().empty());
+    }
+}
+
+TEST_F(ZipIndexTest, HostileArchiveWritesOnlyPrivateCopiesAndLeavesNoneBehind) {
+    WriteTestZip(m_root + "x.zip", {
+                                       TestMember("../../evil.txt", "evil"),
+                                       TestMember("/abs.txt", "absolute"),
+                                       TestMember("lnk.txt", "/etc/passwd").Mode(0120777),
+                                       TestMember("huge.txt", "small data").Stored(),
+                                       TestMember("../"),
+                                       TestMember("dir/"),
+                                       TestMember("run.txt", "setuid").Mode(0104777),
+                                   });
+    PatchDeclaredSize(m_root + "x.zip", "huge.txt", 0xFFFFFFF0);
+    m_index.SetTrackAll(1);
+    const std::vector<std::string> before = TreeEntries(m_base.string());
+    Build();
+
+    // Names never climb or start at the root; no link, folder entry or
+    // nameless member becomes a record.
+    const std::string x = m_root + "x.zip/";
+    std::vector<std::string> records = RecordPaths();
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records,
+              (std::vector<std::string>{m_root, x, x + "abs.txt", x + "evil.txt", x + "run.txt"}));
+    EXPECT_EQ(Found("evil"), std::vector<std::string>{x + "evil.txt"});
+    EXPECT_EQ(Found("absolute"), std::vector<std::string>{x + "abs.txt"});
+    EXPECT_EQ(Found("small"), std::vector<std::string>{});
+
+    // Nothing but the stores' backing files was added anywhere.
+    const std::vector<std::string> after = TreeEntries(m_base.string());
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    for (const std::string& a : added) {
+        const bool store =
+            a.rfind("tmp/", 0) == 0 && a.size() > 4 && a.compare(a.size() - 4, 4, ".TMP") == 0;
+        EXPECT_TRUE(store || a == "tmp" || a.rfind("data/", 0) == 0 || a == "data") << a;
+    }
+    EXPECT_TRUE(LeftInTemp().empty()) << ::testing::PrintToString(LeftInTemp());
+
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("huge.txt"), std::string::npos) << messages[0];
+}
+
+TEST_F(ZipIndexTest, DamagedArchivesAreReportedAndTheBuildGoesOn) {
+    Write("bad.zip", "PK\x03\x04 this is no archive at all");
+    WriteTestZip(m_root + "crc.zip", {
+                                         TestMember("broken.txt", "checked words").Stored(),
+                                         TestMember("fine.txt", "intact"),
+                                     });
+    CorruptMemberData(m_root + "crc.zip", "broken.txt");
+    WriteTestZip(m_root + "z.zip", {TestMember("last.txt", "final")});
+    Write("next.txt", "ordinary");
+    Build();
+
+    EXPECT_EQ(Found("intact"), std::vector<std::string>{m_root + "crc.zip/fine.txt"});
+    EXPECT_TRUE(Found("checked").empty());
+    EXPECT_EQ(Found("final"), std::vector<std::string>{m_root + "z.zip/last.txt"});
+    EXPECT_EQ(Found("ordinary"), std::vector<std::string>{m_root + "next.txt"});
+    EXPECT_EQ(Record(m_root + "crc.zip/broken.txt"), 0u);
+
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("\nFile " + m_root + "bad.zip"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("broken.txt"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[1].find("\nFile " + m_root + "crc.zip"), std::string::npos) << messages[1];
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
+// Answers a stop as soon as a member's copy lies in the temporary folder.
+class StopWhileExtracted : public CHeadlessApp {
+public:
+    bool IsStopKeyPending() override {
+        for (const auto& e : fs::directory_iterator(GetTempDir()))
+            if (e.is_directory()) return true;
+        return false;
+    }
+};
+
+TEST_F(ZipIndexTest, StopWhileAMemberIsIndexedLeavesNoCopy) {
+    WriteTestZip(m_root + "x.zip", {TestMember("a.txt", "alpha"), TestMember("b.txt", "bravo")});
+    StopWhileExtracted app;
+    app.SetTempDir(m_app.GetTempDir());
+    m_index.m_tLastBuild = kNeverBuilt;
+    EXPECT_THROW(m_index.Build(), CUserException);
+    EXPECT_TRUE(LeftInTemp().empty()) << ::testing::PrintToString(LeftInTemp());
+}
+
+}  // namespace
