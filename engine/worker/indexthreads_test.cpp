@@ -148,7 +148,9 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
         EXPECT_EQ(BuildIndexThreadProc(&m_index, &m_doc), 0u);
 
         EXPECT_EQ(m_doc.IsModified(), c.modified);
-        if (c.modified) EXPECT_EQ(m_index.m_nContentFiles, 3u) << "the whole tree was indexed";
+        if (c.modified) {
+            EXPECT_EQ(m_index.m_nContentFiles, 3u) << "the whole tree was indexed";
+        }
         EXPECT_EQ(m_doc.IsSavePending(), c.pending);
         EXPECT_FALSE(m_app.IsBusy());
         EXPECT_FALSE(m_app.IsStopRequested());
