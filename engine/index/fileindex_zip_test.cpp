@@ -11,6 +11,7 @@
 #include "build/buildfixture.h"
 #include "criteria/searchcriteria.h"
 #include "query/hitmap.h"
+#include "store/wordlinks.h"
 #include "zip/zipmember.h"
 #include "zip/ziptesting.h"
 
@@ -46,13 +47,16 @@ protected:
         m_index.Build();
     }
 
-    // The full paths of the files a phrase finds.
+    // The full paths of the files a phrase finds, as the results list shows
+    // them (without deleted records).
     std::vector<std::string> Found(const std::string& phrase) {
         CSearchCriteria none;
         CHitMap map(CHitMap::BucketsFor(m_index.m_nFiles));
         m_index.Search(phrase, none, map);
         std::vector<std::string> paths;
-        for (const auto& [file, hit] : map) paths.push_back(m_index.m_pFiles->GetFullPath(file));
+        for (const auto& [file, hit] : map)
+            if (!CTextStorage::IsDeleted(m_index.m_pFiles->GetText(file)))
+                paths.push_back(m_index.m_pFiles->GetFullPath(file));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
@@ -66,6 +70,14 @@ protected:
                 e.compare(e.size() - 4, 4, ".TMP") != 0)
                 left.push_back(e);
         return left;
+    }
+
+    std::vector<std::string> LiveRecords() const {
+        std::vector<std::string> live;
+        for (const std::string& path : RecordPaths())
+            if (path.find(" (deleted)") == std::string::npos) live.push_back(path);
+        std::sort(live.begin(), live.end());
+        return live;
     }
 
     DWORD Record(const std::string& path) const {
@@ -261,6 +273,54 @@ TEST_F(ZipIndexTest, DamagedArchivesAreReportedAndTheBuildGoesOn) {
     EXPECT_NE(messages[1].find("broken.txt"), std::string::npos) << messages[1];
     EXPECT_NE(messages[1].find("\nFile " + m_root + "crc.zip"), std::string::npos) << messages[1];
     EXPECT_TRUE(LeftInTemp().empty());
+}
+
+TEST_F(ZipIndexTest, InAnUpdateKnownMembersStayAndChangedOrLostOnesAreRenewed) {
+    const std::time_t old = MemberTime();
+    const std::string x = m_root + "x.zip";
+    WriteTestZip(m_root + "inner.tmp", {TestMember("c.txt", "charlie").Time(old)});
+    const std::string inner = ReadBytes(m_root + "inner.tmp");
+    fs::remove(m_root + "inner.tmp");
+    WriteTestZip(x, {
+                        TestMember("keep.txt", "steady").Time(old),
+                        TestMember("change.txt", "oldword").Time(old),
+                        TestMember("gone.txt", "vanish").Time(old),
+                        TestMember("sub/deep.txt", "below").Time(old),
+                        TestMember("inner.zip", inner).Time(old),
+                    });
+    Build();
+    const DWORD volume = Header(m_root).GetParent();
+
+    // The archive as an update finds it, and the update's state as it calls
+    // the archive's indexing once for each folder record of the archive.
+    WriteTestZip(x, {
+                        TestMember("keep.txt", "steady").Time(old),
+                        TestMember("change.txt", "newword").Time(std::time(nullptr) + 86400),
+                        TestMember("inner.zip", inner).Time(old),
+                        TestMember("new.txt", "fresh").Time(old),
+                    });
+    m_index.m_bUpdating = 1;
+    m_index.m_pTempLinks =
+        MakeStore<CWordLinks>(CWordLinks::kInitial, CWordLinks::kGrowth, "tmp", true);
+    const DWORD contentFiles = m_index.m_nContentFiles;
+    for (int pass = 0; pass < 3; ++pass) m_index.IndexZipArchive(x, x, {"*.txt"}, volume);
+
+    // Live records; the old change.txt, gone.txt, sub/ and sub/deep.txt are
+    // marked deleted.
+    const std::string f = x + "/";
+    EXPECT_EQ(LiveRecords(),
+              (std::vector<std::string>{m_root, f, f + "change.txt", f + "inner.zip/",
+                                        f + "inner.zip/c.txt", f + "keep.txt", f + "new.txt"}));
+    EXPECT_EQ(RecordPaths().size(), LiveRecords().size() + 4);
+    // Read once each: the changed member and the new one.
+    EXPECT_EQ(m_index.m_nContentFiles, contentFiles + 2);
+    EXPECT_EQ(Found("newword"), std::vector<std::string>{f + "change.txt"});
+    EXPECT_TRUE(Found("oldword").empty());
+    EXPECT_TRUE(Found("vanish").empty());
+    EXPECT_EQ(Found("steady"), std::vector<std::string>{f + "keep.txt"});
+    EXPECT_EQ(Found("charlie"), std::vector<std::string>{f + "inner.zip/c.txt"});
+    EXPECT_TRUE(LeftInTemp().empty());
+    EXPECT_TRUE(m_app.GetMessages().empty()) << ::testing::PrintToString(m_app.GetMessageTexts());
 }
 
 // Answers a stop as soon as a member's copy lies in the temporary folder.
