@@ -1,5 +1,6 @@
 #include "tovrindoc.h"
 
+#include <cassert>
 #include <chrono>
 #include <cstdint>
 
@@ -100,6 +101,7 @@ void CTovrinDoc::AddIncludeList() {
 }
 
 bool CTovrinDoc::OnOpenDocument(const std::string& path) {
+    assert(!IsWorkerRunning() && "the worker owns the index");
     CloseLock();
     m_strIndexPath = path;
     if (!CDocument::OnOpenDocument(path)) return false;
@@ -108,6 +110,7 @@ bool CTovrinDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CTovrinDoc::OnSaveDocument(const std::string& path) {
+    assert(!IsWorkerRunning() && "the worker owns the index");
     // The save takes the file exclusively; our own reader must not refuse it.
     CloseLock();
     m_strIndexPath = path;
@@ -117,6 +120,7 @@ bool CTovrinDoc::OnSaveDocument(const std::string& path) {
 }
 
 void CTovrinDoc::DeleteContents() {
+    assert(!IsWorkerRunning() && "the worker owns the index");
     m_index.ResetIndex();
     // Its entries name records of the stores just deleted.
     m_results.RemoveAll();

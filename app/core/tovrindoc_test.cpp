@@ -130,6 +130,12 @@ TEST_F(TovrinDocTest, SaveAndReopenInAFreshDocumentAndProcess) {
         EXPECT_TRUE(doc.HasIndexLock());
         EXPECT_EQ(doc.GetIndexFilePath(), path);
         saved = DescribeIndex(doc.m_index);
+        // The document part closes the file: version 7, Quick View on, and
+        // no font of its own for either pane.
+        const std::string part("\x07\0\0\0\x01\0\0\0\0\0\0\0\0", 13);
+        const std::string bytes = ReadFile(path);
+        ASSERT_GT(bytes.size(), part.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - part.size()), part);
         EXPECT_NE(doc.FindFile(m_tree + "a.txt"), 0u);
         for (const char* ext : {"fil", "wor", "ski", "off"})
             EXPECT_TRUE(fs::exists(Companion(path, ext))) << ext;
