@@ -76,7 +76,7 @@ public:
     // Finds the two panes; there are none yet, so both stay null.
     void FindViews();
     // A key press or mouse click waiting for a pane; never without panes.
-    bool IsStopKeyPending() const;
+    bool IsStopKeyPending() const override;
     // The description of the index for the search dialogs.
     std::string GetIndexSummary() const;
     // The zip password and its three flags.

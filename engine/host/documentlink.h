@@ -15,4 +15,7 @@ public:
     virtual void SetModifiedFlag(bool modified = true) = 0;
     virtual bool IsSavePending() const = 0;
     virtual void SetSavePending(bool pending) = 0;
+    // The idle stop query: a key press or mouse click waiting for one of the
+    // document's panes. User-interface thread.
+    virtual bool IsStopKeyPending() const { return false; }
 };

@@ -69,6 +69,11 @@ void CTovrinApp::ForgetDocument(CDocumentLink* doc) {
     if (m_pLog.load() == static_cast<CMessageLog*>(doc)) m_pLog.store(nullptr);
 }
 
+bool CTovrinApp::IsStopKeyPending() {
+    CDocumentLink* doc = GetDocument();
+    return doc && doc->IsStopKeyPending();
+}
+
 bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_strTempDir); }
 
 CTovrinApp* GetTovrinApp() {

@@ -119,8 +119,9 @@ public:
     virtual int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) = 0;
     // The password prompt of an index load: false when cancelled.
     virtual bool AskPassword(const std::string& message, std::string& password) = 0;
-    // A key press or mouse click waiting for one of the panes (idle stop query).
-    virtual bool IsStopKeyPending() { return false; }
+    // A key press or mouse click waiting for one of the panes (idle stop
+    // query): the document's answer; nothing waits without a document.
+    virtual bool IsStopKeyPending();
     // Handles the messages sent to the program's windows meanwhile; called by
     // every wait of the user-interface thread for the worker, which may be
     // waiting for the user-interface thread itself (the window title).
