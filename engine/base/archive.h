@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "base/document.h"
 #include "base/exceptions.h"
 #include "base/file.h"
 #include "base/types.h"
 
 class CObject;
 class CArchive;
+class CDocument;  // base/document.h
 
 // Run-time class information of a serialisable class, registered by name.
 struct CRuntimeClass {
@@ -135,3 +135,7 @@ private:
     std::vector<const CRuntimeClass*> m_loadClasses;  // loading: index -> class (null for objects)
     std::vector<std::pair<const CRuntimeClass*, DWORD>> m_storeClasses;  // storing
 };
+
+// Users of the archive reach the document through m_pDocument; the document
+// class itself is built on CObject above.
+#include "base/document.h"

@@ -113,3 +113,15 @@ std::string LoadAppString(unsigned id) {
     if (it == end || it->id != id) return {};
     return it->text;
 }
+
+std::string FormatNumbers(std::string text, std::initializer_list<long long> numbers) {
+    std::size_t at = 0;
+    for (long long n : numbers) {
+        at = text.find("%d", at);
+        if (at == std::string::npos) break;
+        const std::string digits = std::to_string(n);
+        text.replace(at, 2, digits);
+        at += digits.size();
+    }
+    return text;
+}

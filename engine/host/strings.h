@@ -2,7 +2,12 @@
 // texts. Read-only after static initialisation; any thread.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // The text of a string-table entry; empty for an unknown id.
 std::string LoadAppString(unsigned id);
+
+// The text with each "%d" replaced by the next number, in order; a "%d"
+// without a number left stays as it is, and nothing else is interpreted.
+std::string FormatNumbers(std::string text, std::initializer_list<long long> numbers);

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "host/documentlink.h"
 #include "host/strings.h"
 
 namespace {
@@ -45,6 +46,34 @@ bool CTovrinApp::IsStopRequested() {
     return IsStopKeyPending();
 }
 
+void CTovrinApp::SetMessageLog(CMessageLog* log) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_pLog.store(log);
+}
+
+void CTovrinApp::AddToMessageLog(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    if (CMessageLog* log = m_pLog.load()) log->AddMessage(text);
+}
+
+void CTovrinApp::SetDocument(CDocumentLink* doc) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_pDoc.store(doc);
+    m_pLog.store(doc);
+}
+
+void CTovrinApp::ForgetDocument(CDocumentLink* doc) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    CDocumentLink* expected = doc;
+    m_pDoc.compare_exchange_strong(expected, nullptr);
+    if (m_pLog.load() == static_cast<CMessageLog*>(doc)) m_pLog.store(nullptr);
+}
+
+bool CTovrinApp::IsStopKeyPending() {
+    CDocumentLink* doc = GetDocument();
+    return doc && doc->IsStopKeyPending();
+}
+
 bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_strTempDir); }
 
 CTovrinApp* GetTovrinApp() {
@@ -61,7 +90,7 @@ int AppMessageBox(const std::string& text, unsigned type, unsigned helpId) {
     CTovrinApp* app = GetTovrinApp();
     if (app->IsQuiet()) {
         // Without a document there is no log to write to: the text is dropped.
-        if (CMessageLog* log = app->GetMessageLog()) log->AddMessage(text + "\n");
+        app->AddToMessageLog(text + "\n");
         return IDNO;
     }
     return app->ShowMessageBox(text, type, helpId);

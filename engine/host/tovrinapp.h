@@ -55,6 +55,8 @@ public:
     virtual void AddMessage(const std::string& text) = 0;
 };
 
+class CDocumentLink;  // host/documentlink.h
+
 class CTovrinApp {
 public:
     CTovrinApp();
@@ -92,15 +94,40 @@ public:
 
     // The document's message log for quiet mode; null when no document. The
     // log guards its own text: AppMessageBox may append from the worker.
-    void SetMessageLog(CMessageLog* log) { m_pLog.store(log); }
+    void SetMessageLog(CMessageLog* log);
     CMessageLog* GetMessageLog() const { return m_pLog.load(); }
+    // Appends text to the message log (dropped when there is none). Any
+    // thread; a log is never used once ForgetDocument has returned for it.
+    void AddToMessageLog(const std::string& text);
+
+    // The document (m_pDoc): the most recently constructed one, which also
+    // becomes the message log; null when none.
+    void SetDocument(CDocumentLink* doc);
+    CDocumentLink* GetDocument() const { return m_pDoc.load(); }
+    // Called by a document that goes away: clears the document and the
+    // message log where they name it, waiting for an append in progress.
+    void ForgetDocument(CDocumentLink* doc);
+
+    // Claims the busy flag for a worker about to start: false when a worker
+    // runs already. Two starts can never both succeed.
+    bool TryClaimBusy() {
+        bool expected = false;
+        return m_bBusy.compare_exchange_strong(expected, true);
+    }
 
     // Shows a message box (not in quiet mode) and returns the button pressed.
     virtual int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) = 0;
     // The password prompt of an index load: false when cancelled.
     virtual bool AskPassword(const std::string& message, std::string& password) = 0;
-    // A key press or mouse click waiting for one of the panes (idle stop query).
-    virtual bool IsStopKeyPending() { return false; }
+    // A key press or mouse click waiting for one of the panes (idle stop
+    // query): the document's answer; nothing waits without a document.
+    virtual bool IsStopKeyPending();
+    // Handles the messages sent to the program's windows meanwhile; called by
+    // every wait of the user-interface thread for the worker, which may be
+    // waiting for the user-interface thread itself (the window title).
+    virtual void ProcessSentMessages() {}
+    // The system's warning sound of a box type (MB_ICONEXCLAMATION ...).
+    virtual void MessageBeep(unsigned /*type*/) {}
 
 protected:
     std::atomic<bool> m_bBusy{false};
@@ -111,6 +138,10 @@ protected:
 private:
     std::atomic<CMainFrameLink*> m_pMainFrame{nullptr};
     std::atomic<CMessageLog*> m_pLog{nullptr};
+    std::atomic<CDocumentLink*> m_pDoc{nullptr};
+    // Held while the log is appended to or changed, so a log is never
+    // reached after its document has forgotten itself.
+    std::mutex m_logLock;
     mutable std::mutex m_statusLock;
     std::string m_strStatus;
     std::string m_strTempDir;

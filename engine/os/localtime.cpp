@@ -35,6 +35,16 @@ bool CurrentLocalTime(LocalTime& out) {
     return LocalTimeFromSeconds(static_cast<std::int64_t>(std::time(nullptr)), out);
 }
 
+std::string FormatLocalTime(std::int64_t seconds, const char* format) {
+    std::time_t t = static_cast<std::time_t>(seconds);
+    if (static_cast<std::int64_t>(t) != seconds) return {};
+    std::tm tm;
+    if (!::localtime_r(&t, &tm)) return {};
+    char buffer[256];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    return std::string(buffer, n);
+}
+
 DateOrder UserDateOrder() {
     DateOrder order = DateOrder::monthDayYear;
     locale_t loc = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace os {
 
@@ -22,6 +23,10 @@ struct LocalTime {
 bool LocalTimeFromSeconds(std::int64_t seconds, LocalTime& out);
 // The local date and time now.
 bool CurrentLocalTime(LocalTime& out);
+
+// The local time of a moment formatted with strftime's format (names of days
+// and months in the program's locale); empty when it cannot be represented.
+std::string FormatLocalTime(std::int64_t seconds, const char* format);
 
 enum class DateOrder { monthDayYear, dayMonthYear, yearMonthDay };
 

@@ -52,6 +52,28 @@ int CreateSibling(const std::string& path, std::string& tempPath, int& err) {
     return -1;
 }
 
+// Gives the sibling the target's permission bits, when the target is a file.
+bool CopyTargetMode(int fd, const std::string& path, int& err) {
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            err = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+void FlushFolderOf(const std::string& path) {
+    // The rename is in place; flushing the folder only makes it durable, so a
+    // failure here does not undo the replacement.
+    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 }  // namespace
 
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, int& err) {
@@ -60,14 +82,7 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     int fd = CreateSibling(path, tempPath, err);
     if (fd < 0) return false;
 
-    bool ok = true;
-    struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
-            err = errno;
-            ok = false;
-        }
-    }
+    bool ok = CopyTargetMode(fd, path, err);
     ok = ok && WriteAll(fd, static_cast<const char*>(data), size, err);
     if (ok && ::fsync(fd) != 0) {
         err = errno;
@@ -85,12 +100,31 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
         ::unlink(tempPath.c_str());
         return false;
     }
-    // The rename is in place; flushing the folder only makes it durable, so a
-    // failure here does not undo the replacement.
-    int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    FlushFolderOf(path);
     return true;
 }
+
+bool CreateReplacementSibling(const std::string& path, std::string& siblingPath, int& err) {
+    err = 0;
+    int fd = CreateSibling(path, siblingPath, err);
+    if (fd < 0) return false;
+    bool ok = CopyTargetMode(fd, path, err);
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok) ::unlink(siblingPath.c_str());
+    return ok;
+}
+
+bool CommitReplacementSibling(const std::string& siblingPath, const std::string& path, int& err) {
+    err = 0;
+    if (::rename(siblingPath.c_str(), path.c_str()) != 0) {
+        err = errno;
+        return false;
+    }
+    FlushFolderOf(path);
+    return true;
+}
+
+void DiscardReplacementSibling(const std::string& siblingPath) { ::unlink(siblingPath.c_str()); }

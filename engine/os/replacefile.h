@@ -13,3 +13,13 @@
 
 // False with the errno in err on failure.
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size, int& err);
+
+// The same replacement in two steps, for a file that is written through a
+// descriptor of its own: CreateReplacementSibling creates the empty sibling
+// (with the target's permission bits when it exists) and returns its path;
+// the caller writes and flushes it, then CommitReplacementSibling renames it
+// over the target and flushes the folder. On a failed commit, or when the
+// caller gives up, DiscardReplacementSibling removes the sibling.
+bool CreateReplacementSibling(const std::string& path, std::string& siblingPath, int& err);
+bool CommitReplacementSibling(const std::string& siblingPath, const std::string& path, int& err);
+void DiscardReplacementSibling(const std::string& siblingPath);

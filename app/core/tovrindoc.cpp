@@ -1,0 +1,210 @@
+#include "tovrindoc.h"
+
+#include <cassert>
+#include <chrono>
+#include <cstdint>
+
+#include "criteria/searchcriteria.h"
+#include "host/folders.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "os/readfile.h"
+#include "registry.h"
+
+namespace {
+
+constexpr unsigned kEndRunningJob = 40061;
+constexpr unsigned kIndexEdit = 32778;  // Index/Edit: the Index Properties sheet
+constexpr unsigned kProblemWriting = 40014;
+constexpr char kIncludeListName[] = "includelist.txt";
+// A list of paths, not a data file: anything larger is not one.
+constexpr std::size_t kMaxIncludeList = 1u << 20;
+constexpr auto kWorkerPause = std::chrono::milliseconds(100);
+constexpr int kClosePolls = 10;
+
+std::string InFolder(std::string folder, const std::string& name) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + name;
+}
+
+// The user's own include list in the data folder, else the installed one.
+bool ReadIncludeList(std::string& text) {
+    int err = 0;
+    try {
+        if (ReadWholeFile(InFolder(GetDataFolder(), kIncludeListName), kMaxIncludeList, text,
+                          err) == ReadFileResult::ok)
+            return true;
+    } catch (const CFileException&) {
+        // No data folder: the installed list still counts.
+    }
+    const std::string installed = InFolder(GetTovrinApp()->GetProgramFolder(), kIncludeListName);
+    return ReadWholeFile(installed, kMaxIncludeList, text, err) == ReadFileResult::ok;
+}
+
+}  // namespace
+
+CTovrinDoc::CTovrinDoc() {
+    GetTovrinApp()->SetDocument(this);
+    m_nNear = static_cast<int>(RegReadDword(RegRoot::CurrentUser, "options", "near", kDefaultNear));
+}
+
+CTovrinDoc::~CTovrinDoc() {
+    // The worker works on m_index and reaches this document: it must end
+    // before either goes away.
+    if (m_worker.joinable()) {
+        while (m_bWorkerRunning.load()) {
+            GetTovrinApp()->SetStopRequest(true);
+            PauseForWorker();
+        }
+        m_worker.join();
+    }
+    if (CTovrinApp* app = PeekTovrinApp()) app->ForgetDocument(this);
+    CloseLock();
+}
+
+void CTovrinDoc::CloseLock() { m_pLockFile.reset(); }
+
+void CTovrinDoc::ReopenLock() {
+    auto lock = std::make_unique<CFile>();
+    // Missing, or held for writing by another program: no lock, no message.
+    if (lock->Open(m_strIndexPath, CFile::modeRead | CFile::shareDenyWrite))
+        m_pLockFile = std::move(lock);
+}
+
+bool CTovrinDoc::OnNewDocument() {
+    if (GetTovrinApp()->IsBusy()) return false;
+    if (!CDocument::OnNewDocument()) return false;
+    m_index.ResetIndex();
+    AddIncludeList();
+    m_index.SetLastBuildTime(kNeverBuilt);
+    FindViews();
+    // Without a main frame there is no Index Properties sheet to open.
+    if (!GetTovrinApp()->IsQuiet()) {
+        if (CMainFrameLink* frame = GetTovrinApp()->GetMainFrame()) frame->PostCommand(kIndexEdit);
+    }
+    return true;
+}
+
+void CTovrinDoc::AddIncludeList() {
+    std::string text;
+    if (!ReadIncludeList(text)) return;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A line of one character is taken for a stray one, not a path.
+        if (line.size() > 1) m_index.AddInclude(line.c_str());
+        start = end + 1;
+    }
+}
+
+bool CTovrinDoc::OnOpenDocument(const std::string& path) {
+    assert(!IsWorkerRunning() && "the worker owns the index");
+    CloseLock();
+    m_strIndexPath = path;
+    if (!CDocument::OnOpenDocument(path)) return false;
+    ReopenLock();
+    return true;
+}
+
+bool CTovrinDoc::OnSaveDocument(const std::string& path) {
+    assert(!IsWorkerRunning() && "the worker owns the index");
+    // The save takes the file exclusively; our own reader must not refuse it.
+    CloseLock();
+    m_strIndexPath = path;
+    const bool saved = CDocument::OnSaveDocument(path);
+    ReopenLock();
+    return saved;
+}
+
+void CTovrinDoc::DeleteContents() {
+    assert(!IsWorkerRunning() && "the worker owns the index");
+    m_index.ResetIndex();
+    // Its entries name records of the stores just deleted.
+    m_results.RemoveAll();
+    CDocument::DeleteContents();
+}
+
+void CTovrinDoc::AddMessage(const std::string& text) {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_strMessages += text;
+}
+
+std::string CTovrinDoc::GetMessages() const {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_strMessages;
+}
+
+void CTovrinDoc::ClearMessages() {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_strMessages.clear();
+}
+
+void CTovrinDoc::FindViews() {
+    // The panes register here once they exist; until then both stay null.
+}
+
+bool CTovrinDoc::IsStopKeyPending() const { return false; }
+
+void CTovrinDoc::SetNearCount(int n) {
+    m_nNear = n;
+    RegWriteDword(RegRoot::CurrentUser, "options", "near", static_cast<std::uint32_t>(n));
+}
+
+bool CTovrinDoc::IsSoundexSearch() const { return m_pCriteria && m_pCriteria->IsSoundex(); }
+
+void CTovrinDoc::RemoveFile(DWORD record) {
+    m_index.RemoveFile(record);
+    SetModifiedFlag(true);
+}
+
+void CTovrinDoc::CreateWordCountFile(const std::string& file) {
+    try {
+        m_index.CreateWordCountFile(file, 0.0);
+    } catch (const CFileException&) {
+        AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+bool CTovrinDoc::StartBuild() { return StartWorker(&BuildIndexThreadProc); }
+
+bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
+    if (GetTovrinApp()->IsBusy()) return false;
+    // A finished run of ours is joined before the next one takes its place.
+    if (m_worker.joinable()) WaitForWorker();
+    m_results.RemoveAll();
+    m_worker = StartIndexWorker(proc, m_index, this, &m_bWorkerRunning);
+    return m_worker.joinable();
+}
+
+void CTovrinDoc::WaitForWorker() {
+    if (!m_worker.joinable()) return;
+    while (m_bWorkerRunning.load()) PauseForWorker();
+    m_worker.join();
+}
+
+void CTovrinDoc::PauseForWorker() {
+    GetTovrinApp()->ProcessSentMessages();
+    std::this_thread::sleep_for(kWorkerPause);
+}
+
+bool CTovrinDoc::CanCloseFrame(CMainFrameLink* frame) {
+    CTovrinApp* app = GetTovrinApp();
+    // A run that is just ending asks nothing.
+    for (int i = 0; i < kClosePolls && app->IsBusy(); ++i) PauseForWorker();
+    if (app->IsBusy()) {
+        app->MessageBeep(MB_ICONEXCLAMATION);
+        if (AppMessageBoxId(kEndRunningJob, MB_YESNO) != IDYES) return false;
+        // The abandoned index is not worth a question; the worker's last
+        // messages go to the log.
+        SetModifiedFlag(false);
+        app->SetQuiet(true);
+        while (app->IsBusy()) {
+            app->SetStopRequest(true);
+            PauseForWorker();
+        }
+    }
+    return CDocument::CanCloseFrame(frame);
+}

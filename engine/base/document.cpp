@@ -1,0 +1,158 @@
+#include "base/document.h"
+
+#include "base/file.h"
+#include "host/tovrinapp.h"
+#include "os/errtext.h"
+#include "os/replacefile.h"
+
+namespace {
+
+std::string FileErrorText(const CFileException& e) {
+    switch (e.m_cause) {
+        case CFileException::fileNotFound: return "the file was not found.";
+        case CFileException::badPath: return "the path is not valid.";
+        case CFileException::accessDenied: return "access was denied.";
+        case CFileException::sharingViolation:
+        case CFileException::lockViolation: return "another program is using it.";
+        case CFileException::diskFull: return "the disk is full.";
+        case CFileException::endOfFile: return "the file ended unexpectedly.";
+        default: break;
+    }
+    if (e.m_lOsError != 0) return ErrnoText(e.m_lOsError) + ".";
+    return "a file error occurred.";
+}
+
+std::string ArchiveErrorText(const CArchiveException& e) {
+    switch (e.m_cause) {
+        case CArchiveException::badSchema:
+            return "it was written by a newer version of the program, or it is damaged.";
+        case CArchiveException::endOfFile: return "the file ended unexpectedly.";
+        default: return "it is not in the expected format, or it is damaged.";
+    }
+}
+
+// Removes the sibling of a save that did not complete.
+class SiblingGuard {
+public:
+    explicit SiblingGuard(std::string path) : m_path(std::move(path)) {}
+    ~SiblingGuard() {
+        if (!m_path.empty()) DiscardReplacementSibling(m_path);
+    }
+    void Release() { m_path.clear(); }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    SetModifiedFlag(false);
+    m_strPathName.clear();
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    CFile file;
+    CFileException error(CFileException::none, 0, path);
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        ReportSaveLoadException(path, std::make_exception_ptr(error), false);
+        return false;
+    }
+    DeleteContents();
+    // Dirty while loading: a load that fails part-way leaves nothing to keep.
+    SetModifiedFlag(true);
+    try {
+        if (file.GetLength() != 0) {
+            CArchive ar(&file, CArchive::load, this);
+            Serialize(ar);
+            ar.Close();
+        }
+        file.Close();
+    } catch (...) {
+        ReportSaveLoadException(path, std::current_exception(), false);
+        DeleteContents();
+        SetModifiedFlag(false);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    try {
+        // The exclusive lock on the present file refuses a save while another
+        // program reads it; it is held until the new file has replaced it.
+        CFile target;
+        CFileException targetError(CFileException::none, 0, path);
+        if (!target.Open(path, CFile::modeWrite | CFile::shareExclusive, &targetError) &&
+            targetError.m_cause != CFileException::fileNotFound) {
+            throw targetError;
+        }
+        std::string sibling;
+        int err = 0;
+        if (!CreateReplacementSibling(path, sibling, err))
+            throw CFileException(CFileException::CauseFromErrno(err), err, path);
+        SiblingGuard guard(sibling);
+        CFile file(sibling, CFile::modeWrite | CFile::shareExclusive);
+        CArchive ar(&file, CArchive::store, this);
+        Serialize(ar);
+        ar.Close();
+        file.Flush();
+        file.Close();
+        if (!CommitReplacementSibling(sibling, path, err))
+            throw CFileException(CFileException::CauseFromErrno(err), err, path);
+        guard.Release();
+    } catch (...) {
+        ReportSaveLoadException(path, std::current_exception(), true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::CanCloseFrame(CMainFrameLink*) { return SaveModified(); }
+
+bool CDocument::SaveModified() {
+    if (!IsModified()) return true;
+    const std::string name = m_strPathName.empty() ? std::string("Untitled") : m_strPathName;
+    switch (AppMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+        case IDCANCEL: return false;
+        case IDYES: return DoFileSave();
+        default: return true;
+    }
+}
+
+bool CDocument::DoSave(const std::string& path) {
+    if (!OnSaveDocument(path)) return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CDocument::DoFileSave() {
+    if (m_strPathName.empty()) return false;
+    return DoSave(m_strPathName);
+}
+
+void CDocument::ReportSaveLoadException(const std::string& path, std::exception_ptr error,
+                                        bool saving) {
+    std::string why;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CUserException&) {
+        return;
+    } catch (const CFileException& e) {
+        why = FileErrorText(e);
+    } catch (const CArchiveException& e) {
+        why = ArchiveErrorText(e);
+    } catch (const std::bad_alloc&) {
+        why = "there is not enough memory.";
+    } catch (const std::exception& e) {
+        why = e.what();
+    } catch (...) {
+        why = "an unexpected error occurred.";
+    }
+    AppMessageBox((saving ? "Could not save " : "Could not open ") + path + ":\n" + why,
+                  MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,138 @@
+#include "worker/indexthreads.h"
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "base/exceptions.h"
+#include "host/documentlink.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "index/fileindex.h"
+#include "os/threadpriority.h"
+
+namespace {
+
+constexpr unsigned kBuildCounts = 40019;
+constexpr unsigned kBuildTime = 40020;
+constexpr unsigned kOutOfMemory = 40021;
+constexpr unsigned kAborted = 40022;
+
+std::time_t RealClock() { return std::time(nullptr); }
+
+std::atomic<IndexThreadClock> s_clock{nullptr};
+
+std::time_t Now() {
+    IndexThreadClock clock = s_clock.load();
+    return clock ? clock() : RealClock();
+}
+
+std::string ClosingText(unsigned countsId, unsigned timeId, const CFileIndex& index,
+                        std::time_t start) {
+    const std::string counts =
+        FormatNumbers(LoadAppString(countsId), {index.m_nFiles, index.m_nContentFiles,
+                                                index.m_nWords, index.m_nBytes});
+    return counts + FormatTimeSpan(LoadAppString(timeId), static_cast<long long>(Now() - start));
+}
+
+// The failure message of a run; shown in command-line mode too.
+void ReportFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        AppMessageBoxId(kOutOfMemory);
+    } catch (...) {
+        AppMessageBoxId(kAborted);
+    }
+}
+
+void MarkModified(CDocumentLink* doc, bool modified) {
+    if (doc) doc->SetModifiedFlag(modified);
+}
+
+void PostToFrame(unsigned command) {
+    if (CMainFrameLink* frame = GetTovrinApp()->GetMainFrame()) frame->PostCommand(command);
+}
+
+void StartRun(CTovrinApp* app) {
+    app->SetStopRequest(false);
+    app->SetBusy(true);
+}
+
+void EndRun(CTovrinApp* app) {
+    app->SetStopRequest(false);
+    app->SetBusy(false);
+}
+
+}  // namespace
+
+std::string FormatTimeSpan(const std::string& format, long long seconds) {
+    if (seconds < 0) seconds = 0;
+    auto twoDigits = [](long long v) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%02lld", v);
+        return std::string(buffer);
+    };
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out += format[i];
+            continue;
+        }
+        switch (format[i + 1]) {
+            case 'H': out += twoDigits(seconds / 3600 % 24); break;
+            case 'M': out += twoDigits(seconds / 60 % 60); break;
+            case 'S': out += twoDigits(seconds % 60); break;
+            case '%': out += '%'; break;
+            default: out += format.substr(i, 2); break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+void SetIndexThreadClock(IndexThreadClock clock) { s_clock.store(clock); }
+
+unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
+    CTovrinApp* app = GetTovrinApp();
+    StartRun(app);
+    MarkModified(pDoc, false);
+    try {
+        const std::time_t start = Now();
+        pIndex->Build();
+        MarkModified(pDoc, true);
+        if (!app->IsCommandLineMode()) {
+            const std::string text = ClosingText(kBuildCounts, kBuildTime, *pIndex, start);
+            if (AppMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES && pDoc)
+                pDoc->SetSavePending(true);
+        }
+    } catch (...) {
+        MarkModified(pDoc, false);
+        ReportFailure(std::current_exception());
+    }
+    // A build always hands its end back: in command-line mode the handler
+    // saves and ends the program even after a failure.
+    PostToFrame(ID_BUILD_FINISHED);
+    EndRun(app);
+    return 0;
+}
+
+std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentLink* doc,
+                             std::atomic<bool>* running) {
+    CTovrinApp* app = GetTovrinApp();
+    if (!app->TryClaimBusy()) return {};
+    if (running) running->store(true);
+    try {
+        return std::thread([proc, &index, doc, running] {
+            os::LowerCurrentThreadPriority();
+            proc(&index, doc);
+            if (running) running->store(false);
+        });
+    } catch (const std::system_error&) {
+        if (running) running->store(false);
+        app->SetBusy(false);
+        return {};
+    }
+}
