@@ -464,4 +464,33 @@ TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreD
     }
 }
 
+TEST_F(IndexUpdateTest, AnArchiveThatLostMembersKeepsOnlyWhatItHoldsAndIsNotReadAgain) {
+    m_index.SetZip(1);
+    Write("docs/a.txt", "alpha");
+    const std::time_t old = std::time(nullptr) - 3600;
+    const std::string x = m_root + "docs/x.zip";
+    WriteTestZip(
+        x, {TestMember("keep.txt", "steady").Time(old), TestMember("gone.txt", "vanish").Time(old),
+            TestMember("sub/deep.txt", "below").Time(old)});
+    WriteTestZip(m_root + "docs/y.zip", {TestMember("y.txt", "yonder").Time(old)});
+    BuildAndSave();
+    const DWORD contents = m_index.m_nContentFiles;
+
+    // x.zip loses two members (and its folder sub/); y.zip stays as it was.
+    fs::remove(x);
+    WriteTestZip(x, {TestMember("keep.txt", "steady").Time(old)});
+    m_index.Update();
+    EXPECT_TRUE(m_app.GetMessages().empty());
+    ExpectFound(m_index, {{"steady", "docs/x.zip/keep.txt"},
+                          {"vanish", ""},
+                          {"below", ""},
+                          {"yonder", "docs/y.zip/y.txt"}});
+    std::vector<std::string> deleted;
+    for (const std::string& path : RecordPaths())
+        if (path.find(" (deleted)") != std::string::npos) deleted.push_back(path);
+    EXPECT_EQ(deleted.size(), 3u) << ::testing::PrintToString(deleted);
+    // No member was read again: neither x.zip's unchanged one nor y.zip's.
+    EXPECT_EQ(m_index.m_nContentFiles, contents);
+}
+
 }  // namespace
