@@ -189,10 +189,11 @@ int main(int argc, char** argv) {
         }
         if (status == 0) {
             std::printf("folder                 %s\n", folder.c_str());
-            std::printf("index                  %u records, %u with contents, %u words, %.1f MB "
-                        "read; built and saved in %.2f s\n",
-                        index.m_nFiles, index.m_nContentFiles, index.m_nWords,
-                        Megabytes(index.m_nBytes), building);
+            std::printf(
+                "index                  %u records, %u with contents, %u words, %.1f MB "
+                "read; built and saved in %.2f s\n",
+                index.m_nFiles, index.m_nContentFiles, index.m_nWords, Megabytes(index.m_nBytes),
+                building);
             // The first update after a build also clears the build's pending
             // counts in the word store; the second one finds nothing to do.
             const Phase first = TimeUpdate(index, document);
