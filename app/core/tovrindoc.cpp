@@ -170,6 +170,8 @@ void CTovrinDoc::CreateWordCountFile(const std::string& file) {
 
 bool CTovrinDoc::StartBuild() { return StartWorker(&BuildIndexThreadProc); }
 
+bool CTovrinDoc::StartUpdate() { return StartWorker(&UpdateIndexThreadProc); }
+
 bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     if (GetTovrinApp()->IsBusy()) return false;
     // A finished run of ours is joined before the next one takes its place.

@@ -412,6 +412,25 @@ TEST_F(TovrinDocTest, CloseWithYesStopsARealBuildQuietly) {
     m_app.SetQuiet(false);
 }
 
+TEST_F(TovrinDocTest, UpdateEmptiesTheResultMapAndMarksTheDocument) {
+    const std::string path = DocPath("upd.Tov");
+    CTovrinDoc doc;
+    BuildAndSave(doc, path);
+    doc.m_results.SetAt({9, 0, 0});
+    m_app.SetBusy(true);
+    EXPECT_FALSE(doc.StartUpdate()) << "refused while busy";
+    EXPECT_FALSE(doc.m_results.IsEmpty()) << "a refused start changes nothing";
+    m_app.SetBusy(false);
+    ASSERT_TRUE(doc.StartUpdate());
+    doc.WaitForWorker();
+    EXPECT_TRUE(doc.m_results.IsEmpty()) << "no later refining search meets the old records";
+    EXPECT_TRUE(doc.IsModified());
+    const auto texts = m_app.GetMessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(" Number of files = ", 0), 0u) << texts[0];
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+}
+
 TEST_F(TovrinDocTest, ApplicationDocumentNeverNamesADestroyedOne) {
     auto first = std::make_unique<CTovrinDoc>();
     EXPECT_EQ(m_app.GetDocument(), first.get());

@@ -19,6 +19,8 @@ constexpr unsigned kBuildCounts = 40019;
 constexpr unsigned kBuildTime = 40020;
 constexpr unsigned kOutOfMemory = 40021;
 constexpr unsigned kAborted = 40022;
+constexpr unsigned kUpdateCounts = 40023;
+constexpr unsigned kUpdateTime = 40024;
 
 std::time_t RealClock() { return std::time(nullptr); }
 
@@ -115,6 +117,27 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     // A build always hands its end back: in command-line mode the handler
     // saves and ends the program even after a failure.
     PostToFrame(ID_BUILD_FINISHED);
+    EndRun(app);
+    return 0;
+}
+
+unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
+    CTovrinApp* app = GetTovrinApp();
+    StartRun(app);
+    // The update changes the companion files in place from its start.
+    MarkModified(pDoc, true);
+    try {
+        const std::time_t start = Now();
+        pIndex->Update();
+        if (!app->IsCommandLineMode())
+            AppMessageBox(ClosingText(kUpdateCounts, kUpdateTime, *pIndex, start), MB_OK);
+        PostToFrame(ID_UPDATE_FINISHED);
+    } catch (...) {
+        // Nothing is posted: in command-line mode the program stays open
+        // rather than save a failed update.
+        MarkModified(pDoc, false);
+        ReportFailure(std::current_exception());
+    }
     EndRun(app);
     return 0;
 }

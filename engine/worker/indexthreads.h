@@ -1,8 +1,8 @@
-// The index workers: the thread procedure that runs CFileIndex::Build,
-// reports the outcome (a closing box with the counters and the time taken, or
-// a failure message), marks the document and posts the end command to the
-// main frame; and the start helper that runs a worker on its own thread at
-// the lowest priority.
+// The build and update workers: the thread procedures that run
+// CFileIndex::Build or CFileIndex::Update, report the outcome (a closing box
+// with the counters and the time taken, or a failure message), mark the
+// document and post the end command to the main frame; and the start helper
+// that runs one of them on its own thread at the lowest priority.
 // One worker at a time: while it runs it owns the index, and the busy flag of
 // the application is set. The caller keeps the index, the document and the
 // application object alive until the thread has been joined.
@@ -18,7 +18,10 @@ class CDocumentLink;
 
 // Both return 0. The document is the one that owns the index (null: nothing
 // to mark). Any exception of the work is caught and reported here.
+// A build posts ID_BUILD_FINISHED after success and failure alike; an update
+// posts ID_UPDATE_FINISHED only when it succeeded.
 unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc);
+unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc);
 
 using IndexThreadProc = unsigned (*)(CFileIndex*, CDocumentLink*);
 

@@ -13,6 +13,7 @@
 #include "host/recordingframe.h"
 #include "host/strings.h"
 #include "index/fileindex.h"
+#include "index/indextesting.h"
 #include "worker/workertestenv.h"
 
 namespace {
@@ -224,6 +225,74 @@ TEST_F(IndexThreadsTest, StartRefusedWhileBusyAndRunsOnItsOwnThread) {
     const auto posted = frame.GetPostedCommands();
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.back(), unsigned(ID_BUILD_FINISHED));
+}
+
+TEST_F(IndexThreadsTest, UpdateOutcomes) {
+    struct Case {
+        const char* name;
+        bool frame;
+        Interfere how;
+        bool commandLine;
+        bool modified;
+        const char* message;  // "" none; "closing" the counts and time
+        bool posted;
+    };
+    const Case cases[] = {
+        {"success", true, Interfere::none, false, true, "closing", true},
+        {"stopped", true, Interfere::stop, false, false, "Indexing aborted!", false},
+        {"out of memory", true, Interfere::outOfMemory, false, false,
+         "Ran out of memory - Indexing aborted", false},
+        {"command line, success", true, Interfere::none, true, true, "", true},
+        {"command line, stopped", true, Interfere::stop, true, false, "Indexing aborted!", false},
+        {"no frame", false, Interfere::none, false, true, "closing", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A saved index of the tree, so that the update works in its
+        // companion files.
+        CFileIndex index;
+        index.AddInclude((m_tree + "*").c_str());
+        index.Build();
+        CTestDocument owner(DocPath("update" + std::to_string(++n) + ".Tov"));
+        {
+            CFile file(owner.GetIndexFilePath(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&file, CArchive::store, &owner);
+            index.Serialize(ar);
+            ar.Close();
+        }
+        m_app.ClearMessages();
+        m_app.SetCommandLineMode(c.commandLine);
+        m_doc.SetModifiedFlag(!c.modified);
+        s_clockCalls = 0;
+        InterferingFrame frame(c.how);
+        m_app.SetMainFrame(c.frame ? &frame : nullptr);
+
+        EXPECT_EQ(UpdateIndexThreadProc(&index, &m_doc), 0u);
+
+        EXPECT_EQ(m_doc.IsModified(), c.modified);
+        EXPECT_FALSE(m_app.IsBusy());
+        EXPECT_FALSE(m_app.IsStopRequested());
+        const std::string closing =
+            FormatNumbers(LoadAppString(40023),
+                          {index.m_nFiles, index.m_nContentFiles, index.m_nWords, index.m_nBytes}) +
+            "Indexing time  hours: 01, mins: 02, secs: 05";
+        const std::string expected = std::string(c.message) == "closing" ? closing : c.message;
+        const auto messages = m_app.GetMessages();
+        if (expected.empty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, expected);
+            EXPECT_EQ(messages[0].type, unsigned(MB_OK));
+        }
+        const std::vector<unsigned> posted =
+            c.posted ? std::vector<unsigned>{ID_UPDATE_FINISHED} : std::vector<unsigned>{};
+        EXPECT_EQ(frame.EndCommands(), posted);
+        m_app.SetMainFrame(nullptr);
+        index.ResetIndex();
+    }
+    m_app.SetCommandLineMode(false);
 }
 
 }  // namespace
