@@ -434,6 +434,31 @@ TEST_F(IndexUpdateTest, ABuildInPlaceOfAnUpdateThatIsStoppedKeepsTheSavedIndex) 
     ExpectFound(m_index, {{"alpha", "docs/a.txt"}, {"fresh", ""}});
 }
 
+TEST_F(IndexUpdateTest, OnlyARecordWhoseFileIsPlainlyGoneIsMarkedDeleted) {
+    WriteTree();
+    AgeTree();
+    m_index.AddInclude((m_root + "*.txt").c_str());
+    m_index.m_tLastBuild = kNeverBuilt;
+    m_index.Build();
+    SetVolumeType(3, true);
+    // A record whose path cannot be looked at (here: a name too long for the
+    // file system) is not known to be gone, unlike b.txt.
+    CFileStorage& files = *m_index.m_pFiles;
+    DWORD volume = 0;
+    for (DWORD r = files.GetFirst(); r != 0 && volume == 0; r = files.GetNext(r))
+        if (files.GetFileHeader(r).GetParent() == 0) volume = r;
+    const DWORD docs = files.FindInFolder((m_root + "docs/").c_str(), volume);
+    ASSERT_NE(docs, 0u);
+    const std::string unseen(300, 'x');
+    DWORD count = 0;
+    files.AddInFolder(unseen.c_str(), docs, &count);
+    Save();
+    fs::remove(m_root + "docs/b.txt");
+    m_index.Update();
+    EXPECT_NE(files.FindInFolder(unseen.c_str(), docs), 0u);
+    EXPECT_EQ(m_index.m_pFiles->FindInFolder("b.txt", docs), 0u);
+}
+
 TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreDeleted) {
     m_index.SetZip(1);
     Write("docs/a.txt", "alpha");

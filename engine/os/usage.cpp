@@ -2,6 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
+#include <string>
+
 namespace os {
 
 std::uint64_t PeakResidentBytes() {
@@ -15,6 +18,20 @@ double ProcessCpuSeconds() {
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::uint64_t HighWaterResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;  // kB
+    }
+    return 0;
+}
+
+void ResetHighWaterResident() {
+    // "5" resets the peak resident size to the present one.
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 }  // namespace os
