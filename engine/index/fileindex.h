@@ -185,10 +185,12 @@ public:
 
     // ---- Build (fileindex_build.cpp) ----
     // Worker thread; the index belongs to the run. A stop request ends a run
-    // with CUserException; a failure in the walk or the link pass leaves the
-    // stores it names absent and passes the exception on.
+    // with CUserException; a failure in the walk or the link pass discards
+    // the new stores it names and passes the exception on.
 
-    // Full build from the include list; last-build time 0 unless it ends well.
+    // Full build from the include list. The stores, counters and last-build
+    // time it replaces stay until it ends well: a build that fails or is
+    // stopped leaves the index as it was, so saving it changes nothing.
     void Build();
     // Empties the index: counters 0, last-build time 0, new file and word
     // stores, no postings.
@@ -369,6 +371,8 @@ private:
     void DeleteStores();
     // Update helpers (fileindex_update.cpp).
     void BuildInsteadOfUpdate();
+    // The build itself: new stores from the include roots.
+    void BuildStores();
     void OpenStoresForWrite();
     void StoresBackToReadOnly();
     void ClearPendingCounts();

@@ -82,6 +82,36 @@ CVolumeTable& CFileIndex::Volumes() {
 }
 
 void CFileIndex::Build() {
+    // The index it replaces stays until the build has finished, so that a
+    // build that fails or is stopped leaves the index, and what a save would
+    // write, as they were.
+    StorePtr<CFileStorage> files = std::move(m_pFiles);
+    StorePtr<CTextStorage> words = std::move(m_pWords);
+    StorePtr<CFileLinks> links = std::move(m_pLinks);
+    const std::time_t lastBuild = m_tLastBuild;
+    const DWORD updating = m_bUpdating;
+    const DWORD fileCount = m_nFiles;
+    const DWORD contentFiles = m_nContentFiles;
+    const DWORD wordCount = m_nWords;
+    const DWORD bytes = m_nBytes;
+    try {
+        BuildStores();
+    } catch (...) {
+        m_pTempLinks.reset();
+        m_pFiles = std::move(files);
+        m_pWords = std::move(words);
+        m_pLinks = std::move(links);
+        m_tLastBuild = lastBuild;
+        m_bUpdating = updating;
+        m_nFiles = fileCount;
+        m_nContentFiles = contentFiles;
+        m_nWords = wordCount;
+        m_nBytes = bytes;
+        throw;
+    }
+}
+
+void CFileIndex::BuildStores() {
     const std::time_t started = std::time(nullptr);
     CreateZipTempFolder();
     LoadSkipWords();

@@ -242,36 +242,51 @@ private:
     StopAfterApp& m_app;
 };
 
-TEST_F(IndexBuildTest, StopDuringTheWalkDiscardsFileAndWordStores) {
+// A stopped build gives the index back the stores, counters and last-build
+// time it had, whether the walk or the link pass was stopped.
+struct IndexState {
+    const void* files;
+    const void* words;
+    const void* links;
+    std::time_t lastBuild;
+    DWORD nFiles;
+    DWORD nWords;
+    bool operator==(const IndexState&) const = default;
+};
+
+static IndexState StateOf(const CFileIndex& index) {
+    return {index.m_pFiles.get(), index.m_pWords.get(), index.m_pLinks.get(),
+            index.GetLastBuildTime(), index.m_nFiles, index.m_nWords};
+}
+
+TEST_F(IndexBuildTest, StopDuringTheWalkLeavesTheIndexAsItWas) {
     WriteTree();
     StopAfterApp app;
     app.SetTempDir(m_app.GetTempDir());
     app.SetProgramFolder(m_app.GetProgramFolder());
     app.m_nStopAt = 4;
     m_index.AddInclude((m_root + "*.txt").c_str());
-    EXPECT_THROW(Build(), CUserException);
-    EXPECT_EQ(m_index.m_pFiles, nullptr);
-    EXPECT_EQ(m_index.m_pWords, nullptr);
+    const IndexState before = StateOf(m_index);
+    EXPECT_THROW(m_index.Build(), CUserException);
+    EXPECT_TRUE(StateOf(m_index) == before);
     EXPECT_EQ(m_index.m_pTempLinks, nullptr);
-    EXPECT_NE(m_index.m_pLinks, nullptr);
-    EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
 }
 
-TEST_F(IndexBuildTest, StopDuringTheLinkPassDiscardsEveryStore) {
+TEST_F(IndexBuildTest, StopDuringTheLinkPassLeavesTheIndexAsItWas) {
     WriteTree();
+    m_index.AddInclude((m_root + "*.txt").c_str());
+    Build();
+    const IndexState before = StateOf(m_index);
+    ASSERT_NE(before.files, nullptr);
     StopAfterApp app;
     app.SetTempDir(m_app.GetTempDir());
     app.SetProgramFolder(m_app.GetProgramFolder());
     StopAtCountingFrame frame(app);
     app.SetMainFrame(&frame);
-    m_index.AddInclude((m_root + "*.txt").c_str());
-    EXPECT_THROW(Build(), CUserException);
+    EXPECT_THROW(m_index.Build(), CUserException);
     app.SetMainFrame(nullptr);
-    EXPECT_EQ(m_index.m_pFiles, nullptr);
-    EXPECT_EQ(m_index.m_pWords, nullptr);
+    EXPECT_TRUE(StateOf(m_index) == before);
     EXPECT_EQ(m_index.m_pTempLinks, nullptr);
-    EXPECT_EQ(m_index.m_pLinks, nullptr);
-    EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
     EXPECT_EQ(frame.GetTitles(), (std::vector<std::string>{"Counting 0%"}));
 }
 

@@ -367,6 +367,22 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
                 EXPECT_TRUE(memory->IsMapped() && !memory->IsTemporary());
         }
 
+        // The saved document is now older than the companions the run
+        // changed in place: it still opens, with the warning, and its next
+        // update builds afresh.
+        fs::last_write_time(DocPath(), fs::last_write_time(DocPath()) - std::chrono::hours(1));
+        m_app.ClearMessages();
+        {
+            CFileIndex reloaded;
+            ASSERT_NO_THROW(Load(reloaded));
+            const std::vector<std::string> texts = m_app.GetMessageTexts();
+            EXPECT_NE(std::find(texts.begin(), texts.end(), LoadAppString(40008)), texts.end());
+            reloaded.Update();
+            ASSERT_NE(reloaded.m_pFiles, nullptr);
+            EXPECT_TRUE(reloaded.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+            ExpectFound(reloaded, {{"omega", "docs/a.txt"}, {"alpha", ""}});
+        }
+
         m_index.Update();
         ASSERT_NE(m_index.m_pFiles, nullptr);
         EXPECT_TRUE(m_index.m_pFiles->GetMemory().IsTemporary()) << "a full build";
@@ -406,32 +422,44 @@ TEST_F(IndexUpdateTest, AnIndexThatCannotBeUpdatedSafelyIsBuiltAgain) {
     }
 }
 
-TEST_F(IndexUpdateTest, ABuildInPlaceOfAnUpdateThatIsStoppedKeepsTheSavedIndex) {
-    WriteTree();
-    BuildAndSave();
-    const std::string described = DescribeIndex(m_index);
-    const std::time_t built = m_index.GetLastBuildTime();
-    m_index.SetMinWordLength(4);
-    const auto before = Snapshot();
-    Write("docs/new.txt", "fresh");
-    {
-        ScriptedApp app;
-        app.SetTempDir(m_app.GetTempDir());
-        app.m_bStop = true;
-        EXPECT_THROW(m_index.Update(), CUserException);
+TEST_F(IndexUpdateTest, ABuildThatIsStoppedKeepsTheSavedIndex) {
+    for (const bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "build" : "build in place of an update");
+        m_index.ResetIndex();
+        m_app.ClearMessages();
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        WriteTree();
+        BuildAndSave();
+        const std::string described = DescribeIndex(m_index);
+        const std::time_t built = m_index.GetLastBuildTime();
+        if (!direct) m_index.SetMinWordLength(4);
+        const auto before = Snapshot();
+        Write("docs/new.txt", "fresh");
+        {
+            ScriptedApp app;
+            app.SetTempDir(m_app.GetTempDir());
+            app.m_bStop = true;
+            if (direct)
+                EXPECT_THROW(m_index.Build(), CUserException);
+            else
+                EXPECT_THROW(m_index.Update(), CUserException);
+        }
+        // Still the loaded index, options as they were before the run; saving
+        // it again writes the same companion files.
+        ASSERT_NE(m_index.m_pFiles, nullptr);
+        EXPECT_FALSE(m_index.m_pFiles->GetMemory().IsTemporary());
+        EXPECT_EQ(m_index.GetLastBuildTime(), direct ? built : kOptionsChanged);
+        EXPECT_EQ(m_index.m_pTempLinks, nullptr);
+        if (!direct) {
+            m_index.SetMinWordLength(3);
+            m_index.SetLastBuildTime(built);
+        }
+        EXPECT_EQ(DescribeIndex(m_index), described);
+        Save();
+        EXPECT_EQ(Snapshot(), before);
+        ExpectFound(m_index, {{"alpha", "docs/a.txt"}, {"fresh", ""}});
     }
-    // Still the loaded index, options changed as before; saving it again
-    // writes the same companion files.
-    ASSERT_NE(m_index.m_pFiles, nullptr);
-    EXPECT_FALSE(m_index.m_pFiles->GetMemory().IsTemporary());
-    EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
-    EXPECT_EQ(m_index.m_pTempLinks, nullptr);
-    m_index.SetMinWordLength(3);
-    m_index.SetLastBuildTime(built);
-    EXPECT_EQ(DescribeIndex(m_index), described);
-    Save();
-    EXPECT_EQ(Snapshot(), before);
-    ExpectFound(m_index, {{"alpha", "docs/a.txt"}, {"fresh", ""}});
 }
 
 TEST_F(IndexUpdateTest, OnlyARecordWhoseFileIsPlainlyGoneIsMarkedDeleted) {

@@ -83,11 +83,31 @@ TEST_F(StoreDamageTest, WordStores) {
          [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], alpha); }},
         {"chain link backwards", [&](Bytes&, Bytes& c) { PutLE32(&c[gamma - 20], beta); }},
         {"two chains share a record", [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); }},
-        {"chain link beyond the used part",
-         [&](Bytes&, Bytes& c) { PutLE32(&c[beta - 20], 0x7FFFFFF0); }},
         {"last text without its NUL", [&](Bytes&, Bytes& c) { c[used - 1] = 'x'; }},
     };
     ExpectRefused(words, "wor", damages);
+}
+
+// An update that was stopped after the save left links to the records it
+// appended beyond the saved used part: the chains end there and the store
+// loads with the records it had when it was saved.
+TEST_F(StoreDamageTest, ChainLinkBeyondTheUsedPartEndsTheChain) {
+    CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 1000);
+    DWORD count = 0;
+    const DWORD alpha = words.Add("alpha", &count);
+    const DWORD beta = words.Add("beta", &count);
+    Save(words);
+    Bytes companion = ReadBytes(CompanionPath("wor"));
+    for (DWORD link : {DWORD(words.GetMemory().GetUsed() + 16), DWORD(0x7FFFFFF0)}) {
+        PutLE32(&companion[beta - 20], link);
+        WriteBytes(CompanionPath("wor"), companion);
+        CTextStorage loaded;
+        ASSERT_NO_THROW(Load(loaded)) << link;
+        EXPECT_EQ(loaded.Find("beta"), beta);
+        EXPECT_EQ(loaded.Find("alpha"), alpha);
+        EXPECT_EQ(loaded.Find("gamma"), 0u);
+        EXPECT_EQ(loaded.GetLink(beta), 0u);
+    }
 }
 
 TEST_F(StoreDamageTest, FileStores) {

@@ -60,7 +60,11 @@ BYTE* CTextStorage::GetHeader(DWORD offset) const {
 
 DWORD CTextStorage::GetLink(DWORD offset) const {
     BYTE* header = GetHeader(offset);
-    return header ? GetLE32(header - 4) : 0;
+    if (!header) return 0;
+    // A link past the used part names a record that an interrupted update
+    // appended after the index was saved: for this store the chain ends here.
+    const DWORD link = GetLE32(header - 4);
+    return link < m_mem.GetUsed() ? link : 0;
 }
 
 void CTextStorage::MarkDeleted(DWORD offset) {
