@@ -344,11 +344,13 @@ public:
     // The terms the last Search skipped, each after a blank.
     std::string GetSkippedWords() const { return m_strIgnored; }
 
-    enum class TermResult { kFiles, kNeutral };
+    // kNeutral: a skipped term, which stands for every file; kEmpty: nothing
+    // was asked, and the item changes nothing whatever its operator.
+    enum class TermResult { kFiles, kNeutral, kEmpty };
     // Adds the files of one term (words, '*' and '?' wildcards, sound-alike
-    // codes when the criteria ask for them). kNeutral for an empty or skipped
-    // term, which adds nothing; a term against the number option tells the
-    // user (40037) and adds nothing, as a term.
+    // codes when the criteria ask for them). kNeutral for a skipped term and
+    // kEmpty for an empty one, which add nothing; a term against the number
+    // option tells the user (40037) and adds nothing, as a term.
     TermResult SearchTerm(std::string_view term, const CSearchCriteria& criteria, CHitMap& map);
     // Every record with a parent that passes the criteria, hit count 0.
     void AddAllFiles(const CSearchCriteria& criteria, CHitMap& map);
