@@ -103,7 +103,8 @@ void CContentsCore::ReplaceBuffer(std::size_t size) {
 
 void CContentsCore::SetText(std::string_view text, std::size_t bufferSize) {
     ReplaceBuffer(std::max(bufferSize, text.size() + 1));
-    std::memcpy(m_pText.get(), text.data(), text.size());
+    // An empty view may carry no pointer at all.
+    if (!text.empty()) std::memcpy(m_pText.get(), text.data(), text.size());
     m_pText[text.size()] = 0;
     m_nTextLength = text.size();
 }
