@@ -127,7 +127,7 @@ std::string_view CFileIndex::GetParenthesized(std::string_view text, std::size_t
 TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCriteria& criteria,
                                       CHitMap& map, int depth) {
     const std::string_view q = TrimBlanks(phrase);
-    if (q.empty()) return TermResult::kNeutral;
+    if (q.empty()) return TermResult::kEmpty;
     const std::size_t n = q.size() - 1;
 
     // A phrase that is one term all through goes straight into the map.
@@ -144,8 +144,9 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
         return EvaluatePhrase(group, criteria, into, depth + 1);
     };
 
-    // Neutral until an item counts; a neutral result so far stands for every
-    // file in an AND or AND NOT and for nothing in an OR or at the end.
+    // Neutral (or empty) until an item counts; a result so far that is not
+    // kFiles stands for every file in an AND or AND NOT and for nothing in an
+    // OR or at the end.
     TermResult state;
     std::size_t pos = 0;
     if (q[0] == '(') {
@@ -161,12 +162,12 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
             // An empty first term like any other: a group has no results
             // to refine, and a phrase that begins with a digit or another
             // separator starts afresh.
-            state = TermResult::kNeutral;
+            state = TermResult::kEmpty;
     }
 
     // Every file that passes, standing in for a neutral left side.
     auto makeConcrete = [&] {
-        if (state == TermResult::kNeutral) AddAllFiles(criteria, map);
+        if (state != TermResult::kFiles) AddAllFiles(criteria, map);
         state = TermResult::kFiles;
     };
 
@@ -210,6 +211,10 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
             pos = end;
         }
 
+        // An empty item ("cat ^^dog", "cat ()") asks for nothing: it neither
+        // removes every file, as a skipped word would after '^', nor changes
+        // a rank.
+        if (itemResult == TermResult::kEmpty) continue;
         if (op == '|') {
             if (itemResult == TermResult::kFiles) {
                 UniteHits(map, item);
@@ -224,7 +229,15 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
             else
                 SubtractHits(map, item);
         } else if (itemResult == TermResult::kNeutral) {
-            if (state == TermResult::kFiles) IntersectAllFiles(criteria, map, /*keep=*/true);
+            if (state == TermResult::kFiles)
+                IntersectAllFiles(criteria, map, /*keep=*/true);
+            else
+                state = TermResult::kNeutral;
+        } else if (state == TermResult::kEmpty) {
+            // Nothing came before ("2000 cat" with digits as separators): this
+            // is the first item, and its ranks stay as they are.
+            UniteHits(map, item);
+            state = TermResult::kFiles;
         } else {
             makeConcrete();
             IntersectHits(map, item);
@@ -243,7 +256,7 @@ CFileIndex::TermResult CFileIndex::SearchTerm(std::string_view term,
     while (!term.empty() && (term.front() == '+' || term.front() == '"')) term.remove_prefix(1);
     if (const std::size_t quote = term.find('"'); quote != std::string_view::npos)
         term = term.substr(0, quote);
-    if (term.empty()) return TermResult::kNeutral;
+    if (term.empty()) return TermResult::kEmpty;
 
     const std::string word(term);
     const bool holdsWildcardChar = word.find_first_of("*?") != std::string::npos;
@@ -336,7 +349,11 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
     const DWORD count = header.GetLatestCount() & 0xFF;
     const DWORD block = header.GetNewestBlock();
     AddHit(latest, criteria, count, map);
-    if (block != 0 && m_pLinks) AddLinkHits(block, criteria, map);
+    // A block past the used part was appended after the index was saved, by
+    // an update that did not finish: for this index the word's postings end
+    // there, as a text store's chain does.
+    if (block != 0 && m_pLinks && block < m_pLinks->GetMemory().GetUsed())
+        AddLinkHits(block, criteria, map);
 }
 
 void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map) {

@@ -41,17 +41,20 @@ public:
     }
 };
 
-// Asks its application to stop when the link pass shows its first progress.
-class StopAtCountingFrame : public CRecordingFrame {
+// Asks its application to stop when the link pass shows its first progress
+// text that begins with the prefix.
+class StopAtTitleFrame : public CRecordingFrame {
 public:
-    explicit StopAtCountingFrame(ScriptedApp& app) : m_app(app) {}
+    StopAtTitleFrame(ScriptedApp& app, std::string prefix)
+        : m_app(app), m_prefix(std::move(prefix)) {}
     void SetWindowTitle(const std::string& title) override {
         CRecordingFrame::SetWindowTitle(title);
-        if (title.rfind("Counting", 0) == 0) m_app.m_bStop = true;
+        if (title.rfind(m_prefix, 0) == 0) m_app.m_bStop = true;
     }
 
 private:
     ScriptedApp& m_app;
+    std::string m_prefix;
 };
 
 class IndexUpdateTest : public BuildFixture {
@@ -328,9 +331,11 @@ TEST_F(IndexUpdateTest, ACompanionHeldByAnotherProcessRefusesTheUpdate) {
 TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdateBuilds) {
     struct Case {
         const char* name;
-        bool inLinkPass;
+        const char* stopAt;  // the progress title that stops the link pass; null: the record pass
     };
-    for (const Case& c : {Case{"record pass", false}, Case{"link pass", true}}) {
+    for (const Case& c : {Case{"record pass", nullptr}, Case{"counting blocks", "Counting"},
+                          Case{"filling blocks", "Compressing"}}) {
+        const bool inLinkPass = c.stopAt != nullptr;
         SCOPED_TRACE(c.name);
         m_index.ResetIndex();
         m_index.SetTrackAll(0);
@@ -340,11 +345,14 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
         WriteTree();
         BuildAndSave();
         Write("docs/a.txt", "omega");
+        // Words that several files meet in this run get postings blocks.
+        Write("docs/e.txt", "common zeta");
+        Write("docs/f.txt", "common zeta");
         {
             ScriptedApp app;
             app.SetTempDir(m_app.GetTempDir());
-            StopAtCountingFrame frame(app);
-            if (c.inLinkPass)
+            StopAtTitleFrame frame(app, inLinkPass ? c.stopAt : "");
+            if (inLinkPass)
                 app.SetMainFrame(&frame);
             else
                 app.m_bStop = true;  // the first query: while a.txt is read again
@@ -353,7 +361,7 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
         }
         EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
         EXPECT_EQ(m_index.m_pTempLinks, nullptr);
-        if (c.inLinkPass) {
+        if (inLinkPass) {
             EXPECT_EQ(m_index.m_pFiles, nullptr);
             EXPECT_EQ(m_index.m_pWords, nullptr);
             EXPECT_EQ(m_index.m_pLinks, nullptr);
@@ -377,6 +385,11 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
             ASSERT_NO_THROW(Load(reloaded));
             const std::vector<std::string> texts = m_app.GetMessageTexts();
             EXPECT_NE(std::find(texts.begin(), texts.end(), LoadAppString(40008)), texts.end());
+            // Postings blocks the run appended lie past what the document
+            // saved: searches end the chain there instead of failing.
+            EXPECT_NO_THROW(Found(reloaded, "common"));
+            EXPECT_NO_THROW(Found(reloaded, "c*"));
+            ExpectFound(reloaded, {{"delta", "other/d.txt"}});
             reloaded.Update();
             ASSERT_NE(reloaded.m_pFiles, nullptr);
             EXPECT_TRUE(reloaded.m_pFiles->GetMemory().IsTemporary()) << "a full build";
@@ -515,6 +528,33 @@ TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreD
             EXPECT_NE(path.find("(deleted)"), std::string::npos) << path;
         }
     }
+}
+
+// The update meets a changed archive once for each of its folder records
+// (and again in the walk of its changed folder); it is read once all the
+// same, so a member it cannot read is told once.
+TEST_F(IndexUpdateTest, AChangedArchiveOfManyFoldersIsReadOnce) {
+    m_index.SetZip(1);
+    Write("docs/a.txt", "alpha");
+    const std::time_t old = std::time(nullptr) - 3600;
+    const std::string x = m_root + "docs/x.zip";
+    std::vector<TestMember> members;
+    for (const char* name : {"top.txt", "a/one.txt", "b/two.txt", "c/three.txt"})
+        members.push_back(TestMember(name, "steady").Time(old));
+    WriteTestZip(x, members);
+    BuildAndSave();
+    const DWORD contents = m_index.m_nContentFiles;
+
+    fs::remove(x);
+    members.push_back(TestMember("c/new.txt", "fresh").Time(std::time(nullptr) + 4));
+    members.push_back(TestMember("locked.txt", "secret").Encrypted("pw").Time(old));
+    WriteTestZip(x, members);
+    m_index.Update();
+    ExpectFound(m_index, {{"fresh", "docs/x.zip/c/new.txt"}, {"secret", ""}});
+    EXPECT_EQ(m_index.m_nContentFiles, contents + 1);
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_NE(messages[0].find("locked.txt"), std::string::npos) << messages[0];
 }
 
 TEST_F(IndexUpdateTest, AnArchiveThatLostMembersKeepsOnlyWhatItHoldsAndIsNotReadAgain) {
