@@ -5,6 +5,7 @@
 
 #include "contentstestfixture.h"
 #include "detachedcontentsview.h"
+#include "host/recordingframe.h"
 #include "registry.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +65,25 @@ TEST_F(ContentsLoaderTest, BufferCapStopsWithItsMessage) {
 
 TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
     CContentsCore core;
+    // The progress counts every byte read; a stop is seen after each chunk.
+    CRecordingFrame frame;
+    m_app.SetMainFrame(&frame);
+    const std::string twoChunks =
+        Write("two.txt", std::string(CContentsCore::kChunkSize, 'a') + " tail");
+    ASSERT_TRUE(core.LoadFile(twoChunks, false, 0));
+    m_app.SetMainFrame(nullptr);
+    EXPECT_EQ(core.GetTextLength(), CContentsCore::kChunkSize + 5);
+    const auto progress = [&](std::size_t bytes) {
+        return "Read " + std::to_string(bytes) + " bytes of " + twoChunks + " - click to stop";
+    };
+    EXPECT_EQ(frame.GetStatusTexts(),
+              (std::vector<std::string>{progress(CContentsCore::kChunkSize),
+                                        progress(CContentsCore::kChunkSize + 5)}));
     m_app.SetStopKeyPending(true);
+    ASSERT_TRUE(core.LoadFile(twoChunks, false, 0));
+    EXPECT_EQ(core.GetTextView(),
+              std::string(CContentsCore::kChunkSize, 'a') + "\n** Read Halted by user **");
+
     EXPECT_TRUE(core.LoadFile(Write("a.txt", "some text"), false, 0));
     EXPECT_EQ(core.GetTextView(), "some text\n** Read Halted by user **");
 

@@ -134,9 +134,6 @@ void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
     std::string out;
     out.reserve(p.size() + 16);
     std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < p.size() && p[i] == ' ') ++i;
-    };
     for (;;) {
         const std::size_t q = p.find('"', i);
         if (q == std::string::npos) {
@@ -146,7 +143,8 @@ void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
         out.append(p, i, q - i);
         out += '(';
         i = q + 1;
-        skipBlanks();
+        // Punctuation after the opening mark starts no link to nothing either.
+        while (i < p.size() && !operand(At(p, i))) ++i;
         for (;;) {
             if (i >= p.size() || p[i] == '"') break;
             const std::size_t run = i;
@@ -201,6 +199,18 @@ std::size_t CTextMatcher::FindPhrase(std::size_t start, std::string_view pattern
 
 // Tries each element of the pattern at one text position.
 bool CTextMatcher::TryPattern(std::size_t pos, std::string_view pattern, bool soundex) const {
+    if (m_nTryDepth == 0) {
+        // A fresh position: the tails remembered belong to the last one.
+        if (!m_failedTails.empty()) m_failedTails = {};
+        m_nTriedPatternLength = pattern.size();
+    }
+    const std::uint64_t key = std::uint64_t{pos} * (m_nTriedPatternLength + 1) + pattern.size();
+    if (m_nTryDepth > 0 && m_failedTails.count(key) != 0) return false;
+    struct Nested {
+        int& depth;
+        explicit Nested(int& d) : depth(d) { ++depth; }
+        ~Nested() { --depth; }
+    };
     auto separator = [&](BYTE c, bool stopAtLink, bool stopAtPlus) {
         return c != 0 && !IsPatternChar(c) && !(stopAtLink && c == '<') &&
                !(stopAtPlus && c == '+');
@@ -234,14 +244,16 @@ bool CTextMatcher::TryPattern(std::size_t pos, std::string_view pattern, bool so
             }
             const int limit = digits ? static_cast<int>(n) : m_nNear;
             const std::string_view rest = pattern.substr(q);
+            const Nested nested(m_nTryDepth);
+            auto& noMatchFrom = m_noMatchFrom[soundex ? 1 : 0];
             if (limit <= 0) {
                 // Without a limit a tail that found nothing from one start
                 // finds nothing from any later one: remember where it failed.
-                auto known = m_noMatchFrom.find(std::string(rest));
-                if (known == m_noMatchFrom.end() || pos + 1 < known->second) {
+                auto known = noMatchFrom.find(std::string(rest));
+                if (known == noMatchFrom.end() || pos + 1 < known->second) {
                     const std::size_t r = FindPhrase(pos + 1, rest, soundex, 0, false);
                     if (r != npos && r != pos + 1) return true;
-                    if (r == npos) m_noMatchFrom[std::string(rest)] = pos + 1;
+                    if (r == npos) noMatchFrom[std::string(rest)] = pos + 1;
                 }
             } else {
                 const std::size_t r = FindPhrase(pos + 1, rest, soundex, limit, false);
@@ -260,6 +272,7 @@ bool CTextMatcher::TryPattern(std::size_t pos, std::string_view pattern, bool so
             while (separator(At(pattern, p), true, true)) ++p;
         }
     }
+    if (m_nTryDepth > 0) m_failedTails.insert(key);
     return false;
 }
 

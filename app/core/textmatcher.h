@@ -59,6 +59,13 @@ private:
     const BYTE* m_wordChars;
     int m_nNear;
     // Chain tails that matched nothing without a limit, with the start from
-    // which they were sought.
-    mutable std::unordered_map<std::string, std::size_t> m_noMatchFrom;
+    // which they were sought (one map for each sound-alike setting).
+    mutable std::unordered_map<std::string, std::size_t> m_noMatchFrom[2];
+    // While one position is tried, the chain tails already found not to match
+    // at a text position: a chain of words that all occur often would else
+    // try the same tails again along every path, exponentially. A tail is a
+    // suffix of the pattern tried at that position, so its length names it.
+    mutable std::unordered_set<std::uint64_t> m_failedTails;
+    mutable std::size_t m_nTriedPatternLength = 0;
+    mutable int m_nTryDepth = 0;
 };

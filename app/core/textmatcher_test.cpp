@@ -51,6 +51,7 @@ TEST(TextMatcher, RewritesNearOperatorsAndQuotedPhrases) {
         {"a <3 b", "(a <3 b)"},
         // Punctuation before the closing mark leaves no link to nothing.
         {"\"black cat.\"", "(black <1 cat)"},
+        {"\"$100 bill\"", "(100 <1 bill)"},
         // Operator characters after an operator are not copied into the
         // distance, so the rewrite stays linear.
         {"a::::::::::::::::::::::::::::::::::::::::b", "((a <b)|(b <a))"},
@@ -88,6 +89,17 @@ TEST(TextMatcher, ChainsRespectOrderAndDistance) {
     EXPECT_TRUE(Found(nineth, "alpha < omega", false, 9));
     EXPECT_FALSE(Found(twentieth, "alpha <19 omega"));  // omega is the 20th
     EXPECT_TRUE(Found(twentieth, "alpha <20 omega"));
+    // A chain of words that occur everywhere ends at once, also when it
+    // fails: one-letter words let each link reach two words, and each tail
+    // is tried once at each position instead of once along every path.
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "a ";
+    std::string chain = "a";
+    for (int i = 0; i < 40; ++i) chain += " <1 a";
+    EXPECT_TRUE(Found(many, chain));
+    EXPECT_FALSE(Found(many, chain + " <1 z"));
+    EXPECT_TRUE(Found(many + "z", chain + " <1 z"));
+
     std::string eighth = "alpha";
     for (int i = 0; i < 7; ++i) eighth += " w";
     EXPECT_TRUE(Found(eighth + " omega", "alpha < omega"));

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -217,7 +218,8 @@ public:
     // holds it: wanted members are extracted into private copies below the
     // application's temporary folder, indexed and deleted; with track-all the
     // others get records without words; nested archives become folders in
-    // turn (at most kMaxArchiveNesting deep). In an update, known members not
+    // turn (at most kMaxArchiveNesting deep). An update reads each archive
+    // once, however often it meets it. In an update, known members not
     // newer than the last build are passed by, newer ones are indexed under
     // new records, and records of members the archive lost are marked
     // deleted. Members that cannot be read are told to the user once per
@@ -402,4 +404,7 @@ private:
     std::shared_ptr<CVolumeTable> m_pVolumeTable;
     // Device and inode of each folder the walk is inside, outermost first.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_walkPath;
+    // The archives the running update has indexed again: it meets a changed
+    // archive once for each of its folder records, and once is enough.
+    std::unordered_set<std::string> m_updatedArchives;
 };

@@ -88,6 +88,8 @@ void CFileIndex::Build() {
     StorePtr<CFileStorage> files = std::move(m_pFiles);
     StorePtr<CTextStorage> words = std::move(m_pWords);
     StorePtr<CFileLinks> links = std::move(m_pLinks);
+    // The skip words too: searches consult them.
+    StorePtr<CTextStorage> skipWords = std::move(m_pSkipWords);
     const std::time_t lastBuild = m_tLastBuild;
     const DWORD updating = m_bUpdating;
     const DWORD fileCount = m_nFiles;
@@ -101,6 +103,7 @@ void CFileIndex::Build() {
         m_pFiles = std::move(files);
         m_pWords = std::move(words);
         m_pLinks = std::move(links);
+        m_pSkipWords = std::move(skipWords);
         m_tLastBuild = lastBuild;
         m_bUpdating = updating;
         m_nFiles = fileCount;

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/archive.h"
 #include "base/exceptions.h"
+#include "base/file.h"
 #include "build/buildfixture.h"
 #include "build/volumetable.h"
+#include "criteria/searchcriteria.h"
 #include "host/recordingframe.h"
+#include "index/indextesting.h"
 #include "os/fifo.h"
+#include "os/forkrun.h"
+#include "query/hitmap.h"
 #include "store/wordlinks.h"
 
 namespace {
@@ -69,6 +76,65 @@ TEST_F(IndexBuildTest, TwoEntriesMergeIntoOneRootWithPatternsPerFolder) {
     EXPECT_EQ(Word("zeta"), 0u);
     EXPECT_GT(m_index.GetLastBuildTime(), kNeverBuilt);
     EXPECT_EQ(m_index.m_pTempLinks, nullptr);
+}
+
+// What a set of searches finds, as sorted "path:hits" texts.
+std::string SearchResults(CFileIndex& index) {
+    CSearchCriteria none;
+    CSearchCriteria txtOnly;
+    txtOnly.SetFileName("*.txt");
+    std::string out;
+    const std::pair<const char*, const CSearchCriteria*> searches[] = {
+        {"common", &none}, {"beta | delta", &none}, {"com*", &txtOnly},
+        {"alpha ^gamma", &none}, {"", &txtOnly},
+    };
+    for (const auto& [phrase, criteria] : searches) {
+        CHitMap map;
+        index.Search(phrase, *criteria, map);
+        std::vector<std::string> hits;
+        for (const auto& [file, hit] : map)
+            hits.push_back(index.m_pFiles->GetFullPath(file) + ":" + std::to_string(hit.nHits));
+        std::sort(hits.begin(), hits.end());
+        out += std::string(phrase) + " =";
+        for (const std::string& h : hits) out += " " + h;
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(IndexBuildTest, SavedIndexGivesTheSameResultsInAnotherProcess) {
+    WriteTree();
+    fs::create_directories(m_base / "data" / "tovrin");
+    std::ofstream(m_base / "data" / "tovrin" / "skip.txt") << "delta\n";
+    m_index.AddInclude((m_root + "*.txt").c_str());
+    m_index.AddInclude((m_root + "*.doc").c_str());
+    Build();
+    const std::string path = (m_base / "idx.Tov").string();
+    {
+        CTestDocument doc(path);
+        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CArchive ar(&file, CArchive::store, &doc);
+        m_index.Serialize(ar);
+        ar.Close();
+    }
+    const std::string records = DescribeIndex(m_index);
+    const std::string results = SearchResults(m_index);
+    ASSERT_NE(results.find(m_root + "docs/a.txt:"), std::string::npos) << results;
+    ASSERT_NE(records.find("skip delta"), std::string::npos);
+    ASSERT_TRUE(m_app.GetMessageTexts().empty());
+
+    // A process of its own: nothing but the saved files reaches it.
+    const int failed = RunInChildProcesses(1, [&](int) {
+        CFileIndex loaded;
+        CTestDocument doc(path);
+        CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+        CArchive ar(&file, CArchive::load, &doc);
+        loaded.Serialize(ar);
+        if (DescribeIndex(loaded) != records) return 1;
+        if (SearchResults(loaded) != results) return 2;
+        return m_app.GetMessageTexts().empty() ? 0 : 3;
+    });
+    EXPECT_EQ(failed, 0);
 }
 
 TEST_F(IndexBuildTest, PostingsBlocksAndCompanionSizes) {
@@ -242,12 +308,14 @@ private:
     StopAfterApp& m_app;
 };
 
-// A stopped build gives the index back the stores, counters and last-build
-// time it had, whether the walk or the link pass was stopped.
+// A stopped build gives the index back the stores (the skip words too),
+// counters and last-build time it had, whether the walk or the link pass was
+// stopped.
 struct IndexState {
     const void* files;
     const void* words;
     const void* links;
+    const void* skipWords;
     std::time_t lastBuild;
     DWORD nFiles;
     DWORD nWords;
@@ -256,7 +324,7 @@ struct IndexState {
 
 static IndexState StateOf(const CFileIndex& index) {
     return {index.m_pFiles.get(), index.m_pWords.get(), index.m_pLinks.get(),
-            index.GetLastBuildTime(), index.m_nFiles, index.m_nWords};
+            index.m_pSkipWords.get(), index.GetLastBuildTime(), index.m_nFiles, index.m_nWords};
 }
 
 TEST_F(IndexBuildTest, StopDuringTheWalkLeavesTheIndexAsItWas) {

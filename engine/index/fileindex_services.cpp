@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
 #include "host/tovrinapp.h"
@@ -70,7 +71,9 @@ void CFileIndex::CreateWordCountFile(const std::string& path, double percent) {
                 }
             }
             if (double(files) <= limit) continue;
-            lines += m_pWords->GetText(word);
+            // A text file for people to read, in the character set of
+            // the desktop's other text files.
+            lines += Cp1252ToUtf8(m_pWords->GetText(word));
             lines += ',' + std::to_string(files) + ',' + std::to_string(occurrences) + "\r\n";
             if (lines.size() >= kWriteChunk) flush();
         }

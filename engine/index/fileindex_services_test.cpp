@@ -56,14 +56,16 @@ TEST_F(IndexServicesTest, WordCountFileListsWordsAboveThePercentage) {
 
 TEST_F(IndexServicesTest, WordCountOccurrencesFromCountsOrFiles) {
     Write("x/one.txt", "kappa kappa");
-    Write("x/two.txt", "kappa kappa kappa");
+    Write("x/two.txt", "kappa kappa kappa caf\xC3\xA9");
+    m_index.SetInternational(1);
     m_index.AddInclude((m_root + "x/*.txt").c_str());
     m_index.Build();
-    EXPECT_EQ(CountFile(0), "kappa,2,5\r\n");
+    // Words are written as UTF-8, as the text files they came from.
+    EXPECT_EQ(CountFile(0), "kappa,2,5\r\ncaf\xC3\xA9,1,1\r\n");
     // Without counts the index knows only that each file holds the word.
     m_index.SetIncludeWordCounts(0);
     m_index.Build();
-    EXPECT_EQ(CountFile(0), "kappa,2,2\r\n");
+    EXPECT_EQ(CountFile(0), "kappa,2,2\r\ncaf\xC3\xA9,1,1\r\n");
 }
 
 TEST_F(IndexServicesTest, WordCountOfAnEmptyIndexAndAnUnwritableFile) {

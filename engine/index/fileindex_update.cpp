@@ -116,10 +116,13 @@ void CFileIndex::Update() {
         ClearPendingCounts();
         m_pTempLinks = MakeStore<CWordLinks>(CWordLinks::kInitial, CWordLinks::kGrowth, "tmp",
                                              m_bWordCounts != 0);
+        m_updatedArchives.clear();
         UpdateExistingFiles();
         IndexIncludedFiles();
+        m_updatedArchives.clear();
         m_tLastBuild = LastBuildTimeFor(started);
     } catch (...) {
+        m_updatedArchives.clear();
         // The companion files hold part of this run now: only a full build
         // can be trusted after it.
         m_pTempLinks.reset();

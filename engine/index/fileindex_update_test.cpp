@@ -534,6 +534,33 @@ TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreD
     }
 }
 
+// The update meets a changed archive once for each of its folder records
+// (and again in the walk of its changed folder); it is read once all the
+// same, so a member it cannot read is told once.
+TEST_F(IndexUpdateTest, AChangedArchiveOfManyFoldersIsReadOnce) {
+    m_index.SetZip(1);
+    Write("docs/a.txt", "alpha");
+    const std::time_t old = std::time(nullptr) - 3600;
+    const std::string x = m_root + "docs/x.zip";
+    std::vector<TestMember> members;
+    for (const char* name : {"top.txt", "a/one.txt", "b/two.txt", "c/three.txt"})
+        members.push_back(TestMember(name, "steady").Time(old));
+    WriteTestZip(x, members);
+    BuildAndSave();
+    const DWORD contents = m_index.m_nContentFiles;
+
+    fs::remove(x);
+    members.push_back(TestMember("c/new.txt", "fresh").Time(std::time(nullptr) + 4));
+    members.push_back(TestMember("locked.txt", "secret").Encrypted("pw").Time(old));
+    WriteTestZip(x, members);
+    m_index.Update();
+    ExpectFound(m_index, {{"fresh", "docs/x.zip/c/new.txt"}, {"secret", ""}});
+    EXPECT_EQ(m_index.m_nContentFiles, contents + 1);
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_NE(messages[0].find("locked.txt"), std::string::npos) << messages[0];
+}
+
 TEST_F(IndexUpdateTest, AnArchiveThatLostMembersKeepsOnlyWhatItHoldsAndIsNotReadAgain) {
     m_index.SetZip(1);
     Write("docs/a.txt", "alpha");

@@ -291,5 +291,8 @@ private:
 
 void CFileIndex::IndexZipArchive(const std::string& archiveFile, const std::string& archivePath,
                                  const std::vector<std::string>& patterns, DWORD volumeRecord) {
+    // Each pass lists the whole archive and looks at every record: an
+    // archive of many folders would otherwise take that many passes.
+    if (m_bUpdating && !m_updatedArchives.insert(archivePath).second) return;
     CArchiveIndexer(*this, archivePath, patterns, volumeRecord, 0).Run(archiveFile);
 }

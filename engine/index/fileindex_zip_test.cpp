@@ -275,6 +275,27 @@ TEST_F(ZipIndexTest, DamagedArchivesAreReportedAndTheBuildGoesOn) {
     EXPECT_TRUE(LeftInTemp().empty());
 }
 
+// Many members that cannot be read ask for OK once: the first five are
+// named, the rest counted.
+TEST_F(ZipIndexTest, ProblemsOfOneArchiveMakeOneMessage) {
+    std::vector<TestMember> members;
+    for (int i = 1; i <= 7; ++i)
+        members.push_back(TestMember("m" + std::to_string(i) + ".txt", "words").Encrypted("pw"));
+    members.push_back(TestMember("open.txt", "public"));
+    WriteTestZip(m_root + "x.zip", members);
+    Build();
+
+    EXPECT_EQ(Found("public"), std::vector<std::string>{m_root + "x.zip/open.txt"});
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    const std::string& text = messages[0];
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_NE(text.find("m" + std::to_string(i) + ".txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find("m6.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n... and 2 more\nFile " + m_root + "x.zip"), std::string::npos) << text;
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
 TEST_F(ZipIndexTest, InAnUpdateKnownMembersStayAndChangedOrLostOnesAreRenewed) {
     const std::time_t old = MemberTime();
     const std::string x = m_root + "x.zip";

@@ -102,6 +102,36 @@ TEST_F(ZipMemberTest, EncryptedMembersFollowThePasswordAndTheCopyRestriction) {
     }
 }
 
+// Files added for Copy To are encrypted only when the index has a password
+// and encrypts when archiving.
+TEST_F(ZipMemberTest, AddedFilesFollowTheIndexEncryptSetting) {
+    WriteBytes(m_tree + "a.txt", "alpha words");
+    struct Case {
+        const char* password;
+        BYTE encrypt;
+        bool encrypted;
+    } cases[] = {{"pw", 1, true}, {"pw", 0, false}, {"", 1, false}};
+    int round = 0;
+    for (const Case& c : cases) {
+        const std::string name = std::string("password '") + c.password + "' encrypt " +
+                                 std::to_string(c.encrypt);
+        m_index.SetZipEncrypt(c.password, 0, c.encrypt, 0);
+        const std::string archive = m_tree + "out" + std::to_string(++round) + ".zip";
+        ASSERT_TRUE(AddFilesToZip({m_tree + "a.txt"}, archive, m_index)) << name;
+        CZipReader reader;
+        std::string error, local;
+        ASSERT_TRUE(reader.Open(archive, &error)) << name;
+        ZipMember member;
+        ASSERT_TRUE(reader.FindMember("a.txt", member)) << name;
+        EXPECT_EQ(member.encrypted, c.encrypted) << name;
+        ASSERT_TRUE(reader.Extract(member, c.encrypted ? "pw" : "", m_temp, &local, &error))
+            << name << ": " << error;
+        EXPECT_EQ(ReadBytes(local), "alpha words") << name;
+        DeleteExtractedCopy(local);
+    }
+    EXPECT_TRUE(m_app.GetMessages().empty());
+}
+
 TEST_F(ZipMemberTest, NestingIsBounded) {
     // Each level holds the one below under its own name, as an archive that
     // holds itself would; the path leads through every level to c.txt.
