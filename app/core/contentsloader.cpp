@@ -17,6 +17,7 @@
 #include "index/lowercase.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
+#include "zip/zipmember.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool CContentsCore::LoadFile(const std::string& path, bool outline, std::uint64_
         return false;
     }
     std::string file = path;
-    const std::size_t archive = FindArchiveInPath(path);
+    const std::size_t archive = FindMemberArchive(path);
     if (archive != std::string::npos) {
         const std::string local = m_pArchive ? m_pArchive->ExtractZipMember(path, archive) : "";
         if (local.empty()) {

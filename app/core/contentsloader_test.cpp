@@ -138,6 +138,12 @@ TEST_F(ContentsLoaderTest, ArchiveMemberIsExtractedShownAndDeleted) {
     EXPECT_FALSE(fs::exists(copy)) << "the next load deletes the copy";
     EXPECT_TRUE(core.GetExtractedFile().empty());
     EXPECT_TRUE(fs::is_empty(m_app.GetTempDir())) << "and its folder";
+
+    // A real folder only named like an archive holds plain files.
+    const int calls = archive.m_nCalls;
+    ASSERT_TRUE(core.LoadFile(Write("Old.zip/in.txt", "in a folder"), false, 0));
+    EXPECT_EQ(core.GetTextView(), "in a folder");
+    EXPECT_EQ(archive.m_nCalls, calls);
 }
 
 TEST_F(ContentsLoaderTest, FolderListing) {

@@ -1,7 +1,9 @@
 // Archives inside paths. A path names a member of an archive when one of its
 // components ends in ".zip" or ".qwk" (any case) and a '/' follows it, as in
 // "/docs/x.zip/sub/b.txt". This is the one test for it: the indexing of
-// archives, the update, the contents pane and the file commands all use it.
+// archives, the update, the contents pane and the file commands all use it
+// (FindMemberArchive in zipmember.h adds a look at the disk for folders that
+// are only named like archives).
 // Also how a member's stored name becomes the name the index uses. Plain
 // functions; any thread.
 #pragma once

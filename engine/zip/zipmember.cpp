@@ -3,6 +3,7 @@
 #include "base/types.h"
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
+#include "os/dirlist.h"
 #include "zip/archivepath.h"
 #include "zip/zipmessage.h"
 #include "zip/zipreader.h"
@@ -63,6 +64,19 @@ std::string ExtractFrom(const std::string& localArchive, const std::string& show
 }
 
 }  // namespace
+
+std::size_t FindMemberArchive(const std::string& path) {
+    for (std::size_t from = 0;;) {
+        const std::size_t found = FindArchiveInPath(std::string_view(path).substr(from));
+        if (found == std::string::npos) return found;
+        const std::size_t pos = from + found;
+        DirEntry info;
+        if (GetPathInfo(path.substr(0, pos + 4), info, true) != 0 ||
+            info.type != EntryType::folder)
+            return pos;
+        from = pos + 5;
+    }
+}
 
 std::string ExtractZipMember(const std::string& path, std::size_t pos, bool restricted,
                              const CFileIndex& index) {

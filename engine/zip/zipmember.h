@@ -17,8 +17,14 @@ class CFileIndex;
 // How many archives deep a member may lie (an archive that holds itself ends).
 constexpr int kMaxArchiveNesting = 6;
 
+// Where the archive stands whose member path names, as FindArchiveInPath
+// gives it, passing over real folders that are only named like archives
+// ("/docs/old.zip/a.txt" is a plain file when old.zip is a folder); npos when
+// path names no member.
+std::size_t FindMemberArchive(const std::string& path);
+
 // path names a member; pos is where its archive's ".zip" or ".qwk" stands
-// (FindArchiveInPath). Returns the path of the local copy, or empty when the
+// (FindMemberArchive). Returns the path of the local copy, or empty when the
 // member cannot be extracted (the library's problems are shown first). An
 // encrypted member is decrypted with the index's password, except when
 // restricted (Open, Print, Copy To) and the index restricts copying: then it

@@ -64,6 +64,32 @@ TEST_F(ZipMemberTest, MembersComeBackAsLocalCopiesThatTheCallerOwns) {
     EXPECT_TRUE(m_app.GetMessages().empty());
 }
 
+// A real folder that is only named like an archive holds plain files; an
+// archive inside it is still one.
+TEST_F(ZipMemberTest, RealFoldersNamedLikeArchivesArePassedOver) {
+    WriteBytes(m_tree + "old.zip/plain.txt", "plain words");
+    WriteTestZip(m_tree + "old.zip/y.zip", {TestMember("c.txt", "charlie words")});
+    const std::string x = MakeArchive();
+    struct Case {
+        std::string path;
+        std::size_t pos;
+    } cases[] = {
+        {m_tree + "old.zip/plain.txt", std::string::npos},
+        {m_tree + "old.zip/", std::string::npos},
+        {m_tree + "old.zip/y.zip/c.txt", (m_tree + "old.zip/y").size()},
+        {x + "/old.zip/readme.txt", x.size() - 4},
+        {m_tree + "gone.zip/a.txt", (m_tree + "gone").size()},
+        {m_tree + "y.zip", std::string::npos},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindMemberArchive(c.path), c.pos) << c.path;
+
+    const std::string path = m_tree + "old.zip/y.zip/c.txt";
+    const std::string local = ExtractZipMember(path, FindMemberArchive(path), false, m_index);
+    EXPECT_EQ(ReadBytes(local), "charlie words");
+    DeleteExtractedCopy(local);
+    EXPECT_TRUE(m_app.GetMessages().empty());
+}
+
 TEST_F(ZipMemberTest, EncryptedMembersFollowThePasswordAndTheCopyRestriction) {
     const std::string member = MakeArchive() + "/enc.txt";
     struct Case {
