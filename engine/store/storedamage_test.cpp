@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/lebytes.h"
 #include "store/storetestenv.h"
@@ -184,6 +186,35 @@ TEST_F(StoreDamageTest, OlderInlineForms) {
         }
         CTextStorage loaded;
         EXPECT_THROW(Load(loaded), CArchiveException) << c.name;
+    }
+}
+
+// An older store with its records in the archive cannot be read into a store
+// that an archive made, which has no room to grow: the user is told, and the
+// load ends quietly.
+TEST_F(StoreDamageTest, OlderInlineFormsWithDataAreTooLarge) {
+    struct Case {
+        const char* name;
+        std::vector<DWORD> dwords;  // then 8 bytes of data and one bucket
+        std::function<std::unique_ptr<CObject>()> make;
+    } cases[] = {
+        {"records", {0, 512, 8, 1, 4}, [] { return std::make_unique<CTextStorage>(); }},
+        {"postings", {1, 8, 4}, [] { return std::make_unique<CFileLinks>(); }},
+    };
+    for (const Case& c : cases) {
+        {
+            CFile out(IndexPath(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&out, CArchive::store);
+            for (DWORD v : c.dwords) ar.WriteDword(v);
+            for (DWORD v : {0x61616161u, 0x00616161u, 0u}) ar.WriteDword(v);
+            ar.Close();
+        }
+        m_app.ClearMessages();
+        const std::unique_ptr<CObject> loaded = c.make();
+        EXPECT_THROW(Load(*loaded), CUserException) << c.name;
+        EXPECT_EQ(m_app.GetMessageTexts(),
+                  std::vector<std::string>{"Too large a space requiest 8 bytes"})
+            << c.name;
     }
 }
 
