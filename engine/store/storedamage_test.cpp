@@ -110,6 +110,48 @@ TEST_F(StoreDamageTest, ChainLinkBeyondTheUsedPartEndsTheChain) {
     }
 }
 
+// Such a link must not survive the next update that grows the store in place:
+// once the store holds records beyond the old used part again, the link would
+// lead into the chain of another bucket and the saved store be refused.
+TEST_F(StoreDamageTest, StaleLinkIsDroppedBeforeTheStoreGrowsAgain) {
+    DWORD count = 0;
+    std::string first, other;
+    {
+        CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 2);
+        for (int i = 0; other.empty(); ++i) {
+            const std::string text = "w" + std::to_string(i);
+            if (first.empty())
+                first = text;
+            else if (words.Hash(text.c_str()) != words.Hash(first.c_str()))
+                other = text;
+        }
+        words.Add(first.c_str(), &count);
+        Save(words);
+    }
+    const Bytes archive = ReadBytes(IndexPath());
+    // A stopped update: a record of the first text's bucket appended and linked.
+    {
+        CTextStorage interrupted;
+        Load(interrupted);
+        ASSERT_TRUE(interrupted.GetMemory().OpenForWrite());
+        interrupted.Add("w-stopped", &count);
+    }
+    // The next update, from the saved document: a record of the other bucket
+    // lands where the stopped update's record was.
+    WriteBytes(IndexPath(), archive);
+    CTextStorage updated;
+    Load(updated);
+    ASSERT_TRUE(updated.GetMemory().OpenForWrite());
+    const DWORD added = updated.Add(other.c_str(), &count);
+    EXPECT_EQ(updated.GetLink(updated.Find(first.c_str())), 0u);
+    EXPECT_EQ(updated.Find(other.c_str()), added);
+    ASSERT_TRUE(updated.GetMemory().ReopenReadOnly());
+    Save(updated);
+    CTextStorage loaded;
+    ASSERT_NO_THROW(Load(loaded));
+    EXPECT_EQ(loaded.Find(other.c_str()), added);
+}
+
 TEST_F(StoreDamageTest, FileStores) {
     CFileStorage files(1000);
     DWORD count = 0;
