@@ -142,7 +142,18 @@ void CFileIndex::Serialize(CArchive& ar) {
             // reaches the file.
             if (m_bStorePassword) ar.WriteString(ScramblePassword(m_strZipPassword));
         }
-        m_tArchive = std::time(nullptr);
+        const std::time_t now = std::time(nullptr);
+        m_tArchive = now;
+        // A file's time can run up to a clock tick ahead of time(): a
+        // companion just written must not look newer than its save.
+        for (const CFileMemory* memory : {m_pFiles ? &m_pFiles->GetMemory() : nullptr,
+                                          m_pLinks ? &m_pLinks->GetMemory() : nullptr,
+                                          m_pWords ? &m_pWords->GetMemory() : nullptr}) {
+            CFileStatus status;
+            if (memory && memory->GetCapacity() != 0 &&
+                CFile::GetStatus(memory->GetFileName(), status) && status.m_mtime == now + 1)
+                m_tArchive = now + 1;
+        }
         return;
     }
     LoadPart(ar);

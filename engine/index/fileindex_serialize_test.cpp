@@ -366,6 +366,22 @@ TEST_F(IndexSerializeTest, CompanionChangedAfterTheSaveIsReported) {
     }
 }
 
+TEST_F(IndexSerializeTest, CompanionTimesATickAheadOfTheClockAreTheSavesOwn) {
+    // A file's time may run up to a second ahead of the clock the save reads;
+    // more than that is a change.
+    for (const int ahead : {1, 5}) {
+        SCOPED_TRACE(ahead);
+        CFileIndex saved;
+        FillSmallIndex(saved);
+        for (const CFileMemory* memory : {&saved.m_pFiles->GetMemory(), &saved.m_pWords->GetMemory(),
+                                          &saved.m_pLinks->GetMemory()})
+            CFile::SetModifiedTime(memory->GetFileName(), std::time(nullptr) + ahead);
+        Save(saved, m_path);
+        EXPECT_EQ(saved.CompanionFilesModified(), ahead > 1);
+        saved.ResetIndex();
+    }
+}
+
 // Loads each damaged form of a saved index into an index that already holds
 // something: the load either succeeds or throws, and a throw leaves the index
 // and every file on disk as they were.

@@ -450,13 +450,17 @@ TEST_F(IndexUpdateTest, ABuildThatIsStoppedKeepsTheSavedIndex) {
         const auto before = Snapshot();
         Write("docs/new.txt", "fresh");
         {
+            // Stopped in the middle of the walk, with files already read
+            // into the new stores.
             ScriptedApp app;
             app.SetTempDir(m_app.GetTempDir());
-            app.m_bStop = true;
+            int queries = 0;
+            app.m_onStopQuery = [&] { return ++queries == 4; };
             if (direct)
                 EXPECT_THROW(m_index.Build(), CUserException);
             else
                 EXPECT_THROW(m_index.Update(), CUserException);
+            EXPECT_EQ(queries, 4);
         }
         // Still the loaded index, options as they were before the run; saving
         // it again writes the same companion files.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/lebytes.h"
 #include "store/storetestenv.h"
@@ -110,6 +112,48 @@ TEST_F(StoreDamageTest, ChainLinkBeyondTheUsedPartEndsTheChain) {
     }
 }
 
+// Such a link must not survive the next update that grows the store in place:
+// once the store holds records beyond the old used part again, the link would
+// lead into the chain of another bucket and the saved store be refused.
+TEST_F(StoreDamageTest, StaleLinkIsDroppedBeforeTheStoreGrowsAgain) {
+    DWORD count = 0;
+    std::string first, other;
+    {
+        CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 2);
+        for (int i = 0; other.empty(); ++i) {
+            const std::string text = "w" + std::to_string(i);
+            if (first.empty())
+                first = text;
+            else if (words.Hash(text.c_str()) != words.Hash(first.c_str()))
+                other = text;
+        }
+        words.Add(first.c_str(), &count);
+        Save(words);
+    }
+    const Bytes archive = ReadBytes(IndexPath());
+    // A stopped update: a record of the first text's bucket appended and linked.
+    {
+        CTextStorage interrupted;
+        Load(interrupted);
+        ASSERT_TRUE(interrupted.GetMemory().OpenForWrite());
+        interrupted.Add("w-stopped", &count);
+    }
+    // The next update, from the saved document: a record of the other bucket
+    // lands where the stopped update's record was.
+    WriteBytes(IndexPath(), archive);
+    CTextStorage updated;
+    Load(updated);
+    ASSERT_TRUE(updated.GetMemory().OpenForWrite());
+    const DWORD added = updated.Add(other.c_str(), &count);
+    EXPECT_EQ(updated.GetLink(updated.Find(first.c_str())), 0u);
+    EXPECT_EQ(updated.Find(other.c_str()), added);
+    ASSERT_TRUE(updated.GetMemory().ReopenReadOnly());
+    Save(updated);
+    CTextStorage loaded;
+    ASSERT_NO_THROW(Load(loaded));
+    EXPECT_EQ(loaded.Find(other.c_str()), added);
+}
+
 TEST_F(StoreDamageTest, FileStores) {
     CFileStorage files(1000);
     DWORD count = 0;
@@ -142,6 +186,35 @@ TEST_F(StoreDamageTest, OlderInlineForms) {
         }
         CTextStorage loaded;
         EXPECT_THROW(Load(loaded), CArchiveException) << c.name;
+    }
+}
+
+// An older store with its records in the archive cannot be read into a store
+// that an archive made, which has no room to grow: the user is told, and the
+// load ends quietly.
+TEST_F(StoreDamageTest, OlderInlineFormsWithDataAreTooLarge) {
+    struct Case {
+        const char* name;
+        std::vector<DWORD> dwords;  // then 8 bytes of data and one bucket
+        std::function<std::unique_ptr<CObject>()> make;
+    } cases[] = {
+        {"records", {0, 512, 8, 1, 4}, [] { return std::make_unique<CTextStorage>(); }},
+        {"postings", {1, 8, 4}, [] { return std::make_unique<CFileLinks>(); }},
+    };
+    for (const Case& c : cases) {
+        {
+            CFile out(IndexPath(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&out, CArchive::store);
+            for (DWORD v : c.dwords) ar.WriteDword(v);
+            for (DWORD v : {0x61616161u, 0x00616161u, 0u}) ar.WriteDword(v);
+            ar.Close();
+        }
+        m_app.ClearMessages();
+        const std::unique_ptr<CObject> loaded = c.make();
+        EXPECT_THROW(Load(*loaded), CUserException) << c.name;
+        EXPECT_EQ(m_app.GetMessageTexts(),
+                  std::vector<std::string>{"Too large a space requiest 8 bytes"})
+            << c.name;
     }
 }
 

@@ -94,6 +94,12 @@ void CTextStorage::BuildTails() {
             if (next <= offset) break;
             offset = next;
         }
+        // A stopped update may have left the last record a link past the used
+        // part. Records are about to be appended there, and the link must not
+        // lead into them.
+        if (BYTE* header = GetHeader(m_tails[b])) {
+            if (GetLE32(header - 4) != 0) PutLE32(header - 4, 0);
+        }
     }
 }
 
