@@ -19,7 +19,7 @@
 #include "store/recordheaders.h"
 #include "store/textstorage.h"
 #include "store/wordlinks.h"
-#include "zip/archivepath.h"
+#include "zip/zipmember.h"
 
 namespace {
 
@@ -219,7 +219,11 @@ bool CFileIndex::UpdateRecord(DWORD record) {
     if (!folderText) return false;
     const std::string folder = folderText;
 
-    const std::string archive = ArchiveOfPath(folder);
+    // Folders only named like archives are passed over: an archive inside
+    // one is still found.
+    const std::size_t archiveAt = FindMemberArchive(folder);
+    const std::string archive =
+        archiveAt == std::string::npos ? std::string() : folder.substr(0, archiveAt + 4);
     if (!archive.empty()) {
         DirEntry info;
         const int err = GetPathInfo(archive, info, true);

@@ -561,6 +561,31 @@ TEST_F(IndexUpdateTest, AChangedArchiveOfManyFoldersIsReadOnce) {
     EXPECT_NE(messages[0].find("locked.txt"), std::string::npos) << messages[0];
 }
 
+// A real folder only named like an archive holds plain files and archives
+// of its own; an update keeps both and sees the archive change.
+TEST_F(IndexUpdateTest, AnArchiveInARealFolderNamedLikeAnArchiveKeepsItsMembers) {
+    m_index.SetZip(1);
+    Write("docs/old.zip/p.txt", "plain");
+    const std::time_t old = std::time(nullptr) - 3600;
+    const std::string y = m_root + "docs/old.zip/y.zip";
+    WriteTestZip(y, {TestMember("m.txt", "inside").Time(old)});
+    BuildAndSave();
+    ExpectFound(m_index, {{"plain", "docs/old.zip/p.txt"}, {"inside", "docs/old.zip/y.zip/m.txt"}});
+
+    m_index.Update();
+    ExpectFound(m_index, {{"plain", "docs/old.zip/p.txt"}, {"inside", "docs/old.zip/y.zip/m.txt"}});
+
+    fs::remove(y);
+    WriteTestZip(y, {TestMember("m.txt", "changed").Time(std::time(nullptr) + 4)});
+    fs::last_write_time(m_root + "docs/old.zip", fs::file_time_type::clock::now() -
+                                                     std::chrono::hours(1));
+    m_index.Update();
+    ExpectFound(m_index, {{"plain", "docs/old.zip/p.txt"},
+                          {"inside", ""},
+                          {"changed", "docs/old.zip/y.zip/m.txt"}});
+    EXPECT_TRUE(m_app.GetMessages().empty()) << ::testing::PrintToString(m_app.GetMessageTexts());
+}
+
 TEST_F(IndexUpdateTest, AnArchiveThatLostMembersKeepsOnlyWhatItHoldsAndIsNotReadAgain) {
     m_index.SetZip(1);
     Write("docs/a.txt", "alpha");
