@@ -15,6 +15,9 @@
 #include "index/indextesting.h"
 #include "os/forkrun.h"
 #include "registry.h"
+#include "store/filelinks.h"
+#include "store/recordheaders.h"
+#include "store/textstorage.h"
 #include "worker/workertestenv.h"
 
 namespace {
@@ -462,6 +465,25 @@ TEST_F(TovrinDocTest, NearCountAndWordCountFile) {
     doc.CreateWordCountFile(missing);
     EXPECT_EQ(m_app.GetMessageTexts(),
               std::vector<std::string>{LoadAppString(40014) + missing});
+}
+
+TEST_F(TovrinDocTest, WordCountOfDamagedPostingsIsReported) {
+    CTovrinDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.m_index.AddInclude((m_tree + "*").c_str());
+    ASSERT_TRUE(doc.StartBuild());
+    doc.WaitForWorker();
+    // A word whose newest block starts too near the end to hold an entry.
+    CTextStorage& words = *doc.m_index.m_pWords;
+    const DWORD used = doc.m_index.m_pLinks->GetMemory().GetUsed();
+    ASSERT_GT(used, CFileLinks::kReserved + 2);
+    WordRecordHeader(words.GetHeader(words.GetFirst())).SetNewestBlock(used - 2);
+    m_app.ClearMessages();
+    const std::string file = (m_base / "tovCount.txt").string();
+    doc.CreateWordCountFile(file);
+    EXPECT_EQ(m_app.GetMessageTexts(),
+              std::vector<std::string>{LoadAppString(40013) + file +
+                                       "\nThe index is damaged: please build it again."});
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ std::size_t CUtf8Decoder::Decode(char* data, std::size_t length) {
         if (n < 0) {
             p[out++] = ' ';
             in += -n;
+        } else if (cp == 0xFEFF) {
+            // A byte-order mark (or zero-width no-break space) shows nothing.
+            in += n;
         } else {
             p[out++] = UnicodeToCp1252(cp);
             in += n;

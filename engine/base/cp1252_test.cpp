@@ -30,7 +30,7 @@ TEST(Cp1252, EveryByteSurvivesUtf8) {
     EXPECT_EQ(Cp1252ToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
-TEST(Cp1252, BrokenUtf8BecomesBlanks) {
+TEST(Cp1252, BrokenUtf8BecomesBlanksAndAByteOrderMarkNothing) {
     struct Case {
         const char* name;
         std::string in, out;
@@ -39,6 +39,7 @@ TEST(Cp1252, BrokenUtf8BecomesBlanks) {
         {"cut three-byte", "a\xE2\x82z", "a z"},   {"overlong", "a\xC0\xAFz", "a  z"},
         {"surrogate", "a\xED\xA0\x80z", "a   z"},  {"cut at end", "caf\xC3", "caf "},
         {"no 1252 form", "a\xE4\xB8\xADz", "a z"}, {"four-byte", "\xF0\x9F\x98\x80!", " !"},
+        {"byte-order mark", "\xEF\xBB\xBF" "caf\xC3\xA9", "caf\xE9"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(c.in), c.out) << c.name;
 }

@@ -391,6 +391,11 @@ private:
                               CHitMap& map, int depth);
     std::size_t ScanTerm(std::string_view text, std::size_t start) const;
     void AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map);
+    // The word's newest postings block, or 0 when it has none this index
+    // saved: a block past the used part was appended by an update that did
+    // not finish, and the word's postings end there as a text store's chain
+    // does.
+    DWORD SavedNewestBlock(DWORD block) const;
     // The map as AND (keep) or AND NOT (not keep) with every file would leave it.
     void IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep);
 

@@ -349,11 +349,11 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
     const DWORD count = header.GetLatestCount() & 0xFF;
     const DWORD block = header.GetNewestBlock();
     AddHit(latest, criteria, count, map);
-    // A block past the used part was appended after the index was saved, by
-    // an update that did not finish: for this index the word's postings end
-    // there, as a text store's chain does.
-    if (block != 0 && m_pLinks && block < m_pLinks->GetMemory().GetUsed())
-        AddLinkHits(block, criteria, map);
+    if (SavedNewestBlock(block) != 0) AddLinkHits(block, criteria, map);
+}
+
+DWORD CFileIndex::SavedNewestBlock(DWORD block) const {
+    return block != 0 && m_pLinks && block < m_pLinks->GetMemory().GetUsed() ? block : 0;
 }
 
 void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map) {

@@ -59,8 +59,8 @@ void CFileIndex::CreateWordCountFile(const std::string& path, double percent) {
             if (!header || header.GetLatestFile() == 0) continue;
             std::uint64_t files = 1;
             std::uint64_t occurrences = counts ? header.GetLatestCount() + 1u : 1u;
-            if (m_pLinks && header.GetNewestBlock() != 0) {
-                CPostingsReader reader(*m_pLinks, header.GetNewestBlock());
+            if (const DWORD block = SavedNewestBlock(header.GetNewestBlock())) {
+                CPostingsReader reader(*m_pLinks, block);
                 DWORD fileRecord = 0;
                 BYTE count = 0;
                 while (reader.Next(fileRecord, count)) {

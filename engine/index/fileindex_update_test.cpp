@@ -389,6 +389,8 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
             // saved: searches end the chain there instead of failing.
             EXPECT_NO_THROW(Found(reloaded, "common"));
             EXPECT_NO_THROW(Found(reloaded, "c*"));
+            m_app.ClearMessages();
+            EXPECT_NO_THROW(reloaded.CreateWordCountFile((m_base / "count.txt").string(), 0));
             ExpectFound(reloaded, {{"delta", "other/d.txt"}});
             reloaded.Update();
             ASSERT_NE(reloaded.m_pFiles, nullptr);
