@@ -7,29 +7,15 @@
 // temporary files and the saved index go to a private folder under the
 // system's temporary folder, removed at the end. Fetch a real corpus with
 // bench/fetch_corpus.sh; run twice for warm-cache figures.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 
-#include "base/archive.h"
-#include "base/document.h"
-#include "base/exceptions.h"
-#include "base/file.h"
-#include "host/folders.h"
-#include "host/headlessapp.h"
-#include "index/fileindex.h"
+#include "benchsupport.h"
 #include "os/usage.h"
 
-namespace fs = std::filesystem;
+using namespace bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Notes when the link pass begins, which it shows in the window title.
 class TimingFrame : public CMainFrameLink {
@@ -45,27 +31,6 @@ public:
     bool m_bLinking = false;
     Clock::time_point m_linkStart;
 };
-
-// Names the companion files after the saved index document.
-class BenchDocument : public CDocument {
-public:
-    explicit BenchDocument(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-// Writes the index part of an index document at path, as the document's save
-// does; the stores move their backing files to the companion names.
-void SaveIndex(CFileIndex& index, const std::string& path) {
-    BenchDocument doc(path);
-    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::store, &doc);
-    index.Serialize(ar);
-    ar.Close();
-    file.Close();
-}
 
 // Bytes of the index document and its companion files.
 std::uintmax_t SavedBytes(const fs::path& document) {
@@ -83,37 +48,18 @@ std::uintmax_t SavedBytes(const fs::path& document) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
+    std::string folder, pattern;
+    if (argc > 3 || !ParseFolderArgument(argc, argv, folder, pattern)) {
         std::fprintf(stderr, "usage: %s FOLDER [PATTERN]\n", argv[0]);
         return 2;
     }
-    std::error_code error;
-    std::string folder = fs::absolute(argv[1], error).lexically_normal().string();
-    if (folder.empty() || !fs::is_directory(folder)) {
-        std::fprintf(stderr, "%s: not a folder\n", argv[1]);
-        return 2;
-    }
-    if (folder.back() != '/') folder += '/';
-    const std::string pattern = argc > 2 ? argv[2] : "*";
-
-    const fs::path work =
-        fs::temp_directory_path() / ("tovrin_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(work / "data");
-    // The user's data and settings stay out of the user's own folders.
-    setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    setenv("TOVRIN_USER_SETTINGS", (work / "user.reg").c_str(), 1);
-    setenv("TOVRIN_MACHINE_SETTINGS", (work / "machine.reg").c_str(), 1);
-    const fs::path document = work / "bench.Tov";
+    const Workspace work("tovrin_bench_");
+    const fs::path document = work.Path() / "bench.Tov";
 
     int status = 0;
     {
         CHeadlessApp app(true);
-        app.SetTempDir((work / "tmp").string() + "/");
-        try {
-            app.SetProgramFolder(GetExecutableFolder());
-        } catch (const CFileException& e) {
-            std::fprintf(stderr, "no program folder: %s\n", e.what());
-        }
+        SetUpHost(app, work);
         TimingFrame frame;
         app.SetMainFrame(&frame);
         CFileIndex index;
@@ -162,6 +108,5 @@ int main(int argc, char** argv) {
                     double(SavedBytes(document)) / (1024.0 * 1024.0));
         std::printf("peak memory   %.1f MB\n", double(os::PeakResidentBytes()) / (1024.0 * 1024.0));
     }
-    fs::remove_all(work, error);
     return status;
 }

@@ -11,21 +11,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "base/exceptions.h"
+#include "benchsupport.h"
 #include "criteria/searchcriteria.h"
-#include "host/folders.h"
-#include "host/headlessapp.h"
-#include "index/fileindex.h"
 #include "index/lowercase.h"
 #include "query/hitmap.h"
 
-namespace fs = std::filesystem;
+using namespace bench;
 
 namespace {
 
@@ -50,38 +44,19 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    std::string folder, pattern;
+    if (!ParseFolderArgument(argc, argv, folder, pattern)) {
         std::fprintf(stderr, "usage: %s FOLDER [PATTERN [PHRASE...]]\n", argv[0]);
         return 2;
     }
-    std::error_code error;
-    std::string folder = fs::absolute(argv[1], error).lexically_normal().string();
-    if (folder.empty() || !fs::is_directory(folder)) {
-        std::fprintf(stderr, "%s: not a folder\n", argv[1]);
-        return 2;
-    }
-    if (folder.back() != '/') folder += '/';
-    const std::string pattern = argc > 2 ? argv[2] : "*";
     std::vector<std::string> phrases(argv + std::min(argc, 3), argv + argc);
     if (phrases.empty()) phrases = kDefaultPhrases;
-
-    const fs::path work = fs::temp_directory_path() /
-                          ("tovrin_search_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(work / "data");
-    // The user's data and settings stay out of the user's own folders.
-    setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    setenv("TOVRIN_USER_SETTINGS", (work / "user.reg").c_str(), 1);
-    setenv("TOVRIN_MACHINE_SETTINGS", (work / "machine.reg").c_str(), 1);
+    const Workspace work("tovrin_search_bench_");
 
     int status = 0;
     {
         CHeadlessApp app(true);
-        app.SetTempDir((work / "tmp").string() + "/");
-        try {
-            app.SetProgramFolder(GetExecutableFolder());
-        } catch (const CFileException& e) {
-            std::fprintf(stderr, "no program folder: %s\n", e.what());
-        }
+        SetUpHost(app, work);
         CFileIndex index;
         index.AddInclude((folder + pattern).c_str());
         try {
@@ -116,6 +91,5 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    fs::remove_all(work, error);
     return status;
 }

@@ -9,32 +9,17 @@
 // The skip list is the one installed beside this program. The stores and the
 // saved index go to a private folder under the system's temporary folder,
 // removed at the end. Fetch a real corpus with bench/fetch_corpus.sh.
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <random>
 #include <string>
 
-#include "base/archive.h"
-#include "base/document.h"
-#include "base/exceptions.h"
-#include "base/file.h"
-#include "host/folders.h"
-#include "host/headlessapp.h"
-#include "index/fileindex.h"
+#include "benchsupport.h"
 #include "os/usage.h"
 #include "store/filestorage.h"
 
-namespace fs = std::filesystem;
+using namespace bench;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-double Megabytes(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
 // A main frame that shows nothing, so that the progress texts are made as
 // they are in the application.
@@ -44,32 +29,6 @@ public:
     void SetStatusText(const std::string&) override {}
     void SetWindowTitle(const std::string&) override {}
 };
-
-// Names the companion files after the saved index document.
-class BenchDocument : public CDocument {
-public:
-    explicit BenchDocument(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void SaveIndex(CFileIndex& index, const std::string& path) {
-    BenchDocument doc(path);
-    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::store, &doc);
-    index.Serialize(ar);
-    ar.Close();
-    file.Close();
-}
-
-void LoadIndex(CFileIndex& index, const std::string& path) {
-    BenchDocument doc(path);
-    CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-    CArchive ar(&file, CArchive::load, &doc);
-    index.Serialize(ar);
-}
 
 // The first file record whose file is still there: the one to change.
 std::string SomeIndexedFile(CFileIndex& index) {
@@ -128,36 +87,19 @@ void Print(const char* name, const Phase& phase) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
+    std::string folder, pattern;
+    if (argc > 3 || !ParseFolderArgument(argc, argv, folder, pattern)) {
         std::fprintf(stderr, "usage: %s FOLDER [PATTERN]\n", argv[0]);
         return 2;
     }
+    const Workspace work("tovrin_bench_");
+    const std::string document = (work.Path() / "bench.Tov").string();
     std::error_code error;
-    std::string folder = fs::absolute(argv[1], error).lexically_normal().string();
-    if (folder.empty() || !fs::is_directory(folder)) {
-        std::fprintf(stderr, "%s: not a folder\n", argv[1]);
-        return 2;
-    }
-    if (folder.back() != '/') folder += '/';
-    const std::string pattern = argc > 2 ? argv[2] : "*";
-
-    const fs::path work =
-        fs::temp_directory_path() / ("tovrin_bench_" + std::to_string(std::random_device{}()));
-    fs::create_directories(work / "data");
-    setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
-    setenv("TOVRIN_USER_SETTINGS", (work / "user.reg").c_str(), 1);
-    setenv("TOVRIN_MACHINE_SETTINGS", (work / "machine.reg").c_str(), 1);
-    const std::string document = (work / "bench.Tov").string();
 
     int status = 0;
     {
         CHeadlessApp app(true);
-        app.SetTempDir((work / "tmp").string() + "/");
-        try {
-            app.SetProgramFolder(GetExecutableFolder());
-        } catch (const CFileException& e) {
-            std::fprintf(stderr, "no program folder: %s\n", e.what());
-        }
+        SetUpHost(app, work);
         SilentFrame frame;
         app.SetMainFrame(&frame);
 
@@ -218,6 +160,5 @@ int main(int argc, char** argv) {
         if (!changed.empty()) fs::last_write_time(changed, changedTime, error);
         app.SetMainFrame(nullptr);
     }
-    fs::remove_all(work, error);
     return status;
 }

@@ -1,0 +1,108 @@
+// What the benchmark programs share: the folder and pattern arguments, a
+// private work folder that keeps the user's data and settings out of the run,
+// the headless host's folders, and saving and loading an index document as
+// the document does. Single-threaded; each program's main owns everything.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "base/archive.h"
+#include "base/document.h"
+#include "base/exceptions.h"
+#include "base/file.h"
+#include "host/folders.h"
+#include "host/headlessapp.h"
+#include "index/fileindex.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+inline double Megabytes(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// FOLDER [PATTERN ...]: the folder made absolute and ending in '/', the
+// pattern "*" unless given. False (after a message) when FOLDER is none.
+inline bool ParseFolderArgument(int argc, char** argv, std::string& folder, std::string& pattern) {
+    if (argc < 2) return false;
+    std::error_code error;
+    folder = fs::absolute(argv[1], error).lexically_normal().string();
+    if (folder.empty() || !fs::is_directory(folder)) {
+        std::fprintf(stderr, "%s: not a folder\n", argv[1]);
+        return false;
+    }
+    if (folder.back() != '/') folder += '/';
+    pattern = argc > 2 ? argv[2] : "*";
+    return true;
+}
+
+// A private folder under the system's temporary folder, removed at the end;
+// the user's data and settings point into it while the benchmark runs.
+class Workspace {
+public:
+    explicit Workspace(const std::string& prefix)
+        : m_path(fs::temp_directory_path() / (prefix + std::to_string(std::random_device{}()))) {
+        fs::create_directories(m_path / "data");
+        setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
+        setenv("TOVRIN_USER_SETTINGS", (m_path / "user.reg").c_str(), 1);
+        setenv("TOVRIN_MACHINE_SETTINGS", (m_path / "machine.reg").c_str(), 1);
+    }
+    ~Workspace() {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The host's temporary folder inside the workspace; the program folder is
+// this program's, where the build put the default skip list.
+inline void SetUpHost(CHeadlessApp& app, const Workspace& work) {
+    app.SetTempDir((work.Path() / "tmp").string() + "/");
+    try {
+        app.SetProgramFolder(GetExecutableFolder());
+    } catch (const CFileException& e) {
+        std::fprintf(stderr, "no program folder: %s\n", e.what());
+    }
+}
+
+// Names the companion files after the saved index document.
+class BenchDocument : public CDocument {
+public:
+    explicit BenchDocument(std::string path) : m_path(std::move(path)) {}
+    std::string GetIndexFilePath() const override { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Writes the index part of an index document at path, as the document's save
+// does; the stores move their backing files to the companion names.
+inline void SaveIndex(CFileIndex& index, const std::string& path) {
+    BenchDocument doc(path);
+    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CArchive ar(&file, CArchive::store, &doc);
+    index.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+inline void LoadIndex(CFileIndex& index, const std::string& path) {
+    BenchDocument doc(path);
+    CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
+    CArchive ar(&file, CArchive::load, &doc);
+    index.Serialize(ar);
+}
+
+}  // namespace bench
