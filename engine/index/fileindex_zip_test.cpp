@@ -19,18 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2024-03-05 14:30:00 local time (zip dates have 2 s steps).
-std::time_t MemberTime() {
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = 14;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 class ZipIndexTest : public BuildFixture {
 protected:
     void SetUp() override {
@@ -94,9 +82,9 @@ protected:
 
 TEST_F(ZipIndexTest, MembersHangUnderFolderRecordsOfTheArchive) {
     WriteTestZip(m_root + "x.zip", {
-                                       TestMember("a.txt", "alpha common").Time(MemberTime()),
+                                       TestMember("a.txt", "alpha common").Time(SampleMemberTime()),
                                        TestMember("sub/"),
-                                       TestMember("sub/b.txt", "bravo common").Time(MemberTime()),
+                                       TestMember("sub/b.txt", "bravo common").Time(SampleMemberTime()),
                                        TestMember("sub/notes.doc", "delta"),
                                        TestMember("empty/"),
                                    });
@@ -135,7 +123,7 @@ TEST_F(ZipIndexTest, MembersHangUnderFolderRecordsOfTheArchive) {
         EXPECT_EQ(Header(x + "sub/").GetParent(), volume);
         EXPECT_EQ(Header(x + "sub/").GetSize(), 0u);
         EXPECT_EQ(Header(x + "sub/b.txt").GetParent(), Record(x + "sub/"));
-        EXPECT_EQ(Header(x + "sub/b.txt").GetModified(), MemberTime());
+        EXPECT_EQ(Header(x + "sub/b.txt").GetModified(), SampleMemberTime());
         EXPECT_EQ(Header(x + "sub/b.txt").GetSize(), 12u);
         EXPECT_EQ(Record(m_root + "x.zip"), 0u);
 
@@ -297,7 +285,7 @@ TEST_F(ZipIndexTest, ProblemsOfOneArchiveMakeOneMessage) {
 }
 
 TEST_F(ZipIndexTest, InAnUpdateKnownMembersStayAndChangedOrLostOnesAreRenewed) {
-    const std::time_t old = MemberTime();
+    const std::time_t old = SampleMemberTime();
     const std::string x = m_root + "x.zip";
     WriteTestZip(m_root + "inner.tmp", {TestMember("c.txt", "charlie").Time(old)});
     const std::string inner = ReadBytes(m_root + "inner.tmp");

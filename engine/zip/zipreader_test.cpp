@@ -25,24 +25,12 @@ protected:
     }
 };
 
-// 2024-03-05 14:30:00 local time, even seconds (zip dates have 2 s steps).
-std::time_t SampleTime() {
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 5;
-    tm.tm_hour = 14;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
 TEST_F(ZipReaderTest, ListsNamesSizesDatesAttributesAndEncryption) {
     const std::string archive = m_tree + "x.zip";
     WriteTestZip(archive, {
-                              TestMember("a.txt", "alpha").Time(SampleTime()).Mode(0100444),
+                              TestMember("a.txt", "alpha").Time(SampleMemberTime()).Mode(0100444),
                               TestMember("sub/"),
-                              TestMember("sub\\b.txt", "bravo!").Time(SampleTime()),
+                              TestMember("sub\\b.txt", "bravo!").Time(SampleMemberTime()),
                               TestMember("enc.txt", "secret words").Encrypted("pw"),
                               TestMember("lnk", "/etc/passwd").Mode(0120777),
                               TestMember("sub/.hidden", "h"),
@@ -52,7 +40,7 @@ TEST_F(ZipReaderTest, ListsNamesSizesDatesAttributesAndEncryption) {
 
     EXPECT_EQ(m["a.txt"].name, "a.txt");
     EXPECT_EQ(m["a.txt"].size, 5u);
-    EXPECT_EQ(m["a.txt"].modified, SampleTime());
+    EXPECT_EQ(m["a.txt"].modified, SampleMemberTime());
     EXPECT_EQ(m["a.txt"].attributes, 0x21u);  // archive, read-only
     EXPECT_EQ(m["a.txt"].kind, ZipMemberKind::file);
     EXPECT_FALSE(m["a.txt"].encrypted);

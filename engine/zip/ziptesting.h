@@ -56,6 +56,18 @@ struct TestMember {
     bool stored = false;                    // no compression, so bytes can be patched
 };
 
+// 2024-03-05 14:30:00 local time, even seconds (zip dates have 2 s steps).
+inline std::time_t SampleMemberTime() {
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 14;
+    tm.tm_min = 30;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
 inline void WriteTestZip(const std::string& path, const std::vector<TestMember>& members) {
     int code = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
