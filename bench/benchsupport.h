@@ -13,9 +13,9 @@
 #include <string>
 
 #include "base/archive.h"
-#include "base/document.h"
 #include "base/exceptions.h"
 #include "base/file.h"
+#include "base/pathdocument.h"
 #include "host/folders.h"
 #include "host/headlessapp.h"
 #include "index/fileindex.h"
@@ -78,19 +78,11 @@ inline void SetUpHost(CHeadlessApp& app, const Workspace& work) {
 }
 
 // Names the companion files after the saved index document.
-class BenchDocument : public CDocument {
-public:
-    explicit BenchDocument(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Writes the index part of an index document at path, as the document's save
 // does; the stores move their backing files to the companion names.
 inline void SaveIndex(CFileIndex& index, const std::string& path) {
-    BenchDocument doc(path);
+    CPathDocument doc(path);
     CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
     CArchive ar(&file, CArchive::store, &doc);
     index.Serialize(ar);
@@ -99,7 +91,7 @@ inline void SaveIndex(CFileIndex& index, const std::string& path) {
 }
 
 inline void LoadIndex(CFileIndex& index, const std::string& path) {
-    BenchDocument doc(path);
+    CPathDocument doc(path);
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
     CArchive ar(&file, CArchive::load, &doc);
     index.Serialize(ar);

@@ -79,7 +79,7 @@ protected:
     }
     // An index document with an empty index part and the given document part.
     void WriteDocument(const std::string& path, const std::function<void(CArchive&)>& part) {
-        CTestDocument owner(path);
+        CPathDocument owner(path);
         CFileIndex index;
         CFile file(path, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, &owner);

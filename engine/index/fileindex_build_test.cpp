@@ -111,7 +111,7 @@ TEST_F(IndexBuildTest, SavedIndexGivesTheSameResultsInAnotherProcess) {
     Build();
     const std::string path = (m_base / "idx.Tov").string();
     {
-        CTestDocument doc(path);
+        CPathDocument doc(path);
         CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &doc);
         m_index.Serialize(ar);
@@ -126,7 +126,7 @@ TEST_F(IndexBuildTest, SavedIndexGivesTheSameResultsInAnotherProcess) {
     // A process of its own: nothing but the saved files reaches it.
     const int failed = RunInChildProcesses(1, [&](int) {
         CFileIndex loaded;
-        CTestDocument doc(path);
+        CPathDocument doc(path);
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
         CArchive ar(&file, CArchive::load, &doc);
         loaded.Serialize(ar);

@@ -70,7 +70,7 @@ protected:
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 
     void Save(CFileIndex& index, const std::string& path) {
-        CTestDocument doc(path);
+        CPathDocument doc(path);
         CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &doc);
         index.Serialize(ar);
@@ -81,7 +81,7 @@ protected:
     // Reads file as the index document whose companions are named after
     // docPath (the same file unless a test loads a changed copy).
     void Load(CFileIndex& index, const std::string& file, const std::string& docPath) {
-        CTestDocument doc(docPath);
+        CPathDocument doc(docPath);
         CFile in(file, CFile::modeRead | CFile::shareDenyWrite);
         CArchive ar(&in, CArchive::load, &doc);
         index.Serialize(ar);
@@ -93,7 +93,7 @@ protected:
     void WriteSchema(const std::string& path, DWORD schema, bool withStores) {
         CFileIndex source;
         if (withStores) FillSmallIndex(source);
-        CTestDocument doc(path);
+        CPathDocument doc(path);
         CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &doc);
         ar.WriteDword(schema);

@@ -102,7 +102,7 @@ protected:
     }
 
     void Save() {
-        CTestDocument doc(DocPath());
+        CPathDocument doc(DocPath());
         CFile file(DocPath(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &doc);
         m_index.Serialize(ar);
@@ -111,7 +111,7 @@ protected:
     }
 
     void Load(CFileIndex& index) {
-        CTestDocument doc(DocPath());
+        CPathDocument doc(DocPath());
         CFile in(DocPath(), CFile::modeRead | CFile::shareDenyWrite);
         CArchive ar(&in, CArchive::load, &doc);
         index.Serialize(ar);

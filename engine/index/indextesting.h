@@ -10,21 +10,12 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "base/pathdocument.h"
 #include "index/fileindex.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
 #include "store/textstorage.h"
-
-class CTestDocument : public CDocument {
-public:
-    explicit CTestDocument(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-    void SetPath(std::string path) { m_path = std::move(path); }
-
-private:
-    std::string m_path;
-};
 
 // Fills index with stores and options as a build of a tiny tree would (a
 // build gives the word store 40000 buckets; fewer make a small document).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "base/pathdocument.h"
 #include "host/headlessapp.h"
 #include "os/file.h"
 #include "os/mapping.h"
@@ -19,15 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TestDocument : public CDocument {
-public:
-    explicit TestDocument(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 const std::string kDamaged = "is damaged or incomplete";
 
@@ -66,7 +58,7 @@ protected:
     // Saves the store as the index document `doc`: its header goes to the
     // document file, its bytes to the companion file.
     void Save(CFileMemory& mem, const std::string& doc) {
-        TestDocument document(doc);
+        CPathDocument document(doc);
         CFile file(doc, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &document);
         mem.Serialize(ar);
@@ -75,7 +67,7 @@ protected:
     }
 
     void Load(CFileMemory& mem, const std::string& doc) {
-        TestDocument document(doc);
+        CPathDocument document(doc);
         CFile file(doc, CFile::modeRead | CFile::shareDenyNone);
         CArchive ar(&file, CArchive::load, &document);
         mem.Serialize(ar);
@@ -84,7 +76,7 @@ protected:
     // Writes the header of a document by hand, for values a store never writes.
     void WriteHeader(const std::string& doc, const std::string& ext, DWORD initial, DWORD capacity,
                      DWORD used) {
-        TestDocument document(doc);
+        CPathDocument document(doc);
         CFile file(doc, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
         CArchive ar(&file, CArchive::store, &document);
         ar.WriteDword(1);
@@ -232,7 +224,7 @@ TEST_F(FileMemoryTest, CompanionNames) {
     };
     CFileMemory mem(0xFFFF, 0xFFFFF, "fil");
     for (const auto& c : cases) {
-        TestDocument doc(c.doc);
+        CPathDocument doc(c.doc);
         EXPECT_EQ(mem.GetCompanionPath(&doc), c.companion) << c.doc;
     }
 }

@@ -12,19 +12,10 @@
 #include <vector>
 
 #include "base/archive.h"
-#include "base/document.h"
 #include "base/file.h"
+#include "base/pathdocument.h"
 #include "host/headlessapp.h"
 #include "host/testfolder.h"
-
-class CStoreTestDoc : public CDocument {
-public:
-    explicit CStoreTestDoc(std::string path) : m_path(std::move(path)) {}
-    std::string GetIndexFilePath() const override { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 class StoreTest : public testing::Test {
 protected:
@@ -42,14 +33,14 @@ protected:
 
     // Writes the object's part alone (no class tag) into the index file.
     void Save(CObject& object) {
-        CStoreTestDoc doc(IndexPath());
+        CPathDocument doc(IndexPath());
         CFile file(IndexPath(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, &doc);
         object.Serialize(ar);
         ar.Close();
     }
     void Load(CObject& object) {
-        CStoreTestDoc doc(IndexPath());
+        CPathDocument doc(IndexPath());
         CFile file(IndexPath(), CFile::modeRead);
         CArchive ar(&file, CArchive::load, &doc);
         object.Serialize(ar);

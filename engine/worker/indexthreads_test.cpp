@@ -254,7 +254,7 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
         CFileIndex index;
         index.AddInclude((m_tree + "*").c_str());
         index.Build();
-        CTestDocument owner(DocPath("update" + std::to_string(++n) + ".Tov"));
+        CPathDocument owner(DocPath("update" + std::to_string(++n) + ".Tov"));
         {
             CFile file(owner.GetIndexFilePath(), CFile::modeCreate | CFile::modeWrite);
             CArchive ar(&file, CArchive::store, &owner);
