@@ -8,7 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip)
+# The engine's build and tests; Qt 6 Widgets and D-Bus for the programs; a
+# session bus, its Python client and a virtual display for their tests.
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip
+          qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
+          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -35,6 +39,11 @@ mode="${1:-test}"
 
 build_dir="${TOVRIN_BUILD_DIR:-build}"
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# A compiler cache, when the machine has one, shares objects between checkouts.
+if command -v ccache >/dev/null; then
+    cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
+fi
 if [ "${TOVRIN_SANITIZE:-0}" = "1" ]; then
     build_dir="${TOVRIN_BUILD_DIR:-build-asan}"
     cmake_args+=(-DTOVRIN_SANITIZE=ON)

@@ -27,7 +27,7 @@
 #include "contentslinks.h"
 #include "host/documentlink.h"
 #include "index/fileindex.h"
-#include "logfont.h"
+#include "base/logfont.h"
 #include "query/hitmap.h"
 #include "worker/indexthreads.h"
 

@@ -1,4 +1,4 @@
-#include "logfont.h"
+#include "base/logfont.h"
 
 #include <algorithm>
 #include <cstring>

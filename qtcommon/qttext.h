@@ -1,0 +1,19 @@
+// The text boundary between Qt and the engine: words, phrases, the contents
+// pane's text and passwords are Windows-1252 bytes (through our own table, so
+// no character turns into the '?' wildcard); paths are raw file-system bytes;
+// a byte that is not UTF-8 travels as one of the lone surrogates U+DC80 to
+// U+DCFF, so every name survives a round trip; messages, which may mix both,
+// are UTF-8 where valid, else Windows-1252.
+// Pure functions; any thread.
+#pragma once
+
+#include <QString>
+#include <string>
+
+QString FromCp1252(const std::string& text);
+std::string ToCp1252(const QString& text);
+
+QString FromPath(const std::string& path);
+std::string ToPath(const QString& path);
+
+QString FromMessage(const std::string& text);
