@@ -22,6 +22,7 @@ class CContentsView;
 class CQtSearchPanes;
 class CSearchDriver;
 class CFileListView;
+class CIndexCommands;
 class CMainFrame;
 class CQtTovrinApp;
 class CTovrinDoc;
@@ -108,6 +109,11 @@ private:
     bool m_bShowSearchDialog = true;
     bool m_bStartCompleted = false;
     int m_nExitCode = 0;
+    // The Index menu, the worker's end and the program-wide dialogs.
+    std::unique_ptr<CIndexCommands> m_pIndexCommands;
+
+public:
+    CIndexCommands* IndexCommands() { return m_pIndexCommands.get(); }
 };
 
 // The running application object; null before it exists and after it ends.
