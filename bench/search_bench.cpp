@@ -7,12 +7,14 @@
 // the index open (median and worst). Every figure is printed with the load
 // average it was measured under.
 //   search_bench [--copies N] [--opens K] FOLDER [PATTERN [PHRASE...]]
+//   search_bench [--opens K] --index INDEX [PHRASE...]
 // PATTERN defaults to "*" (every file); without phrases a default list runs
 // (one word, AND, OR, AND NOT, a group, wildcards, a skip word, a quoted
 // phrase). --copies N indexes N copies of FOLDER under different folder names
 // (hard links where the system allows, else copies), to see how the figures
 // grow with the index; --opens K starts K fresh processes per phrase
-// (default 11). The skip list is the one installed beside this program.
+// (default 11); --index times an index saved before (by the program) instead
+// of building one. The skip list is the one installed beside this program.
 // Everything the run makes lies in a private folder under the system's
 // temporary folder, removed at the end. A real corpus: bench/fetch_corpus.sh.
 //   search_bench --open INDEX PHRASE RESULT     one fresh process (internal)
@@ -91,12 +93,17 @@ std::string MakeCopies(const Workspace& work, const std::string& folder, int cop
 struct Options {
     int copies = 1;
     int opens = kDefaultOpens;
-    int first = 1;  // index of FOLDER in argv
+    std::string index;  // a saved index to time instead of a build
+    int first = 1;      // index of FOLDER (or of the first phrase) in argv
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        if (std::strcmp(argv[i], "--index") == 0) {
+            options.index = fs::absolute(argv[i + 1]).string();
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (value < 1) return false;
         if (std::strcmp(argv[i], "--copies") == 0)
@@ -107,20 +114,20 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
     }
     options.first = i;
-    return i < argc;
+    return i < argc || !options.index.empty();
 }
 
 void PrintRow(const std::string& phrase, const std::vector<double>& whole,
-              const std::vector<double>& open, const std::vector<double>& first, double repeated,
-              double worst, std::size_t hits) {
+              const std::vector<double>& cpu, const std::vector<double>& open,
+              const std::vector<double>& first, double repeated, double worst, std::size_t hits) {
     auto range = [](const std::vector<double>& v) {
         char text[48];
         std::snprintf(text, sizeof text, "%6.2f (%.2f-%.2f)", Median(v), Smallest(v), Largest(v));
         return std::string(text);
     };
-    std::printf("%-28s %-22s %-22s %-22s %8.3f %8.3f %6zu\n", ("'" + phrase + "'").c_str(),
-                range(whole).c_str(), range(open).c_str(), range(first).c_str(), repeated, worst,
-                hits);
+    std::printf("%-28s %-22s %6.2f %-22s %-22s %8.3f %8.3f %6zu\n", ("'" + phrase + "'").c_str(),
+                range(whole).c_str(), Median(cpu), range(open).c_str(), range(first).c_str(),
+                repeated, worst, hits);
 }
 
 }  // namespace
@@ -131,17 +138,22 @@ int main(int argc, char** argv) {
 
     Options options;
     std::string folder, pattern;
-    if (!ParseOptions(argc, argv, options) ||
-        !ParseFolderArgument(argc - options.first + 1, argv + options.first - 1, folder,
-                             pattern)) {
-        std::fprintf(stderr, "usage: %s [--copies N] [--opens K] FOLDER [PATTERN [PHRASE...]]\n",
-                     argv[0]);
+    const bool parsed = ParseOptions(argc, argv, options);
+    if (!parsed || (options.index.empty() &&
+                    !ParseFolderArgument(argc - options.first + 1, argv + options.first - 1,
+                                         folder, pattern))) {
+        std::fprintf(stderr,
+                     "usage: %s [--copies N] [--opens K] FOLDER [PATTERN [PHRASE...]]\n"
+                     "       %s [--opens K] --index INDEX [PHRASE...]\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    std::vector<std::string> phrases(argv + std::min(argc, options.first + 2), argv + argc);
+    const int firstPhrase = options.index.empty() ? options.first + 2 : options.first;
+    std::vector<std::string> phrases(argv + std::min(argc, firstPhrase), argv + argc);
     if (phrases.empty()) phrases = kDefaultPhrases;
     const Workspace work("tovrin_search_bench_");
-    const std::string document = (work.Path() / "bench.Tov").string();
+    const std::string document =
+        options.index.empty() ? (work.Path() / "bench.Tov").string() : options.index;
     const std::string result = (work.Path() / "child.txt").string();
     const std::string self = SelfPath();
 
@@ -149,8 +161,9 @@ int main(int argc, char** argv) {
     CHeadlessApp app(true);
     SetUpHost(app, work);
     try {
-        const std::string root = options.copies > 1 ? MakeCopies(work, folder, options.copies) : folder;
-        {
+        if (options.index.empty()) {
+            const std::string root =
+                options.copies > 1 ? MakeCopies(work, folder, options.copies) : folder;
             CFileIndex built;
             built.AddInclude((root + pattern).c_str());
             const auto start = Clock::now();
@@ -161,26 +174,30 @@ int main(int argc, char** argv) {
                         folder.c_str(), pattern.c_str(), options.copies,
                         options.copies == 1 ? "y" : "ies", built.m_nFiles, built.m_nContentFiles,
                         built.m_nWords, Milliseconds(Clock::now() - start) / 1000);
+        } else {
+            std::printf("index: %s\n", document.c_str());
         }
         std::printf("quoted phrases and near operators are evaluated as AND here (the engine's "
                     "query alone, without the text check of the candidates)\n");
         std::printf("times in ms; fresh process: median (smallest-largest) of %d, page cache "
-                    "warm; repeated: %d runs in one process\n",
+                    "warm, cpu its processor time (user and system); repeated: %d runs in one "
+                    "process\n",
                     options.opens, kRuns);
         PrintLoad("before");
-        std::printf("%-28s %-22s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
-                    "open", "first search", "repeated", "worst", "hits");
+        std::printf("%-28s %-22s %6s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
+                    "cpu", "open", "first search", "repeated", "worst", "hits");
 
         CFileIndex index;
         LoadIndex(index, document);
         const CSearchCriteria none;
         for (const std::string& phrase : phrases) {
-            std::vector<double> whole, open, first;
+            std::vector<double> whole, cpu, open, first;
             for (int i = 0; i < options.opens; ++i) {
                 const os::ChildRun run = os::RunAndWait({self, "--open", document, phrase, result});
                 const Figures f = ReadFigures(result);
                 if (run.exitCode != 0 || f.empty()) throw std::runtime_error("a fresh process failed");
                 whole.push_back(run.wallSeconds * 1000);
+                cpu.push_back(run.cpuSeconds * 1000);
                 open.push_back(f.at("open"));
                 first.push_back(f.at("first"));
             }
@@ -194,7 +211,7 @@ int main(int argc, char** argv) {
                 times.push_back(Milliseconds(Clock::now() - t0));
                 hits = map.GetCount();
             }
-            PrintRow(phrase, whole, open, first, Median(times), Largest(times), hits);
+            PrintRow(phrase, whole, cpu, open, first, Median(times), Largest(times), hits);
         }
         PrintLoad("after");
     } catch (const CUserException&) {
