@@ -24,6 +24,8 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
 
     m_heading = new QLabel;
     m_heading->setObjectName("heading");
+    // The media's text is shown as written, never taken for markup.
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
     m_heading->setFont(FontFromLogFont(m_core.HeadingFont()));

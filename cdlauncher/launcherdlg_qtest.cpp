@@ -66,6 +66,7 @@ private slots:
                   "title=Annual Reports 2026\r\nheading=Search every report \xE2\x80\x93 " "fast\r\n"
                   "headingheight=-28\r\nheadingweight=700\r\nheadingitalic=1\r\n"
                   "headingfont=DejaVu Serif\r\n");
+        WriteFile(m_disc + "/markup.ini", "heading=<b>Bold</b> <img src=x>\n");
         CLauncherCore core(m_disc.toStdString());
         QVERIFY(core.LoadIni());
         CLauncherDlg dlg(core);
@@ -82,6 +83,15 @@ private slots:
         QCOMPARE(button.weight(), QFont::Bold);
         QVERIFY(button.italic());
         QVERIFY(dlg.SearchButton()->isDefault());
+
+        // Markup in the settings file is text, not formatting.
+        QVERIFY(QFile::remove(m_disc + "/CDTovrin.ini"));
+        QVERIFY(QFile::rename(m_disc + "/markup.ini", m_disc + "/CDTovrin.ini"));
+        CLauncherCore markup(m_disc.toStdString());
+        QVERIFY(markup.LoadIni());
+        CLauncherDlg shown(markup);
+        QCOMPARE(shown.Heading()->text(), QString("<b>Bold</b> <img src=x>"));
+        QCOMPARE(shown.Heading()->textFormat(), Qt::PlainText);
     }
 
     void withoutASettingsFileEveryDefaultShows() {
