@@ -62,7 +62,7 @@ void CIconFrame::LoadSchedule() {
     const ScheduleRead read = ReadScheduleFile(m_options.schedulePath);
     const bool whole = read.outcome == ScheduleRead::Outcome::ok ||
                        read.outcome == ScheduleRead::Outcome::missing;
-    m_bDamagedFile = read.outcome == ScheduleRead::Outcome::damaged;
+    m_bDamagedFile = !whole;
     m_runner.SetSchedule(read.entries, whole);
     ArmTimer();
     if (!whole) {

@@ -64,6 +64,6 @@ private:
     QTimer m_timer;
     std::unique_ptr<QMenu> m_pMenu;
     QSystemTrayIcon* m_pIcon = nullptr;
-    bool m_bDamagedFile = false;  // keep a copy before the first save
+    bool m_bDamagedFile = false;  // read only in part: keep a copy before the first save
     bool m_bExited = false;
 };

@@ -235,8 +235,8 @@ private slots:
     }
 
     void failedSaveIsToldAndTheScheduleRunsFromMemory() {
-        QDir().mkpath(QString::fromStdString(m_f->SchedulePath()));  // a folder in its place
         auto frame = MakeFrame();
+        QDir().mkpath(QString::fromStdString(m_f->SchedulePath()));  // a folder in its place
         frame->TakeSchedule({Daily(m_f->Path("a.Tov"), false)});
         QCOMPARE(m_f->m_messages.size(), 1);
         QVERIFY(m_f->m_messages[0].startsWith(
