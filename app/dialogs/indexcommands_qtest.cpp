@@ -211,6 +211,8 @@ private slots:
             m_f->Stop();
             m_f->Start();
             CountSearches();
+            // An interactive open searches; without the dialog it needs no user.
+            m_f->m_app->SetPendingSearch("", false);
             QVERIFY(m_f->m_app->OpenDocumentFile(path));
             m_f->m_host->SetCommandLineMode(true);
             // No temporary files can be made: the run fails.
