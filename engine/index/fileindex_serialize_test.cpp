@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -366,10 +367,10 @@ TEST_F(IndexSerializeTest, CompanionChangedAfterTheSaveIsReported) {
     }
 }
 
-TEST_F(IndexSerializeTest, CompanionTimesATickAheadOfTheClockAreTheSavesOwn) {
-    // A file's time may run up to a second ahead of the clock the save reads;
-    // more than that is a change.
-    for (const int ahead : {1, 5}) {
+TEST_F(IndexSerializeTest, CompanionTimesAreComparedToTheNanosecond) {
+    // The companions' own times, even ones ahead of the clock, are the save's;
+    // any change after it is newer, also within the same second.
+    for (const int ahead : {0, 5}) {
         SCOPED_TRACE(ahead);
         CFileIndex saved;
         FillSmallIndex(saved);
@@ -377,7 +378,13 @@ TEST_F(IndexSerializeTest, CompanionTimesATickAheadOfTheClockAreTheSavesOwn) {
                                           &saved.m_pLinks->GetMemory()})
             CFile::SetModifiedTime(memory->GetFileName(), std::time(nullptr) + ahead);
         Save(saved, m_path);
-        EXPECT_EQ(saved.CompanionFilesModified(), ahead > 1);
+        EXPECT_FALSE(saved.CompanionFilesModified());
+        const std::string wor = saved.m_pWords->GetMemory().GetFileName();
+        const auto time = fs::last_write_time(wor);
+        fs::last_write_time(wor, time + std::chrono::nanoseconds(1));
+        EXPECT_TRUE(saved.CompanionFilesModified());
+        fs::last_write_time(wor, time);
+        EXPECT_FALSE(saved.CompanionFilesModified());
         saved.ResetIndex();
     }
 }
