@@ -106,6 +106,9 @@ private:
 }  // namespace
 
 void CFileIndex::Update() {
+    // A store file cut short by another program is refused before anything
+    // reads it, a build included.
+    CheckStoreFiles();
     if (!m_pFiles || !m_pWords || !m_pLinks || m_tLastBuild == kOptionsChanged ||
         m_tLastBuild == kNeverBuilt || CompanionFilesModified()) {
         BuildInsteadOfUpdate();
@@ -113,7 +116,6 @@ void CFileIndex::Update() {
     }
     // Files that change while the update runs must look newer to the next one.
     const std::time_t started = std::time(nullptr);
-    CheckStoreFiles();
     // Archive members and the postings stream go there; a process that has
     // not built yet may not have it.
     CreateZipTempFolder();

@@ -386,6 +386,49 @@ TEST_F(IndexUpdateTest, OfTwoUpdatesStartedTogetherOneRunsAndTheOtherIsRefused) 
     EXPECT_EQ(ReadBytes(ran), "x") << "exactly one update ran";
 }
 
+TEST_F(IndexUpdateTest, ACompanionTruncatedByAnotherProgramIsRefusedWithoutASignal) {
+    WriteTree();
+    BuildAndSave();
+    m_index.ResetIndex();
+    for (const char* ext : {"wor", "fil", "off"}) {
+        SCOPED_TRACE(ext);
+        CFileIndex index;
+        Load(index);
+        const std::string good = ReadBytes(Companion(ext));
+        fs::resize_file(Companion(ext), 0);
+        const std::string damaged = "The memory file " + Companion(ext) +
+                                    " is damaged or incomplete: it is shorter than the index "
+                                    "says.\nPlease rebuild the index.";
+        for (const bool update : {false, true}) {
+            m_app.ClearMessages();
+            CSearchCriteria criteria;
+            CHitMap map(CHitMap::kDefaultBuckets);
+            if (update)
+                EXPECT_THROW(index.Update(), CUserException);
+            else
+                EXPECT_THROW(index.Search("alpha", criteria, map), CUserException);
+            EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{damaged});
+        }
+        // Put back, it loads and searches again.
+        std::ofstream(Companion(ext), std::ios::binary | std::ios::trunc) << good;
+        CFileIndex again;
+        Load(again);
+        EXPECT_EQ(Found(again, "alpha"), "docs/a.txt");
+    }
+}
+
+TEST_F(IndexUpdateTest, AnUpdateCreatesTheTemporaryFolderWhenItIsMissing) {
+    WriteTree();
+    BuildAndSave();
+    Write("docs/new.txt", "fresh");
+    CFileIndex index;
+    Load(index);
+    fs::remove_all(m_app.GetTempDir());
+    index.Update();
+    EXPECT_TRUE(fs::is_directory(m_app.GetTempDir()));
+    EXPECT_EQ(Found(index, "fresh"), "docs/new.txt");
+}
+
 TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdateBuilds) {
     struct Case {
         const char* name;

@@ -297,7 +297,9 @@ bool CFileMemory::ReopenReadOnly() {
 }
 
 bool CFileMemory::FileCoversUsedPart() const {
-    if (!m_bOpen || m_nUsed == 0) return true;
+    if (m_nUsed == 0) return true;
+    // A store that lost its file (or was refused already) holds nothing.
+    if (!m_bOpen) return false;
     std::uint64_t length = 0;
     try {
         length = m_file.GetLength();
@@ -309,9 +311,10 @@ bool CFileMemory::FileCoversUsedPart() const {
 
 void CFileMemory::RequireFileCoversUsedPart() {
     if (FileCoversUsedPart()) return;
-    const std::string path = m_strFile;
-    Close();
-    Tell(DamagedText(path));
+    // The sizes stay, so that the store can neither grow into a fresh file
+    // nor be reopened for writing: only a build mends it.
+    CloseFileAndMapping();
+    Tell(DamagedText(m_strFile));
 }
 
 std::string CFileMemory::GetCompanionPath(CDocument* doc) const {

@@ -55,10 +55,11 @@ public:
     // Back to the read-only view; false (no view) when that fails.
     bool ReopenReadOnly();
     // Whether the open file still holds the used part (another program may
-    // have truncated it). Without a file there is nothing to hold.
+    // have truncated it); false for a store with a used part and no file.
     bool FileCoversUsedPart() const;
-    // When it does not: tells the user, empties the store (no view is left to
-    // fault on) and throws CUserException.
+    // When it does not: tells the user, drops the view (nothing is left to
+    // fault on; the sizes stay, so the store cannot grow or be reopened for
+    // writing) and throws CUserException.
     void RequireFileCoversUsedPart();
     // The document's path with the file name's extension replaced by the
     // store's, or "." and the extension appended when the file name has none.
