@@ -113,6 +113,8 @@ public:
     // sent to the windows meanwhile); nothing when none was started.
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_bWorkerRunning.load(); }
+    // How the last worker ended; read once WaitForWorker has returned.
+    WorkerOutcome GetWorkerOutcome() const { return m_workerOutcome.load(); }
 
     // ---- Fields ----
     CFileIndex m_index;
@@ -147,4 +149,5 @@ private:
     const CSearchCriteria* m_pCriteria = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
+    std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
 };

@@ -22,6 +22,9 @@ struct FileOpenOptions {
     FileLock lock = FileLock::none;
     bool create = false;    // create when missing
     bool truncate = false;  // empty the file once the lock is held
+    // Create a new file or fail with EEXIST when the name is taken, by a
+    // symbolic link too (never followed): two creators never share a file.
+    bool createNew = false;
 };
 
 struct FileInfo {
@@ -84,5 +87,8 @@ void FailCopyFileData(int err, int skip = 0);
 // killed program ends the process from it. Null clears it.
 using RenameHook = void (*)(const std::string& from, const std::string& to, bool done);
 void SetRenameHook(RenameHook hook);
+// Test hook: the next WriteFile (in any thread) fails with err without
+// writing; 0 clears a pending failure. One-shot.
+void FailNextWriteFile(int err);
 
 }  // namespace os

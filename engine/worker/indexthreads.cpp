@@ -39,15 +39,21 @@ std::string ClosingText(unsigned countsId, unsigned timeId, const CFileIndex& in
     return counts + FormatTimeSpan(LoadAppString(timeId), static_cast<long long>(Now() - start));
 }
 
-// The failure message of a run; shown in command-line mode too.
-void ReportFailure(std::exception_ptr error) {
+// The failure message of a run, shown in command-line mode too; returns how
+// the run ended. The stop flag is still set when a stop ended it.
+WorkerOutcome ReportFailure(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         AppMessageBoxId(kOutOfMemory);
+    } catch (const CUserException&) {
+        const bool stopped = GetTovrinApp()->IsStopRequested();
+        AppMessageBoxId(kAborted);
+        return stopped ? WorkerOutcome::kStopped : WorkerOutcome::kFailed;
     } catch (...) {
         AppMessageBoxId(kAborted);
     }
+    return WorkerOutcome::kFailed;
 }
 
 void MarkModified(CDocumentLink* doc, bool modified) {
@@ -101,6 +107,7 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     CTovrinApp* app = GetTovrinApp();
     StartRun(app);
     MarkModified(pDoc, false);
+    WorkerOutcome outcome = WorkerOutcome::kSucceeded;
     try {
         const std::time_t start = Now();
         pIndex->Build();
@@ -112,13 +119,11 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
         }
     } catch (...) {
         MarkModified(pDoc, false);
-        ReportFailure(std::current_exception());
+        outcome = ReportFailure(std::current_exception());
     }
-    // A build always hands its end back: in command-line mode the handler
-    // saves and ends the program even after a failure.
     PostToFrame(ID_BUILD_FINISHED);
     EndRun(app);
-    return 0;
+    return static_cast<unsigned>(outcome);
 }
 
 unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
@@ -126,31 +131,34 @@ unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     StartRun(app);
     // The update changes the companion files in place from its start.
     MarkModified(pDoc, true);
+    WorkerOutcome outcome = WorkerOutcome::kSucceeded;
     try {
         const std::time_t start = Now();
         pIndex->Update();
         if (!app->IsCommandLineMode())
             AppMessageBox(ClosingText(kUpdateCounts, kUpdateTime, *pIndex, start), MB_OK);
-        PostToFrame(ID_UPDATE_FINISHED);
     } catch (...) {
-        // Nothing is posted: in command-line mode the program stays open
-        // rather than save a failed update.
         MarkModified(pDoc, false);
-        ReportFailure(std::current_exception());
+        outcome = ReportFailure(std::current_exception());
     }
+    // A failed update must not be saved, but its end is still handled: the
+    // window title comes back, and a command-line run ends with a failure
+    // instead of staying open with the index locked.
+    PostToFrame(outcome == WorkerOutcome::kSucceeded ? ID_UPDATE_FINISHED : ID_BUILD_FINISHED);
     EndRun(app);
-    return 0;
+    return static_cast<unsigned>(outcome);
 }
 
 std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentLink* doc,
-                             std::atomic<bool>* running) {
+                             std::atomic<bool>* running, std::atomic<WorkerOutcome>* outcome) {
     CTovrinApp* app = GetTovrinApp();
     if (!app->TryClaimBusy()) return {};
     if (running) running->store(true);
     try {
-        return std::thread([proc, &index, doc, running] {
+        return std::thread([proc, &index, doc, running, outcome] {
             os::LowerCurrentThreadPriority();
-            proc(&index, doc);
+            const unsigned result = proc(&index, doc);
+            if (outcome) outcome->store(static_cast<WorkerOutcome>(result));
             if (running) running->store(false);
         });
     } catch (const std::system_error&) {
