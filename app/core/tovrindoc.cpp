@@ -162,9 +162,9 @@ void CTovrinDoc::RemoveFile(DWORD record) {
     SetModifiedFlag(true);
 }
 
-void CTovrinDoc::CreateWordCountFile(const std::string& file) {
+void CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
     try {
-        m_index.CreateWordCountFile(file, 0.0);
+        m_index.CreateWordCountFile(file, percent);
     } catch (const CFileException&) {
         AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
     } catch (const CArchiveException&) {

@@ -99,9 +99,10 @@ public:
     // Marks the file record deleted and the document modified.
     void RemoveFile(DWORD record);
     DWORD FindFile(const std::string& path) const { return m_index.FindFile(path.c_str()); }
-    // The word-count file of option "-c" (every word); a file that cannot be
-    // written is told to the user.
-    void CreateWordCountFile(const std::string& file);
+    // The word-count file: the words in more than percent of the files (the
+    // option "-c": every word); a file that cannot be written is told to
+    // the user.
+    void CreateWordCountFile(const std::string& file, double percent = 0.0);
     bool HasIndexLock() const { return m_pLockFile != nullptr; }
 
     // ---- Workers ----

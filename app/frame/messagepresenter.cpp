@@ -1,11 +1,10 @@
 #include "frame/messagepresenter.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <cstdio>
 
+#include "dialogs/checkpassworddlg.h"
 #include "host/headlessapp.h"
 #include "host/tovrinapp.h"
 #include "qttext.h"
@@ -51,13 +50,7 @@ int CQtMessagePresenter::ShowMessageBox(const std::string& text, unsigned type, 
 }
 
 bool CQtMessagePresenter::AskPassword(const std::string& message, std::string& password) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(ActiveParent(), QStringLiteral("Password"),
-                                               FromMessage(message), QLineEdit::Password,
-                                               QString(), &ok);
-    if (!ok) return false;
-    password = ToCp1252(text);
-    return true;
+    return AskPasswordWithDialog(ActiveParent(), message, password);
 }
 
 int CStderrMessagePresenter::ShowMessageBox(const std::string& text, unsigned type, unsigned) {

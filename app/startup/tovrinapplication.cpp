@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "contents/contentsview.h"
+#include "dialogs/indexcommands.h"
 #include "core/commandids.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -100,6 +101,7 @@ void CTovrinApplication::CreateMainWindow() {
     m_pFrame->RestoreListHeight();
     RegisterCommands();
     UpdateTitleAndRecent();
+    m_pIndexCommands = std::make_unique<CIndexCommands>(*this);
 }
 
 void CTovrinApplication::RegisterCommands() {

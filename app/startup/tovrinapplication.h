@@ -20,6 +20,7 @@
 
 class CContentsView;
 class CFileListView;
+class CIndexCommands;
 class CMainFrame;
 class CQtTovrinApp;
 class CTovrinDoc;
@@ -96,6 +97,11 @@ private:
     bool m_bShowSearchDialog = true;
     bool m_bStartCompleted = false;
     int m_nExitCode = 0;
+    // The Index menu, the worker's end and the program-wide dialogs.
+    std::unique_ptr<CIndexCommands> m_pIndexCommands;
+
+public:
+    CIndexCommands* IndexCommands() { return m_pIndexCommands.get(); }
 };
 
 // The running application object; null before it exists and after it ends.

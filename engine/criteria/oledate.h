@@ -28,6 +28,13 @@ std::int64_t OleDateSeconds(DATE date);
 // The same seconds scale for the local wall-clock time of a moment given as
 // seconds since 1970 (UTC). False when it has no local time.
 bool LocalOleSeconds(std::int64_t unixSeconds, std::int64_t& oleSeconds);
+// The way back: the moment (seconds since 1970) at which the local wall clock
+// shows the given seconds of the OLE scale (os::SecondsFromLocalTime decides
+// the nights the clocks change). False outside the valid range.
+bool MomentOfLocalOleSeconds(std::int64_t oleSeconds, std::int64_t& unixSeconds);
+// The OLE date of a count of seconds on the same scale (exact for whole
+// seconds within the valid range; clamped to it).
+DATE OleDateFromSeconds(std::int64_t oleSeconds);
 
 // Parses a date, a date and a time, or a time alone (on day 0):
 //   ISO 8601   2024-03-01, 2024-03-01T10:30, 2024-03-01 10:30:15,
