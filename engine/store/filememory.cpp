@@ -390,7 +390,11 @@ void CFileMemory::StageForCommit(CArchive& ar) {
         throw CFileException(CFileException::CauseFromErrno(err), err, what);
     };
     std::string staged;
-    if (m_nCapacity == 0 || !m_bOpen) {
+    if (m_nCapacity != 0 && !m_bOpen) {
+        // A store that lost its file: its companion, if it is the same,
+        // stays as it is; there is nothing to copy under a new name.
+        if (!samePath) fail(ENOENT, m_strFile);
+    } else if (m_nCapacity == 0) {
         // Nothing allocated: the companion is an empty file.
         CFile empty;
         int err = 0;
