@@ -18,6 +18,7 @@
 // Everything the run makes lies in a private folder under the system's
 // temporary folder, removed at the end. A real corpus: bench/fetch_corpus.sh.
 //   search_bench --open INDEX PHRASE RESULT     one fresh process (internal)
+//   search_bench --nothing                      the cost of a process alone
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -135,6 +136,8 @@ void PrintRow(const std::string& phrase, const std::vector<double>& whole,
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
         return OpenAndSearchOnce(argv[2], argv[3], argv[4]);
+    // What starting and ending this program costs on this machine now.
+    if (argc == 2 && std::strcmp(argv[1], "--nothing") == 0) return 0;
 
     Options options;
     std::string folder, pattern;
@@ -184,6 +187,17 @@ int main(int argc, char** argv) {
                     "process\n",
                     options.opens, kRuns);
         PrintLoad("before");
+        {
+            std::vector<double> whole, cpu;
+            for (int i = 0; i < options.opens; ++i) {
+                const os::ChildRun run = os::RunAndWait({self, "--nothing"});
+                whole.push_back(run.wallSeconds * 1000);
+                cpu.push_back(run.cpuSeconds * 1000);
+            }
+            std::printf("a fresh process of this program that does nothing: %.2f (%.2f-%.2f), "
+                        "cpu %.2f\n",
+                        Median(whole), Smallest(whole), Largest(whole), Median(cpu));
+        }
         std::printf("%-28s %-22s %6s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
                     "cpu", "open", "first search", "repeated", "worst", "hits");
 
