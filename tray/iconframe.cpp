@@ -135,8 +135,18 @@ void CIconFrame::OnRunMainSecondCopy() {
 }
 
 void CIconFrame::OnSchedule() {
+    // The menu stays usable while the dialog is open: a second Schedule shows
+    // the open dialog rather than a second one whose OK would overwrite it.
+    if (m_pScheduleDialog) {
+        m_pScheduleDialog->raise();
+        m_pScheduleDialog->activateWindow();
+        return;
+    }
     CScheduleListDlg dialog(m_runner.Schedule(), m_options.clock);
-    if (dialog.exec() == QDialog::Accepted) TakeSchedule(dialog.Schedule());
+    m_pScheduleDialog = &dialog;
+    const int result = dialog.exec();
+    m_pScheduleDialog = nullptr;
+    if (result == QDialog::Accepted && !m_bExited) TakeSchedule(dialog.Schedule());
 }
 
 void CIconFrame::OnExit() {

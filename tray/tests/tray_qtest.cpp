@@ -239,6 +239,26 @@ private slots:
         QVERIFY(frame->ScheduleTimer().isActive());
     }
 
+    void scheduleOpensOneDialogAtATime() {
+        auto second = std::make_shared<bool>(false);
+        auto frame = MakeFrame();
+        WhenModal<CScheduleListDlg>([&frame, second](CScheduleListDlg* first) {
+            // Should a second dialog open after all, it is noted and closed.
+            QTimer::singleShot(0, [first, second] {
+                auto* other = qobject_cast<CScheduleListDlg*>(QApplication::activeModalWidget());
+                if (other && other != first) {
+                    *second = true;
+                    other->reject();
+                }
+            });
+            frame->OnSchedule();
+            first->reject();
+        });
+        frame->OnSchedule();
+        QTest::qWait(50);
+        QVERIFY(!*second);
+    }
+
     void failedSaveIsToldAndTheScheduleRunsFromMemory() {
         auto frame = MakeFrame();
         QDir().mkpath(QString::fromStdString(m_f->SchedulePath()));  // a folder in its place
