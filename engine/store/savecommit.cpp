@@ -295,8 +295,11 @@ void RecoverIndexFiles(const std::string& documentPath, const std::string& tempF
     std::vector<std::string> owners{NameOf(documentPath)};
     for (const char* ext : kStoreExtensions) owners.push_back(NameOf(stem) + "." + ext);
     RemoveLeftovers(FolderOf(documentPath), owners, false);
-    if (!tempFolder.empty()) {
-        std::vector<std::string> temps(std::begin(kTempExtensions), std::end(kTempExtensions));
-        RemoveLeftovers(tempFolder, temps, true);
-    }
+    RemoveTemporaryLeftovers(tempFolder);
+}
+
+void RemoveTemporaryLeftovers(const std::string& tempFolder) {
+    if (tempFolder.empty()) return;
+    std::vector<std::string> temps(std::begin(kTempExtensions), std::end(kTempExtensions));
+    RemoveLeftovers(tempFolder, temps, true);
 }

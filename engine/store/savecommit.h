@@ -77,3 +77,7 @@ bool TakeWriterLock(const std::string& path, CLockFile& lock, int& err);
 // (no lock held): staged and copied companions and ".Tov" siblings in the
 // index's folder, temporary store files in tempFolder (when not empty).
 void RecoverIndexFiles(const std::string& documentPath, const std::string& tempFolder);
+
+// Removes the temporary store files (`<ext>XXXX.TMP`) in tempFolder whose
+// owner is gone, as RecoverIndexFiles does; for a program's start.
+void RemoveTemporaryLeftovers(const std::string& tempFolder);
