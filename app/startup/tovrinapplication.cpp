@@ -6,6 +6,7 @@
 #include "dialogs/indexcommands.h"
 #include "fileactions/filecommands.h"
 #include "core/commandids.h"
+#include "core/preferences.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
 #include "host/folders.h"
@@ -20,6 +21,7 @@
 #include "base/exceptions.h"
 #include "host/tovrinapp.h"
 #include "os/xdg.h"
+#include "store/savecommit.h"
 #include "tovrindoc.h"
 
 namespace {
@@ -76,7 +78,10 @@ void CTovrinApplication::SetFilePrompter(std::unique_ptr<CFilePrompter> prompter
 
 void CTovrinApplication::InitSettings() {
     try {
-        m_host.SetTempDir(GetPrivateTempFolder());
+        // The folder chosen in Preferences holds our private sub-folder.
+        m_host.SetTempDir(TempFolderFromSettings());
+        // Store files of runs that were killed would otherwise stay for ever.
+        RemoveTemporaryLeftovers(m_host.GetTempDir());
     } catch (const CFileException&) {
         // Archive members cannot be shown; everything else still works.
     }
