@@ -113,6 +113,14 @@ public:
     // sent to the windows meanwhile); nothing when none was started.
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_bWorkerRunning.load(); }
+    // How the last worker ended; meaningful once it is no longer running.
+    IndexRunOutcome GetWorkerOutcome() const { return m_workerOutcome.load(); }
+
+    // Counts the changes that invalidate record offsets held outside the
+    // document (opening, a new or emptied index, a build, an update, a
+    // removed file): whoever keeps offsets notes the count and drops them
+    // once it moved.
+    unsigned long long GetIndexGeneration() const { return m_nIndexGeneration; }
 
     // ---- Fields ----
     CFileIndex m_index;
@@ -147,4 +155,6 @@ private:
     const CSearchCriteria* m_pCriteria = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
+    std::atomic<IndexRunOutcome> m_workerOutcome{IndexRunOutcome::kSucceeded};
+    unsigned long long m_nIndexGeneration = 0;
 };

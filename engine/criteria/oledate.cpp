@@ -300,6 +300,26 @@ bool LocalOleSeconds(std::int64_t unixSeconds, std::int64_t& oleSeconds) {
     return true;
 }
 
+DATE OleDateFromSeconds(std::int64_t oleSeconds) {
+    // The day rounds down and the time of day is never negative, also before
+    // day 0, where the fraction still counts forwards.
+    std::int64_t days = oleSeconds / kSecondsPerDay;
+    std::int64_t rest = oleSeconds % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
+    const double fraction = static_cast<double>(rest) / kSecondsPerDay;
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+}
+
+bool LocalOleDate(std::int64_t unixSeconds, DATE& date) {
+    std::int64_t seconds = 0;
+    if (!LocalOleSeconds(unixSeconds, seconds)) return false;
+    date = OleDateFromSeconds(seconds);
+    return true;
+}
+
 bool ParseDateTime(const std::string& text, os::DateOrder order, const os::LocalTime& today,
                    DATE& date) {
     std::size_t first = text.find_first_not_of(" \t");

@@ -28,6 +28,10 @@ std::int64_t OleDateSeconds(DATE date);
 // The same seconds scale for the local wall-clock time of a moment given as
 // seconds since 1970 (UTC). False when it has no local time.
 bool LocalOleSeconds(std::int64_t unixSeconds, std::int64_t& oleSeconds);
+// The OLE date of seconds on that scale (the inverse of OleDateSeconds).
+DATE OleDateFromSeconds(std::int64_t oleSeconds);
+// The OLE date of a moment's local wall-clock time; false when it has none.
+bool LocalOleDate(std::int64_t unixSeconds, DATE& date);
 
 // Parses a date, a date and a time, or a time alone (on day 0):
 //   ISO 8601   2024-03-01, 2024-03-01T10:30, 2024-03-01 10:30:15,

@@ -39,15 +39,20 @@ std::string ClosingText(unsigned countsId, unsigned timeId, const CFileIndex& in
     return counts + FormatTimeSpan(LoadAppString(timeId), static_cast<long long>(Now() - start));
 }
 
-// The failure message of a run; shown in command-line mode too.
-void ReportFailure(std::exception_ptr error) {
+// The failure message of a run; shown in command-line mode too. A quiet
+// user exception while the stop flag is up is the user's stop.
+unsigned ReportFailure(std::exception_ptr error, bool stopRequested) {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         AppMessageBoxId(kOutOfMemory);
+    } catch (const CUserException&) {
+        AppMessageBoxId(kAborted);
+        if (stopRequested) return static_cast<unsigned>(IndexRunOutcome::kStopped);
     } catch (...) {
         AppMessageBoxId(kAborted);
     }
+    return static_cast<unsigned>(IndexRunOutcome::kFailed);
 }
 
 void MarkModified(CDocumentLink* doc, bool modified) {
@@ -101,6 +106,7 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     CTovrinApp* app = GetTovrinApp();
     StartRun(app);
     MarkModified(pDoc, false);
+    unsigned outcome = static_cast<unsigned>(IndexRunOutcome::kSucceeded);
     try {
         const std::time_t start = Now();
         pIndex->Build();
@@ -112,13 +118,13 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
         }
     } catch (...) {
         MarkModified(pDoc, false);
-        ReportFailure(std::current_exception());
+        outcome = ReportFailure(std::current_exception(), app->IsStopRequested());
     }
     // A build always hands its end back: in command-line mode the handler
     // saves and ends the program even after a failure.
     PostToFrame(ID_BUILD_FINISHED);
     EndRun(app);
-    return 0;
+    return outcome;
 }
 
 unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
@@ -126,6 +132,7 @@ unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     StartRun(app);
     // The update changes the companion files in place from its start.
     MarkModified(pDoc, true);
+    unsigned outcome = static_cast<unsigned>(IndexRunOutcome::kSucceeded);
     try {
         const std::time_t start = Now();
         pIndex->Update();
@@ -136,21 +143,23 @@ unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
         // Nothing is posted: in command-line mode the program stays open
         // rather than save a failed update.
         MarkModified(pDoc, false);
-        ReportFailure(std::current_exception());
+        outcome = ReportFailure(std::current_exception(), app->IsStopRequested());
     }
     EndRun(app);
-    return 0;
+    return outcome;
 }
 
 std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentLink* doc,
-                             std::atomic<bool>* running) {
+                             std::atomic<bool>* running,
+                             std::atomic<IndexRunOutcome>* outcome) {
     CTovrinApp* app = GetTovrinApp();
     if (!app->TryClaimBusy()) return {};
     if (running) running->store(true);
     try {
-        return std::thread([proc, &index, doc, running] {
+        return std::thread([proc, &index, doc, running, outcome] {
             os::LowerCurrentThreadPriority();
-            proc(&index, doc);
+            const unsigned result = proc(&index, doc);
+            if (outcome) outcome->store(static_cast<IndexRunOutcome>(result));
             if (running) running->store(false);
         });
     } catch (const std::system_error&) {

@@ -146,7 +146,11 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
         InterferingFrame frame(c.how);
         m_app.SetMainFrame(c.frame ? &frame : nullptr);
 
-        EXPECT_EQ(BuildIndexThreadProc(&m_index, &m_doc), 0u);
+        // What an exit status or an automation caller is told.
+        const IndexRunOutcome outcome = c.modified ? IndexRunOutcome::kSucceeded
+                                        : c.how == Interfere::stop ? IndexRunOutcome::kStopped
+                                                                   : IndexRunOutcome::kFailed;
+        EXPECT_EQ(BuildIndexThreadProc(&m_index, &m_doc), static_cast<unsigned>(outcome));
 
         EXPECT_EQ(m_doc.IsModified(), c.modified);
         if (c.modified) {
@@ -194,14 +198,15 @@ TEST_F(IndexThreadsTest, StartRefusedWhileBusyAndRunsOnItsOwnThread) {
         ++s_runs;
         s_release->get_future().wait();
         GetTovrinApp()->SetBusy(false);
-        return 0;
+        return static_cast<unsigned>(IndexRunOutcome::kStopped);
     };
     std::promise<void> release;
     s_release = &release;
     s_runs = 0;
     std::atomic<bool> running{false};
+    std::atomic<IndexRunOutcome> outcome{IndexRunOutcome::kSucceeded};
 
-    std::thread first = StartIndexWorker(proc, m_index, &m_doc, &running);
+    std::thread first = StartIndexWorker(proc, m_index, &m_doc, &running, &outcome);
     ASSERT_TRUE(first.joinable());
     EXPECT_TRUE(m_app.IsBusy()) << "busy from the start request on";
     EXPECT_TRUE(running.load());
@@ -210,6 +215,7 @@ TEST_F(IndexThreadsTest, StartRefusedWhileBusyAndRunsOnItsOwnThread) {
     release.set_value();
     first.join();
     EXPECT_FALSE(running.load());
+    EXPECT_EQ(outcome.load(), IndexRunOutcome::kStopped) << "the procedure's result is kept";
     EXPECT_EQ(s_runs.load(), 1);
     EXPECT_FALSE(m_app.IsBusy());
 
@@ -268,7 +274,10 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
         InterferingFrame frame(c.how);
         m_app.SetMainFrame(c.frame ? &frame : nullptr);
 
-        EXPECT_EQ(UpdateIndexThreadProc(&index, &m_doc), 0u);
+        const IndexRunOutcome outcome = c.modified ? IndexRunOutcome::kSucceeded
+                                        : c.how == Interfere::stop ? IndexRunOutcome::kStopped
+                                                                   : IndexRunOutcome::kFailed;
+        EXPECT_EQ(UpdateIndexThreadProc(&index, &m_doc), static_cast<unsigned>(outcome));
 
         EXPECT_EQ(m_doc.IsModified(), c.modified);
         EXPECT_FALSE(m_app.IsBusy());
