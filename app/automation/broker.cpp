@@ -99,6 +99,11 @@ void CAutomationBroker::RegisterServer(const QString& token) {
 }
 
 void CAutomationBroker::OnTick() {
+    // A bus that went away takes the broker with it.
+    if (!m_bus.isConnected()) {
+        QCoreApplication::quit();
+        return;
+    }
     const qint64 now = Now();
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (now < it->second.deadline) {

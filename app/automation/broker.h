@@ -6,7 +6,8 @@
 // the call is answered once that process has registered with the token, or
 // with Error.ServerStartFailed after 20 s. A registration counts only from
 // the process the broker started (its process id is checked) and only once.
-// The broker ends by itself when nothing has been pending for a while.
+// The broker ends by itself when nothing has been pending for a while, and
+// when its bus goes away.
 // User-interface thread only.
 #pragma once
 
