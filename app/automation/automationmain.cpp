@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QMetaType>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,7 @@ int RunAutomation(int argc, char** argv) {
     // The adaptors' slots name this type; QtDBus finds a slot by its
     // parameter types' names, which resolve only once a type is registered.
     qRegisterMetaType<QDBusObjectPath>();
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     if (token.empty()) return RunBroker();
     const unsigned idleSeconds = static_cast<unsigned>(std::strtoul(idle.c_str(), nullptr, 10));

@@ -115,7 +115,7 @@ void CFileIndexObject::OnWaitTick() {
     if (!doc.IsWorkerRunning()) {
         doc.WaitForWorker();
         m_server.App().SetQuiet(false);
-        AnswerWaitingCall(doc.GetWorkerOutcome() == IndexRunOutcome::kSucceeded);
+        AnswerWaitingCall(doc.GetWorkerOutcome() == WorkerOutcome::kSucceeded);
         return;
     }
     // A wait that times out leaves quiet mode on until the next quiet member.

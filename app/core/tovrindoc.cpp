@@ -165,9 +165,9 @@ void CTovrinDoc::RemoveFile(DWORD record) {
     SetModifiedFlag(true);
 }
 
-void CTovrinDoc::CreateWordCountFile(const std::string& file) {
+void CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
     try {
-        m_index.CreateWordCountFile(file, 0.0);
+        m_index.CreateWordCountFile(file, percent);
     } catch (const CFileException&) {
         AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
     } catch (const CArchiveException&) {
@@ -187,6 +187,7 @@ bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     if (m_worker.joinable()) WaitForWorker();
     m_results.RemoveAll();
     ++m_nIndexGeneration;
+    m_workerOutcome.store(WorkerOutcome::kSucceeded);
     m_worker = StartIndexWorker(proc, m_index, this, &m_bWorkerRunning, &m_workerOutcome);
     return m_worker.joinable();
 }

@@ -99,9 +99,10 @@ public:
     // Marks the file record deleted and the document modified.
     void RemoveFile(DWORD record);
     DWORD FindFile(const std::string& path) const { return m_index.FindFile(path.c_str()); }
-    // The word-count file of option "-c" (every word); a file that cannot be
-    // written is told to the user.
-    void CreateWordCountFile(const std::string& file);
+    // The word-count file: the words in more than percent of the files (the
+    // option "-c": every word); a file that cannot be written is told to
+    // the user.
+    void CreateWordCountFile(const std::string& file, double percent = 0.0);
     bool HasIndexLock() const { return m_pLockFile != nullptr; }
 
     // ---- Workers ----
@@ -113,8 +114,8 @@ public:
     // sent to the windows meanwhile); nothing when none was started.
     void WaitForWorker();
     bool IsWorkerRunning() const { return m_bWorkerRunning.load(); }
-    // How the last worker ended; meaningful once it is no longer running.
-    IndexRunOutcome GetWorkerOutcome() const { return m_workerOutcome.load(); }
+    // How the last worker ended; read once WaitForWorker has returned.
+    WorkerOutcome GetWorkerOutcome() const { return m_workerOutcome.load(); }
 
     // Counts the changes that invalidate record offsets held outside the
     // document (opening, a new or emptied index, a build, an update, a
@@ -155,6 +156,6 @@ private:
     const CSearchCriteria* m_pCriteria = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
-    std::atomic<IndexRunOutcome> m_workerOutcome{IndexRunOutcome::kSucceeded};
+    std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
     unsigned long long m_nIndexGeneration = 0;
 };

@@ -40,7 +40,7 @@ protected:
     void Build() {
         ASSERT_TRUE(m_doc.StartBuild());
         m_doc.WaitForWorker();
-        ASSERT_EQ(m_doc.GetWorkerOutcome(), IndexRunOutcome::kSucceeded);
+        ASSERT_EQ(m_doc.GetWorkerOutcome(), WorkerOutcome::kSucceeded);
     }
     static std::vector<std::pair<std::string, DWORD>> Walk(CTovrinResults& results) {
         std::vector<std::pair<std::string, DWORD>> out;

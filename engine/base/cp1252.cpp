@@ -88,6 +88,17 @@ std::string Cp1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string TextToUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp;
+        const int n = DecodeOne(p + i, text.size() - i, cp);
+        if (n <= 0) return Cp1252ToUtf8(text);
+        i += static_cast<std::size_t>(n);
+    }
+    return std::string(text);
+}
+
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out(text);
     CUtf8Decoder decoder;

@@ -22,6 +22,9 @@ BYTE UnicodeToCp1252(char32_t codePoint);
 // sequence that is not UTF-8 becomes one blank per broken sequence.
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
+// Text for a file written for the user: kept when it is valid UTF-8 as a
+// whole, else read as Windows-1252 (a path whose bytes are not UTF-8).
+std::string TextToUtf8(std::string_view text);
 
 // What the bytes of a file's chunk say about UTF-8: a chunk without any byte
 // above 0x7F says nothing; one that begins with a byte order mark, or whose

@@ -96,3 +96,19 @@ TEST(Cp1252, DecoderKeepsCharactersSplitByChunks) {
 }
 
 }  // namespace
+
+// Text written for the user stays as it is when it is UTF-8 as a whole; a
+// name whose bytes are not UTF-8 is read as Windows-1252 instead.
+TEST(Cp1252, TextToUtf8KeepsUtf8AndReadsTheRestAsCp1252) {
+    struct Case {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
+        {"ascii", "a/b c.txt", "a/b c.txt"},
+        {"utf-8", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"latin byte", "caf\xE9", "caf\xC3\xA9"},
+        {"cut at end", "caf\xC3", "caf\xC3\x83"},
+        {"mixed", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextToUtf8(c.in), c.out) << c.name;
+}

@@ -8,15 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/attributes.h"
 #include "base/types.h"
 #include "os/dirlist.h"
-
-enum : DWORD {
-    kAttrReadOnly = 0x1,
-    kAttrHidden = 0x2,
-    kAttrDirectory = 0x10,
-    kAttrArchive = 0x20,
-};
 
 // The attributes of an entry named name (a link's target's type in entry).
 DWORD AttributesOf(const std::string& name, const DirEntry& entry);

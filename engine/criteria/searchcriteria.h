@@ -15,20 +15,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/attributes.h"
 #include "base/types.h"
 #include "criteria/oledate.h"
-
-// Attribute bits of records and of the criteria mask.
-enum : DWORD {
-    kAttrReadOnly = 0x1,
-    kAttrHidden = 0x2,
-    kAttrSystem = 0x4,
-    kAttrDirectory = 0x10,
-    kAttrArchive = 0x20,
-    kAttrCompressed = 0x800,
-    // In the criteria mask: files having every other bit of the mask fail.
-    kAttrNegate = 0x10000000,
-};
 
 class CSearchCriteria {
 public:

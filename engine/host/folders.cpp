@@ -15,5 +15,11 @@ std::string Checked(int (*prepare)(std::string&)) {
 }  // namespace
 
 std::string GetPrivateTempFolder() { return Checked(PreparePrivateTempFolder); }
+std::string GetPrivateTempFolderIn(const std::string& parent) {
+    std::string folder;
+    if (int err = PreparePrivateTempFolderIn(parent, folder); err != 0)
+        throw CFileException(CFileException::CauseFromErrno(err), err, folder);
+    return folder;
+}
 std::string GetExecutableFolder() { return Checked(ExecutableFolder); }
 std::string GetDataFolder() { return Checked(PrepareDataFolder); }

@@ -7,5 +7,7 @@
 #include <string>
 
 std::string GetPrivateTempFolder();
+// The private folder of ours inside a folder the user chose.
+std::string GetPrivateTempFolderIn(const std::string& parent);
 std::string GetExecutableFolder();
 std::string GetDataFolder();

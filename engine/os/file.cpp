@@ -13,6 +13,7 @@ namespace os {
 namespace {
 
 std::atomic<int> g_nextSetLengthError{0};
+std::atomic<int> g_nextWriteError{0};
 
 void FillInfo(const struct stat& st, FileInfo* info) {
     info->ctime = st.st_ctime;
@@ -36,6 +37,7 @@ int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd) {
         case FileAccess::readWrite: flags |= O_RDWR; break;
     }
     if (options.create) flags |= O_CREAT;
+    if (options.createNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
     int d;
     do {
         d = ::open(path.c_str(), flags, 0666);
@@ -105,6 +107,7 @@ int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
 }
 
 int WriteFile(int fd, const void* buffer, std::size_t count) {
+    if (int injected = g_nextWriteError.exchange(0)) return injected;
     const auto* p = static_cast<const char*>(buffer);
     while (count > 0) {
         ssize_t n = ::write(fd, p, count);
@@ -194,5 +197,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 void FailNextSetFileLength(int err) { g_nextSetLengthError.store(err); }
+
+void FailNextWriteFile(int err) { g_nextWriteError.store(err); }
 
 }  // namespace os

@@ -22,6 +22,9 @@ struct FileOpenOptions {
     FileLock lock = FileLock::none;
     bool create = false;    // create when missing
     bool truncate = false;  // empty the file once the lock is held
+    // Create a new file or fail with EEXIST when the name is taken, by a
+    // symbolic link too (never followed): two creators never share a file.
+    bool createNew = false;
 };
 
 struct FileInfo {
@@ -60,5 +63,8 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // Test hook: the next SetFileLength (in any thread) fails with err instead
 // of changing the file; 0 clears a pending failure. One-shot.
 void FailNextSetFileLength(int err);
+// Test hook: the next WriteFile (in any thread) fails with err without
+// writing; 0 clears a pending failure. One-shot.
+void FailNextWriteFile(int err);
 
 }  // namespace os

@@ -129,4 +129,22 @@ TEST_F(OsFileTest, FifoOpensWithoutWaitingForAWriter) {
     EXPECT_EQ(f.Read(&c, 1), 0u) << "no writer: the end at once";
 }
 
+// A new file is never one that exists, nor what a link at its name leads to.
+TEST_F(OsFileTest, CreateNewRefusesEveryTakenName) {
+    const std::string fresh = (m_dir / "fresh").string();
+    const std::string link = (m_dir / "link").string();
+    const std::string target = (m_dir / "target").string();
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    os::FileOpenOptions options;
+    options.access = os::FileAccess::write;
+    options.createNew = true;
+    int fd = -1;
+    ASSERT_EQ(os::OpenFile(fresh, options, &fd), 0);
+    EXPECT_EQ(os::CloseFile(fd), 0);
+    EXPECT_EQ(os::OpenFile(fresh, options, &fd), EEXIST) << "a file made a moment ago";
+    EXPECT_EQ(os::OpenFile(m_path, options, &fd), EEXIST) << "an older file";
+    EXPECT_EQ(os::OpenFile(link, options, &fd), EEXIST) << "a dangling link";
+    EXPECT_FALSE(fs::exists(target)) << "the link was followed";
+}
+
 }  // namespace

@@ -18,8 +18,26 @@ namespace os {
 // (ENOENT for a program that is not found, EINVAL for an empty vector).
 int LaunchDetached(const std::vector<std::string>& argv, const std::string& folder = {});
 
+// What a watched start found: error is the errno of a start that failed (0
+// once the program ran); endedStatus is non-zero when the program ended within
+// the watch with a failure status (its exit status, or 128 + the signal).
+struct LaunchOutcome {
+    int error = 0;
+    int endedStatus = 0;
+};
+
+// LaunchDetached, then watching the program for up to watchMilliseconds, so
+// that one which cannot even run (the loader exits with 127 when a library
+// is missing) is told from one that started. Returns as soon as the program
+// ends, else when the watch is over; the program is detached and reaped
+// either way. A program that ends at once with status 0 (it handed its work
+// to a running copy, say) has started.
+LaunchOutcome LaunchDetachedWatched(const std::vector<std::string>& argv, const std::string& folder,
+                                    int watchMilliseconds);
+
 using Launcher = std::function<int(const std::vector<std::string>& argv, const std::string& folder)>;
-// Replaces what LaunchDetached does; an empty function restores the real one.
+// Replaces what LaunchDetached and LaunchDetachedWatched do (the replacement's
+// result is the error); an empty function restores the real one.
 void SetLauncherForTests(Launcher launcher);
 
 }  // namespace os

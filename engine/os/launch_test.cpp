@@ -65,4 +65,27 @@ TEST(LaunchDetached, TestsReplaceTheLauncher) {
     EXPECT_EQ(os::LaunchDetached({"/nonexistent/program"}), ENOENT);
 }
 
+// The watch tells a program that could not run from one that started.
+TEST(LaunchDetachedWatched, AProgramThatEndsAtOnceWithAFailureIsReported) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+        int error;
+        int endedStatus;
+    };
+    const std::vector<Case> cases = {
+        {"missing library (the loader's status)", {"/bin/sh", "-c", "exit 127"}, 0, 127},
+        {"killed at once", {"/bin/sh", "-c", "kill -9 $$"}, 0, 128 + 9},
+        {"handed its work on and ended well", {"/bin/sh", "-c", "exit 0"}, 0, 0},
+        {"still running when the watch ends", {"/bin/sh", "-c", "sleep 3"}, 0, 0},
+        {"not found", {"/nonexistent/program"}, ENOENT, 0},
+        {"empty", {}, EINVAL, 0},
+    };
+    for (const Case& c : cases) {
+        os::LaunchOutcome outcome = os::LaunchDetachedWatched(c.argv, {}, 300);
+        EXPECT_EQ(outcome.error, c.error) << c.what;
+        EXPECT_EQ(outcome.endedStatus, c.endedStatus) << c.what;
+    }
+}
+
 }  // namespace

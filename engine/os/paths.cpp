@@ -109,6 +109,21 @@ int PreparePrivateTempFolder(std::string& folder) {
     return err;
 }
 
+int PreparePrivateTempFolderIn(const std::string& parent, std::string& folder) {
+    folder = WithSlash(parent);
+    if (parent.empty() || parent[0] != '/') return EINVAL;
+    if (int err = MakeFolders(folder, 0700); err != 0) return err;
+    folder += "tovrin-" + std::to_string(geteuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int err = errno;
+        folder += '/';
+        return err;
+    }
+    const int err = CheckPrivate(folder);
+    folder += '/';
+    return err;
+}
+
 int ExecutableFolder(std::string& folder) {
     folder.clear();
     std::vector<char> buffer(4096);

@@ -20,6 +20,11 @@ std::string HomeFolder();
 // closed to them first.
 int PreparePrivateTempFolder(std::string& folder);
 
+// The same private folder of ours inside a folder the user chose (absolute;
+// its missing levels are created): "<parent>/tovrin-<uid>/", so that what we
+// clean up there is never the user's own. A relative parent is EINVAL.
+int PreparePrivateTempFolderIn(const std::string& parent, std::string& folder);
+
 // The folder of the running executable, from /proc/self/exe.
 int ExecutableFolder(std::string& folder);
 

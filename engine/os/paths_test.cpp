@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -97,6 +99,25 @@ TEST_F(PathsTest, LinkedTempFolderIsRefused) {
         EXPECT_EQ(PreparePrivateTempFolder(folder), ELOOP) << c.name;
         EXPECT_TRUE(fs::is_empty(m_root / "outside")) << c.name;
     }
+}
+
+TEST_F(PathsTest, PrivateFolderInsideAChosenFolder) {
+    const std::string uid = "tovrin-" + std::to_string(geteuid());
+    std::string folder;
+    ASSERT_EQ(PreparePrivateTempFolderIn((m_root / "chosen" / "deeper").string(), folder), 0);
+    EXPECT_EQ(folder, (m_root / "chosen" / "deeper" / uid).string() + "/");
+    EXPECT_EQ(Mode(folder), 0700u);
+    ASSERT_EQ(PreparePrivateTempFolderIn((m_root / "chosen" / "deeper").string() + "/", folder), 0)
+        << "used again";
+
+    fs::create_directories(m_root / "linked");
+    fs::create_directories(m_root / "outside");
+    fs::create_directory_symlink(m_root / "outside", m_root / "linked" / uid);
+    EXPECT_EQ(PreparePrivateTempFolderIn((m_root / "linked").string(), folder), ELOOP);
+    EXPECT_EQ(PreparePrivateTempFolderIn("relative/tmp", folder), EINVAL);
+    std::ofstream(m_root / "afile") << "x";
+    EXPECT_NE(PreparePrivateTempFolderIn((m_root / "afile").string(), folder), 0)
+        << "a file where the folder should be";
 }
 
 TEST_F(PathsTest, ProgramAndDataFolders) {

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<unsigned> s_counter{0};
+std::atomic<int> s_injected{0};
 
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -84,6 +85,7 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
 
     bool ok = CopyTargetMode(fd, path, err);
     ok = ok && WriteAll(fd, static_cast<const char*>(data), size, err);
+    if (ok && (err = s_injected.exchange(0)) != 0) ok = false;
     if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
@@ -118,7 +120,8 @@ bool CreateReplacementSibling(const std::string& path, std::string& siblingPath,
 }
 
 bool CommitReplacementSibling(const std::string& siblingPath, const std::string& path, int& err) {
-    err = 0;
+    err = s_injected.exchange(0);
+    if (err != 0) return false;
     if (::rename(siblingPath.c_str(), path.c_str()) != 0) {
         err = errno;
         return false;
@@ -128,3 +131,5 @@ bool CommitReplacementSibling(const std::string& siblingPath, const std::string&
 }
 
 void DiscardReplacementSibling(const std::string& siblingPath) { ::unlink(siblingPath.c_str()); }
+
+void FailNextReplacement(int err) { s_injected.store(err); }

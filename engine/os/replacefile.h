@@ -23,3 +23,8 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
 bool CreateReplacementSibling(const std::string& path, std::string& siblingPath, int& err);
 bool CommitReplacementSibling(const std::string& siblingPath, const std::string& path, int& err);
 void DiscardReplacementSibling(const std::string& siblingPath);
+
+// Tests: the next ReplaceFileContents or CommitReplacementSibling (any
+// thread) fails with err once the sibling is written, as a full disk would;
+// 0 clears a pending failure. One-shot.
+void FailNextReplacement(int err);

@@ -39,20 +39,21 @@ std::string ClosingText(unsigned countsId, unsigned timeId, const CFileIndex& in
     return counts + FormatTimeSpan(LoadAppString(timeId), static_cast<long long>(Now() - start));
 }
 
-// The failure message of a run; shown in command-line mode too. A quiet
-// user exception while the stop flag is up is the user's stop.
-unsigned ReportFailure(std::exception_ptr error, bool stopRequested) {
+// The failure message of a run, shown in command-line mode too; returns how
+// the run ended. The stop flag is still set when a stop ended it.
+WorkerOutcome ReportFailure(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         AppMessageBoxId(kOutOfMemory);
     } catch (const CUserException&) {
+        const bool stopped = GetTovrinApp()->IsStopRequested();
         AppMessageBoxId(kAborted);
-        if (stopRequested) return static_cast<unsigned>(IndexRunOutcome::kStopped);
+        return stopped ? WorkerOutcome::kStopped : WorkerOutcome::kFailed;
     } catch (...) {
         AppMessageBoxId(kAborted);
     }
-    return static_cast<unsigned>(IndexRunOutcome::kFailed);
+    return WorkerOutcome::kFailed;
 }
 
 void MarkModified(CDocumentLink* doc, bool modified) {
@@ -106,7 +107,7 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     CTovrinApp* app = GetTovrinApp();
     StartRun(app);
     MarkModified(pDoc, false);
-    unsigned outcome = static_cast<unsigned>(IndexRunOutcome::kSucceeded);
+    WorkerOutcome outcome = WorkerOutcome::kSucceeded;
     try {
         const std::time_t start = Now();
         pIndex->Build();
@@ -118,13 +119,11 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
         }
     } catch (...) {
         MarkModified(pDoc, false);
-        outcome = ReportFailure(std::current_exception(), app->IsStopRequested());
+        outcome = ReportFailure(std::current_exception());
     }
-    // A build always hands its end back: in command-line mode the handler
-    // saves and ends the program even after a failure.
     PostToFrame(ID_BUILD_FINISHED);
     EndRun(app);
-    return outcome;
+    return static_cast<unsigned>(outcome);
 }
 
 unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
@@ -132,26 +131,26 @@ unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
     StartRun(app);
     // The update changes the companion files in place from its start.
     MarkModified(pDoc, true);
-    unsigned outcome = static_cast<unsigned>(IndexRunOutcome::kSucceeded);
+    WorkerOutcome outcome = WorkerOutcome::kSucceeded;
     try {
         const std::time_t start = Now();
         pIndex->Update();
         if (!app->IsCommandLineMode())
             AppMessageBox(ClosingText(kUpdateCounts, kUpdateTime, *pIndex, start), MB_OK);
-        PostToFrame(ID_UPDATE_FINISHED);
     } catch (...) {
-        // Nothing is posted: in command-line mode the program stays open
-        // rather than save a failed update.
         MarkModified(pDoc, false);
-        outcome = ReportFailure(std::current_exception(), app->IsStopRequested());
+        outcome = ReportFailure(std::current_exception());
     }
+    // A failed update must not be saved, but its end is still handled: the
+    // window title comes back, and a command-line run ends with a failure
+    // instead of staying open with the index locked.
+    PostToFrame(outcome == WorkerOutcome::kSucceeded ? ID_UPDATE_FINISHED : ID_BUILD_FINISHED);
     EndRun(app);
-    return outcome;
+    return static_cast<unsigned>(outcome);
 }
 
 std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentLink* doc,
-                             std::atomic<bool>* running,
-                             std::atomic<IndexRunOutcome>* outcome) {
+                             std::atomic<bool>* running, std::atomic<WorkerOutcome>* outcome) {
     CTovrinApp* app = GetTovrinApp();
     if (!app->TryClaimBusy()) return {};
     if (running) running->store(true);
@@ -159,7 +158,7 @@ std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentL
         return std::thread([proc, &index, doc, running, outcome] {
             os::LowerCurrentThreadPriority();
             const unsigned result = proc(&index, doc);
-            if (outcome) outcome->store(static_cast<IndexRunOutcome>(result));
+            if (outcome) outcome->store(static_cast<WorkerOutcome>(result));
             if (running) running->store(false);
         });
     } catch (const std::system_error&) {

@@ -16,15 +16,15 @@
 class CFileIndex;
 class CDocumentLink;
 
-// How a run ended, as the thread procedures return it: callers that must
-// tell success from failure (exit statuses, automation results) read it.
-enum class IndexRunOutcome : unsigned { kSucceeded = 0, kFailed = 1, kStopped = 2 };
+// How a run ended, as the thread procedures return it: the end handling
+// decides from it whether to save and what a command-line run exits with.
+enum class WorkerOutcome : unsigned { kSucceeded = 0, kFailed = 1, kStopped = 2 };
 
-// Both return an IndexRunOutcome. The document is the one that owns the index
-// (null: nothing to mark). Any exception of the work is caught and reported
-// here; a run ended by a stop request counts as stopped.
-// A build posts ID_BUILD_FINISHED after success and failure alike; an update
-// posts ID_UPDATE_FINISHED only when it succeeded.
+// Both return their WorkerOutcome. The document is the one that owns the
+// index (null: nothing to mark). Any exception of the work is caught and
+// reported here; a user exception while a stop was requested is a stop.
+// An update posts ID_UPDATE_FINISHED when it succeeded; every other end of
+// either run posts ID_BUILD_FINISHED, so that the end is always handled.
 unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc);
 unsigned UpdateIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc);
 
@@ -34,11 +34,11 @@ using IndexThreadProc = unsigned (*)(CFileIndex*, CDocumentLink*);
 // the busy flag is claimed first, so a second start meanwhile is refused.
 // Returns the joinable thread, or an empty (not joinable) one when refused or
 // when no thread could be started. *running (when given) is true from the
-// start until proc has returned; *outcome (when given) holds proc's result
-// before *running turns false.
+// start until proc has returned; *outcome (when given) receives what proc
+// returned before *running turns false.
 std::thread StartIndexWorker(IndexThreadProc proc, CFileIndex& index, CDocumentLink* doc,
                              std::atomic<bool>* running = nullptr,
-                             std::atomic<IndexRunOutcome>* outcome = nullptr);
+                             std::atomic<WorkerOutcome>* outcome = nullptr);
 
 // The clock that times a run; tests install one (null restores the real one).
 using IndexThreadClock = std::time_t (*)();

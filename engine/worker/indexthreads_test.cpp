@@ -119,18 +119,21 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
         bool modified;
         bool pending;
         const char* message;  // the one box expected; "" none; "closing" the counts and time
+        WorkerOutcome outcome;
     };
+    constexpr WorkerOutcome ok = WorkerOutcome::kSucceeded;
     const Case cases[] = {
-        {"success, No", true, Interfere::none, false, false, 0, true, false, "closing"},
-        {"success, Yes", true, Interfere::none, false, false, IDYES, true, true, "closing"},
-        {"stopped", true, Interfere::stop, false, false, 0, false, false, "Indexing aborted!"},
+        {"success, No", true, Interfere::none, false, false, 0, true, false, "closing", ok},
+        {"success, Yes", true, Interfere::none, false, false, IDYES, true, true, "closing", ok},
+        {"stopped", true, Interfere::stop, false, false, 0, false, false, "Indexing aborted!",
+         WorkerOutcome::kStopped},
         {"out of memory", true, Interfere::outOfMemory, false, false, 0, false, false,
-         "Ran out of memory - Indexing aborted"},
-        {"command line, success", true, Interfere::none, true, false, IDYES, true, false, ""},
+         "Ran out of memory - Indexing aborted", WorkerOutcome::kFailed},
+        {"command line, success", true, Interfere::none, true, false, IDYES, true, false, "", ok},
         {"command line, stopped", true, Interfere::stop, true, false, 0, false, false,
-         "Indexing aborted!"},
-        {"no frame", false, Interfere::none, false, false, 0, true, false, "closing"},
-        {"quiet", true, Interfere::none, false, true, IDYES, true, false, ""},
+         "Indexing aborted!", WorkerOutcome::kStopped},
+        {"no frame", false, Interfere::none, false, false, 0, true, false, "closing", ok},
+        {"quiet", true, Interfere::none, false, true, IDYES, true, false, "", ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +149,7 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
         InterferingFrame frame(c.how);
         m_app.SetMainFrame(c.frame ? &frame : nullptr);
 
-        // What an exit status or an automation caller is told.
-        const IndexRunOutcome outcome = c.modified ? IndexRunOutcome::kSucceeded
-                                        : c.how == Interfere::stop ? IndexRunOutcome::kStopped
-                                                                   : IndexRunOutcome::kFailed;
-        EXPECT_EQ(BuildIndexThreadProc(&m_index, &m_doc), static_cast<unsigned>(outcome));
+        EXPECT_EQ(BuildIndexThreadProc(&m_index, &m_doc), static_cast<unsigned>(c.outcome));
 
         EXPECT_EQ(m_doc.IsModified(), c.modified);
         if (c.modified) {
@@ -198,15 +197,14 @@ TEST_F(IndexThreadsTest, StartRefusedWhileBusyAndRunsOnItsOwnThread) {
         ++s_runs;
         s_release->get_future().wait();
         GetTovrinApp()->SetBusy(false);
-        return static_cast<unsigned>(IndexRunOutcome::kStopped);
+        return 0;
     };
     std::promise<void> release;
     s_release = &release;
     s_runs = 0;
     std::atomic<bool> running{false};
-    std::atomic<IndexRunOutcome> outcome{IndexRunOutcome::kSucceeded};
 
-    std::thread first = StartIndexWorker(proc, m_index, &m_doc, &running, &outcome);
+    std::thread first = StartIndexWorker(proc, m_index, &m_doc, &running);
     ASSERT_TRUE(first.joinable());
     EXPECT_TRUE(m_app.IsBusy()) << "busy from the start request on";
     EXPECT_TRUE(running.load());
@@ -215,16 +213,17 @@ TEST_F(IndexThreadsTest, StartRefusedWhileBusyAndRunsOnItsOwnThread) {
     release.set_value();
     first.join();
     EXPECT_FALSE(running.load());
-    EXPECT_EQ(outcome.load(), IndexRunOutcome::kStopped) << "the procedure's result is kept";
     EXPECT_EQ(s_runs.load(), 1);
     EXPECT_FALSE(m_app.IsBusy());
 
     // A real build through the helper ends with the flags clear and its end posted.
     CRecordingFrame frame;
     m_app.SetMainFrame(&frame);
-    std::thread build = StartIndexWorker(&BuildIndexThreadProc, m_index, &m_doc);
+    std::atomic<WorkerOutcome> outcome{WorkerOutcome::kFailed};
+    std::thread build = StartIndexWorker(&BuildIndexThreadProc, m_index, &m_doc, nullptr, &outcome);
     ASSERT_TRUE(build.joinable());
     build.join();
+    EXPECT_EQ(outcome.load(), WorkerOutcome::kSucceeded) << "the outcome reaches the starter";
     EXPECT_FALSE(m_app.IsBusy());
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_GT(m_index.m_nContentFiles, 0u);
@@ -241,16 +240,21 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
         bool commandLine;
         bool modified;
         const char* message;  // "" none; "closing" the counts and time
-        bool posted;
+        unsigned posted;      // the end command; 0 none
+        WorkerOutcome outcome;
     };
+    constexpr WorkerOutcome ok = WorkerOutcome::kSucceeded;
+    // A failed update is not saved, but its end is still handed back.
     const Case cases[] = {
-        {"success", true, Interfere::none, false, true, "closing", true},
-        {"stopped", true, Interfere::stop, false, false, "Indexing aborted!", false},
+        {"success", true, Interfere::none, false, true, "closing", ID_UPDATE_FINISHED, ok},
+        {"stopped", true, Interfere::stop, false, false, "Indexing aborted!", ID_BUILD_FINISHED,
+         WorkerOutcome::kStopped},
         {"out of memory", true, Interfere::outOfMemory, false, false,
-         "Ran out of memory - Indexing aborted", false},
-        {"command line, success", true, Interfere::none, true, true, "", true},
-        {"command line, stopped", true, Interfere::stop, true, false, "Indexing aborted!", false},
-        {"no frame", false, Interfere::none, false, true, "closing", false},
+         "Ran out of memory - Indexing aborted", ID_BUILD_FINISHED, WorkerOutcome::kFailed},
+        {"command line, success", true, Interfere::none, true, true, "", ID_UPDATE_FINISHED, ok},
+        {"command line, stopped", true, Interfere::stop, true, false, "Indexing aborted!",
+         ID_BUILD_FINISHED, WorkerOutcome::kStopped},
+        {"no frame", false, Interfere::none, false, true, "closing", 0, ok},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -274,10 +278,7 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
         InterferingFrame frame(c.how);
         m_app.SetMainFrame(c.frame ? &frame : nullptr);
 
-        const IndexRunOutcome outcome = c.modified ? IndexRunOutcome::kSucceeded
-                                        : c.how == Interfere::stop ? IndexRunOutcome::kStopped
-                                                                   : IndexRunOutcome::kFailed;
-        EXPECT_EQ(UpdateIndexThreadProc(&index, &m_doc), static_cast<unsigned>(outcome));
+        EXPECT_EQ(UpdateIndexThreadProc(&index, &m_doc), static_cast<unsigned>(c.outcome));
 
         EXPECT_EQ(m_doc.IsModified(), c.modified);
         EXPECT_FALSE(m_app.IsBusy());
@@ -296,7 +297,7 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
             EXPECT_EQ(messages[0].type, unsigned(MB_OK));
         }
         const std::vector<unsigned> posted =
-            c.posted ? std::vector<unsigned>{ID_UPDATE_FINISHED} : std::vector<unsigned>{};
+            c.posted ? std::vector<unsigned>{c.posted} : std::vector<unsigned>{};
         EXPECT_EQ(frame.EndCommands(), posted);
         m_app.SetMainFrame(nullptr);
         index.ResetIndex();

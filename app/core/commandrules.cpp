@@ -1,0 +1,22 @@
+#include "commandrules.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "commandids.h"
+#include "zip/zipmember.h"
+
+bool IsDisabledWhileBusy(unsigned id) {
+    using namespace cmd;
+    static constexpr unsigned kBusyDisabled[] = {
+        kFileNew,       kFileOpen,         kFileSave,           kFileSaveAs,
+        kIndexEdit,     kIndexBuild,       kIndexUpdate,        kSearchFind,
+        kSearchFindNext, kSearchFindPrevious, kIndexWordCount,  kIndexImportSkipWords,
+    };
+    return std::find(std::begin(kBusyDisabled), std::end(kBusyDisabled), id) !=
+           std::end(kBusyDisabled);
+}
+
+bool CanEditFile(int selectedRows, const std::string& currentFile) {
+    return selectedRows == 1 && FindMemberArchive(currentFile) == std::string::npos;
+}

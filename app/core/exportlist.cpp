@@ -1,0 +1,49 @@
+#include "exportlist.h"
+
+#include <algorithm>
+
+#include "base/cp1252.h"
+#include "os/replacefile.h"
+#include "registry.h"
+
+std::vector<std::size_t> RowsToWrite(std::size_t count, const std::vector<std::size_t>& selected) {
+    std::vector<std::size_t> rows;
+    if (selected.size() < 2) {
+        for (std::size_t i = 0; i < count; ++i) rows.push_back(i);
+        return rows;
+    }
+    for (std::size_t i : selected)
+        if (i < count) rows.push_back(i);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::string FileListText(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) {
+        std::string line = TextToUtf8(row);
+        std::erase(line, '\0');
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool WriteExportFile(const std::string& path, const std::string& text, int& err) {
+    return ReplaceFileContents(path, text.data(), text.size(), err);
+}
+
+std::string GetExportFolder(const std::string& indexFolder) {
+    std::string fallback = indexFolder;
+    while (fallback.size() > 1 && fallback.back() == '/') fallback.pop_back();
+    std::string folder = RegReadString(RegRoot::CurrentUser, "Settings", "ExportPath", "");
+    return folder.empty() ? fallback : folder;
+}
+
+void RememberExportFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    RegWriteString(RegRoot::CurrentUser, "Settings", "ExportPath",
+                   slash == 0 ? std::string("/") : path.substr(0, slash));
+}

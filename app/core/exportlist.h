@@ -1,0 +1,26 @@
+// Export File List and Copy to Clipboard: which rows go out, the text they
+// make (each row's text, then CR LF, also after the last; UTF-8; never a
+// NUL) and the export file, which replaces an old one through a temporary
+// sibling so that a failed export keeps the old file whole. The row texts
+// themselves are the results list's. User-interface thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Every row 0 to count - 1 when fewer than two rows are selected, else the
+// selected ones in list order.
+std::vector<std::size_t> RowsToWrite(std::size_t count, const std::vector<std::size_t>& selected);
+
+// The rows' text as written to the file and the clipboard.
+std::string FileListText(const std::vector<std::string>& rows);
+
+// Writes text to path; false with the errno in err, the old file untouched.
+bool WriteExportFile(const std::string& path, const std::string& text, int& err);
+
+// The folder the Export dialog opens in: "Settings" "ExportPath", else the
+// index folder; no trailing '/'.
+std::string GetExportFolder(const std::string& indexFolder);
+// Stores the folder of path as the next export's folder.
+void RememberExportFolder(const std::string& path);

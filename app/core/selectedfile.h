@@ -1,0 +1,18 @@
+// SelectedFile: what the file commands need to know of one row of the
+// results list, taken from the list when a command starts, so that the
+// commands never hold pointers into the index's stores. A value type.
+#pragma once
+
+#include <string>
+
+#include "base/types.h"
+
+struct SelectedFile {
+    std::string path;    // the full path (a folder entry's own path, ending in '/')
+    std::string name;    // the record text: the bare name, the full path for a folder entry
+    std::string folder;  // the folder without its trailing '/'
+    std::string volume;  // the volume label
+    bool isFolder = false;
+    DWORD record = 0;        // the file record
+    DWORD folderRecord = 0;  // its folder record (0 when none)
+};

@@ -1,0 +1,98 @@
+// The command table: routing from the active pane to the application, the
+// update pass, and commands posted to the frame.
+#include <QAction>
+#include <QtTest>
+
+#include "core/commandids.h"
+#include "frame/commandtable.h"
+#include "frame/mainframe.h"
+#include "frame/qthost.h"
+
+class CommandTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        m_dir.reset(new QTemporaryDir);
+        qputenv("TOVRIN_USER_SETTINGS", (m_dir->path() + "/user.reg").toUtf8());
+        qputenv("TOVRIN_MACHINE_SETTINGS", (m_dir->path() + "/machine.reg").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (m_dir->path() + "/data").toUtf8());
+        qputenv("XDG_CACHE_HOME", (m_dir->path() + "/cache").toUtf8());
+    }
+
+    void routesActivePaneThenDocumentFrameApplication() {
+        CCommandTable table;
+        QStringList ran;
+        auto handler = [&](const char* who) { return [&ran, who] { ran << who; }; };
+        const unsigned id = cmd::kEditCopy;
+        table.SetHandler(CommandOwner::kApplication, id, handler("app"));
+        QVERIFY(table.Execute(id));
+        table.SetHandler(CommandOwner::kFrame, id, handler("frame"));
+        QVERIFY(table.Execute(id));
+        table.SetHandler(CommandOwner::kDocument, id, handler("doc"));
+        QVERIFY(table.Execute(id));
+        table.SetHandler(CommandOwner::kListPane, id, handler("list"));
+        // The list's own handler counts only while the list is active.
+        QVERIFY(table.Execute(id));
+        table.SetActivePane(CommandOwner::kListPane);
+        QVERIFY(table.Execute(id));
+        table.SetActivePane(CommandOwner::kContentsPane);
+        QVERIFY(table.Execute(id));
+        QCOMPARE(ran, QStringList({"app", "frame", "doc", "doc", "list", "doc"}));
+    }
+
+    void updatePassEnablesChecksAndRefusesDisabled() {
+        CCommandTable table;
+        bool enabled = false, checked = false;
+        int runs = 0;
+        table.SetHandler(
+            CommandOwner::kDocument, cmd::kViewOutline, [&] { ++runs; },
+            [&] { return CommandState::Checked(checked, enabled); });
+        table.UpdateAll();
+        QAction* outline = table.Action(cmd::kViewOutline);
+        QAction* unhandled = table.Action(cmd::kFileCopyTo);
+        QVERIFY(outline && unhandled);
+        QVERIFY(!outline->isEnabled());
+        QVERIFY(!unhandled->isEnabled());
+        QVERIFY(!table.Execute(cmd::kViewOutline));
+        QVERIFY(!table.Execute(cmd::kFileCopyTo));
+        enabled = checked = true;
+        table.UpdateAll();
+        QVERIFY(outline->isEnabled());
+        QVERIFY(outline->isChecked());
+        outline->trigger();
+        QCOMPARE(runs, 1);
+        // Every designed id of the menus has its action, with its shortcut.
+        QCOMPARE(table.Action(cmd::kSearchFindNext)->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(table.Action(cmd::kSearchFind)->shortcuts().size(), 2);
+    }
+
+    void postedCommandsRunInOrderOnTheFrame() {
+        CQtTovrinApp host;
+        CMainFrame frame;
+        QCOMPARE(host.GetMainFrame(), static_cast<CMainFrameLink*>(&frame));
+        QList<unsigned> order;
+        for (unsigned id : {cmd::kBuildFinished, cmd::kUpdateFinished})
+            frame.Commands().SetHandler(CommandOwner::kApplication, id, [&order, id] { order << id; });
+        std::thread worker([&] {
+            frame.PostCommand(cmd::kBuildFinished);
+            frame.PostCommand(cmd::kUpdateFinished);
+            host.SetBusy(true);
+            host.SetStatusMessage("from the worker");
+            host.SetBusy(false);
+        });
+        worker.join();
+        QCOMPARE(frame.GetStatusText(), QString());
+        QTRY_COMPARE(order, QList<unsigned>({cmd::kBuildFinished, cmd::kUpdateFinished}));
+        QTRY_COMPARE(frame.GetStatusText(), QStringLiteral("from the worker"));
+        // A text of 300 characters shows its first 256.
+        frame.SetStatusText(std::string(300, 'x'));
+        QCOMPARE(frame.GetStatusText().size(), 256);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(CommandTableTest)
+#include "commandtable_qtest.moc"

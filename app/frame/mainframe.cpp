@@ -1,0 +1,239 @@
+#include "frame/mainframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+
+#include "core/commandids.h"
+#include "core/helppages.h"
+#include "core/messagefill.h"
+#include "core/windowplacement.h"
+#include "frame/menus.h"
+#include "frame/qthost.h"
+#include "host/strings.h"
+#include "os/launch.h"
+#include "os/readfile.h"
+#include "qttext.h"
+#include "registry.h"
+
+namespace {
+
+constexpr unsigned kHelpMapUnreadable = 40051;
+constexpr unsigned kHelpMapMissing = 40052;
+constexpr unsigned kHelpPageFailed = 40071;
+constexpr std::size_t kMaxHelpMap = 1u << 20;
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent),
+      m_pCommands(new CCommandTable(this)),
+      m_pSplitter(new QSplitter(Qt::Vertical, this)),
+      m_pStatusLabel(new QLabel(this)) {
+    setObjectName(QStringLiteral("TovrinMainFrame"));
+    setWindowTitle(QStringLiteral("tovrin"));
+    m_pFileMenu = BuildMenus(menuBar(), *m_pCommands);
+    QToolBar* toolBar = addToolBar(QStringLiteral("Toolbar"));
+    toolBar->setObjectName(QStringLiteral("TovrinToolBar"));
+    toolBar->setIconSize(QSize(20, 20));
+    BuildToolBar(toolBar, *m_pCommands);
+
+    m_pStatusLabel->setTextFormat(Qt::PlainText);
+    m_pStatusLabel->setMinimumWidth(1);
+    statusBar()->addWidget(m_pStatusLabel, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    m_pSplitter->setChildrenCollapsible(false);
+    setCentralWidget(m_pSplitter);
+    resize(900, 650);
+
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
+    RegisterFrameCommands();
+    if (CTovrinApp* app = PeekTovrinApp()) app->SetMainFrame(this);
+}
+
+CMainFrame::~CMainFrame() {
+    // The engine must not post to a window that is gone.
+    if (CTovrinApp* app = PeekTovrinApp())
+        if (app->GetMainFrame() == this) app->SetMainFrame(nullptr);
+}
+
+void CMainFrame::RegisterFrameCommands() {
+    using namespace cmd;
+    CCommandTable& c = *m_pCommands;
+    c.SetHandler(
+        CommandOwner::kFrame, kViewToolBar,
+        [this] {
+            for (QToolBar* bar : findChildren<QToolBar*>()) bar->setVisible(!bar->isVisible());
+        },
+        [this] {
+            const auto bars = findChildren<QToolBar*>();
+            return CommandState::Checked(!bars.isEmpty() && bars.front()->isVisible());
+        });
+    c.SetHandler(
+        CommandOwner::kFrame, kViewStatusBar,
+        [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this] { return CommandState::Checked(statusBar()->isVisible()); });
+    c.SetHandler(CommandOwner::kFrame, kAppExit, [this] { close(); });
+    c.SetHandler(CommandOwner::kFrame, kShowStatus, [this] {
+        if (CTovrinApp* app = PeekTovrinApp()) SetStatusText(app->GetStatusMessage());
+    });
+    c.SetHandler(CommandOwner::kFrame, kHelpFinder, [this] { WinHelp(0, 0); });
+    c.SetHandler(CommandOwner::kFrame, kHelpUsing, [this] { WinHelp(0, kHelpOnHelp); });
+    c.SetHandler(CommandOwner::kFrame, kContextHelp, [this] { WinHelp(0, 0); });
+}
+
+void CMainFrame::SetPanes(QWidget* list, QWidget* contents) {
+    m_pList = list;
+    m_pContents = contents;
+    if (list) m_pSplitter->addWidget(list);
+    if (contents) m_pSplitter->addWidget(contents);
+    if (list && contents) {
+        m_pSplitter->setStretchFactor(0, 0);
+        m_pSplitter->setStretchFactor(1, 1);
+    }
+}
+
+void CMainFrame::OnFocusChanged(QWidget*, QWidget* now) {
+    if (!now || now->window() != this) return;
+    if (m_pList && (now == m_pList || m_pList->isAncestorOf(now)))
+        m_pCommands->SetActivePane(CommandOwner::kListPane);
+    else if (m_pContents && (now == m_pContents || m_pContents->isAncestorOf(now)))
+        m_pCommands->SetActivePane(CommandOwner::kContentsPane);
+}
+
+void CMainFrame::PostCommand(unsigned id) {
+    // Queued on this window's thread, so commands keep the order posted.
+    QMetaObject::invokeMethod(
+        this, [this, id] { m_pCommands->Execute(id); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::SetStatusText(const std::string& text) {
+    m_strStatusText = text.substr(0, kMaxStatusText);
+    m_pStatusLabel->setText(FromMessage(m_strStatusText));
+    // Shown also while a long operation keeps the event loop from running.
+    m_pStatusLabel->repaint();
+}
+
+QString CMainFrame::GetStatusText() const { return FromMessage(m_strStatusText); }
+
+void CMainFrame::SetWindowTitle(const std::string& title) {
+    auto set = [this, title] { setWindowTitle(FromMessage(title)); };
+    if (QThread::currentThread() == thread()) {
+        set();
+        return;
+    }
+    if (CQtTovrinApp* app = GetQtApp())
+        app->GetCallQueue().Call(set);
+}
+
+void CMainFrame::SetDocumentTitle(const std::string& path) {
+    const QString name = path.empty() ? QStringLiteral("Untitled")
+                                      : QFileInfo(FromPath(path)).fileName();
+    setWindowTitle(name + QStringLiteral(" - tovrin"));
+}
+
+void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
+    for (unsigned i = 0; i < cmd::kRecentFileCount; ++i) {
+        QAction* action = m_pCommands->Action(cmd::kFileMru1 + i);
+        if (!action) continue;
+        if (i < paths.size() && !paths[i].empty()) {
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(FromPath(paths[i])));
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
+    }
+}
+
+void CMainFrame::RestorePlacement() {
+    const std::optional<WindowPlacement> placement = WindowPlacement::Load();
+    if (!placement) return;
+    QRect rect(placement->left, placement->top, placement->right - placement->left,
+               placement->bottom - placement->top);
+    // A screen that went away since must not leave the window out of reach.
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        rect.setWidth(std::min(rect.width(), area.width()));
+        rect.setHeight(std::min(rect.height(), area.height()));
+        if (!area.intersects(rect) || !QGuiApplication::screenAt(rect.center()))
+            rect.moveCenter(area.center());
+    }
+    resize(rect.size());
+    move(rect.topLeft());
+}
+
+void CMainFrame::SavePlacement() const {
+    if (CTovrinApp* app = PeekTovrinApp())
+        if (app->IsCommandLineMode()) return;
+    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WindowPlacement placement;
+    placement.showCommand = isMinimized()   ? WindowPlacement::kShowMinimized
+                            : isMaximized() ? WindowPlacement::kShowMaximized
+                                            : WindowPlacement::kShowNormal;
+    placement.left = r.left();
+    placement.top = r.top();
+    placement.right = r.left() + r.width();
+    placement.bottom = r.top() + r.height();
+    placement.Save();
+}
+
+void CMainFrame::RestoreListHeight() {
+    if (!m_pList || !m_pContents) return;
+    const int total = std::max(height(), 4);
+    const int stored = int(RegReadDword(RegRoot::CurrentUser, "List View", "Height",
+                                        std::uint32_t(total / 4)));
+    const int list = std::clamp(stored, 20, std::max(20, total - 60));
+    m_pSplitter->setSizes({list, std::max(1, total - list)});
+}
+
+void CMainFrame::SaveListHeight() const {
+    if (!m_pList || !m_pContents) return;
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (!sizes.isEmpty() && sizes.front() > 0)
+        RegWriteDword(RegRoot::CurrentUser, "List View", "Height", std::uint32_t(sizes.front()));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_closeQuery && !m_closeQuery()) {
+        event->ignore();
+        return;
+    }
+    SavePlacement();
+    SaveListHeight();
+    if (m_onClosing) m_onClosing();
+    event->accept();
+}
+
+void CMainFrame::WinHelp(unsigned data, unsigned command) {
+    CTovrinApp* app = PeekTovrinApp();
+    const std::string folder = HelpFolder(app ? app->GetProgramFolder() : std::string());
+    const std::string mapPath = folder + "/HelpIDs.txt";
+    std::string map;
+    int err = 0;
+    switch (ReadWholeFile(mapPath, kMaxHelpMap, map, err)) {
+        case ReadFileResult::ok: break;
+        case ReadFileResult::missing:
+            AppMessageBox(FillMessage(LoadAppString(kHelpMapMissing), {mapPath}));
+            return;
+        default:
+            AppMessageBox(FillMessage(LoadAppString(kHelpMapUnreadable), {mapPath}));
+            return;
+    }
+    const std::string page = FindHelpPage(folder, map, data, command);
+    const int failed = os::LaunchDetached({"xdg-open", page});
+    if (failed != 0)
+        AppMessageBox(FillMessage(LoadAppString(kHelpPageFailed), {page, failed}));
+}

@@ -1,0 +1,89 @@
+// CMainFrame: the main window. A toolbar and a menu bar built from the
+// command table, a status bar whose message pane shows the status texts,
+// and a splitter with the results list above the contents pane. It is the
+// engine's main-frame link (posted commands run through the command table
+// in the order posted; the title may be set from the worker, which then
+// waits for this thread), restores and saves its placement and the list
+// height, tracks which pane is active for the command routing, and opens the
+// help pages.
+// Owns its widgets and the command table; the panes are given to it by the
+// start-up code and become its children. The document and the application
+// outlive it. User-interface thread only (PostCommand and SetWindowTitle:
+// any thread).
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "frame/commandtable.h"
+#include "host/tovrinapp.h"
+
+class QLabel;
+class QMenu;
+class QSplitter;
+
+class CMainFrame : public QMainWindow, public CMainFrameLink {
+    Q_OBJECT
+public:
+    static constexpr std::size_t kMaxStatusText = 256;
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CCommandTable& Commands() { return *m_pCommands; }
+
+    // The two panes, placed in the splitter (list above). Either may be null
+    // for a frame without views.
+    void SetPanes(QWidget* list, QWidget* contents);
+    QWidget* GetListPane() const { return m_pList; }
+    QWidget* GetContentsPane() const { return m_pContents; }
+    QSplitter* GetSplitter() const { return m_pSplitter; }
+
+    // CMainFrameLink
+    void PostCommand(unsigned id) override;
+    void SetStatusText(const std::string& text) override;
+    void SetWindowTitle(const std::string& title) override;
+
+    QString GetStatusText() const;
+    // The window title of an index: its file name and " - tovrin".
+    void SetDocumentTitle(const std::string& path);
+
+    // The recent indexes as File menu items (ids kFileMru1 ...).
+    void SetRecentFiles(const std::vector<std::string>& paths);
+
+    // Placement ("WindowPlacement", 44 bytes) and the list height
+    // ("List View" "Height"), read at creation and written when closing;
+    // placement not in command-line mode.
+    void RestorePlacement();
+    void SavePlacement() const;
+    void RestoreListHeight();
+    void SaveListHeight() const;
+
+    // Asked before the window closes (the document's CanCloseFrame); the
+    // window stays when it answers false.
+    void SetCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
+    // Runs once the window has agreed to close, before it is hidden.
+    void SetOnClosing(std::function<void()> closing) { m_onClosing = std::move(closing); }
+
+    // Help: the page of a help id from "HelpIDs.txt" in the help folder
+    // (command 4: the getting-started page is the default).
+    void WinHelp(unsigned data, unsigned command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    void RegisterFrameCommands();
+
+    CCommandTable* m_pCommands;
+    QSplitter* m_pSplitter;
+    QLabel* m_pStatusLabel;
+    QMenu* m_pFileMenu = nullptr;
+    QWidget* m_pList = nullptr;
+    QWidget* m_pContents = nullptr;
+    std::string m_strStatusText;
+    std::function<bool()> m_closeQuery;
+    std::function<void()> m_onClosing;
+};

@@ -1,0 +1,212 @@
+#include "startup/tovrinapplication.h"
+
+#include <QFileDialog>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "contents/contentsview.h"
+#include "dialogs/indexcommands.h"
+#include "core/commandids.h"
+#include "frame/mainframe.h"
+#include "frame/qthost.h"
+#include "host/folders.h"
+#include "host/strings.h"
+#include "list/filelistview.h"
+#include "qttext.h"
+#include "registry.h"
+#include "tovrindoc.h"
+
+namespace {
+
+CTovrinApplication* g_pApplication = nullptr;
+
+constexpr unsigned kVersionText = 40004;
+constexpr unsigned kNoIndexFolder = 40062;
+
+class CQtFilePrompter : public CFilePrompter {
+public:
+    std::string AskOpenIndex(const std::string& folder) override {
+        const QString file = QFileDialog::getOpenFileName(
+            nullptr, QStringLiteral("Open Index"), FromPath(folder),
+            QStringLiteral("Tovrin Index (*.Tov *.tov);;All Files (*)"));
+        return ToPath(file);
+    }
+    std::string AskSaveIndex(const std::string& folder, const std::string& current) override {
+        const QString start = current.empty() ? FromPath(folder) : FromPath(current);
+        QString file = QFileDialog::getSaveFileName(
+            nullptr, QStringLiteral("Save Index As"), start,
+            QStringLiteral("Tovrin Index (*.Tov *.tov)"));
+        if (!file.isEmpty() && !file.endsWith(QStringLiteral(".tov"), Qt::CaseInsensitive))
+            file += QStringLiteral(".Tov");
+        return ToPath(file);
+    }
+};
+
+}  // namespace
+
+CTovrinApplication* GetTovrinApplication() { return g_pApplication; }
+
+CTovrinApplication::CTovrinApplication(CQtTovrinApp& host)
+    : m_host(host), m_pPrompter(std::make_unique<CQtFilePrompter>()) {
+    g_pApplication = this;
+}
+
+CTovrinApplication::~CTovrinApplication() {
+    // The frame goes first: its panes name the document.
+    m_pFrame.reset();
+    m_pDoc.reset();
+    if (g_pApplication == this) g_pApplication = nullptr;
+}
+
+void CTovrinApplication::SetFilePrompter(std::unique_ptr<CFilePrompter> prompter) {
+    m_pPrompter = std::move(prompter);
+}
+
+void CTovrinApplication::InitSettings() {
+    try {
+        m_host.SetTempDir(GetPrivateTempFolder());
+    } catch (const CFileException&) {
+        // Archive members cannot be shown; everything else still works.
+    }
+    try {
+        std::string folder = GetExecutableFolder();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        m_host.SetProgramFolder(folder);
+        RegWriteString(RegRoot::CurrentUser, "Settings", "Path", folder);
+    } catch (const CFileException&) {
+    }
+    RegWriteString(RegRoot::LocalMachine, "Settings", "Version", LoadAppString(kVersionText));
+    std::string indexes;
+    try {
+        indexes = GetDataFolder() + "indexes";
+    } catch (const CFileException&) {
+        indexes = m_host.GetProgramFolder() + "/indexes";
+    }
+    m_host.SetIndexPath(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", indexes));
+    m_recent.Load();
+}
+
+void CTovrinApplication::CreateMainWindow() {
+    m_pDoc = std::make_unique<CTovrinDoc>();
+    m_pDoc->SetApplicationCriteria(&m_criteria);
+    m_pFrame = std::make_unique<CMainFrame>();
+    m_pList = new CFileListView;
+    m_pContents = new CContentsView;
+    m_pContents->SetDocLink(m_pDoc.get());
+    m_pFrame->SetPanes(m_pList, m_pContents);
+    m_host.GetStopQuery().Watch(m_pList);
+    m_host.GetStopQuery().Watch(m_pContents);
+    m_pFrame->SetCloseQuery([this] { return m_pDoc->CanCloseFrame(m_pFrame.get()); });
+    m_pFrame->RestorePlacement();
+    m_pFrame->RestoreListHeight();
+    RegisterCommands();
+    UpdateTitleAndRecent();
+    m_pIndexCommands = std::make_unique<CIndexCommands>(*this);
+}
+
+void CTovrinApplication::RegisterCommands() {
+    using namespace cmd;
+    CCommandTable& c = m_pFrame->Commands();
+    auto notBusy = [this] { return CommandState::Enabled(!m_host.IsBusy()); };
+    c.SetHandler(CommandOwner::kApplication, kFileNew, [this] { OnFileNew(); }, notBusy);
+    c.SetHandler(CommandOwner::kApplication, kFileOpen, [this] { OnFileOpen(); }, notBusy);
+    c.SetHandler(CommandOwner::kDocument, kFileSave, [this] { OnFileSave(); }, notBusy);
+    c.SetHandler(CommandOwner::kDocument, kFileSaveAs, [this] { OnFileSaveAs(); }, notBusy);
+    for (unsigned i = 0; i < kRecentFileCount; ++i)
+        c.SetHandler(CommandOwner::kApplication, kFileMru1 + i, [this, i] { OpenRecentFile(i); },
+                     notBusy);
+}
+
+void CTovrinApplication::UpdateTitleAndRecent() {
+    if (!m_pFrame) return;
+    m_pFrame->SetDocumentTitle(m_pDoc ? m_pDoc->GetPathName() : std::string());
+    m_pFrame->SetRecentFiles(m_recent.Entries());
+}
+
+void CTovrinApplication::SetPendingSearch(const std::string& phrase, bool showDialog) {
+    m_strPendingPhrase = phrase;
+    m_bShowSearchDialog = showDialog;
+}
+
+bool CTovrinApplication::ProcessCommandLine(const QStringList& args) {
+    // The interim form: the first argument names the index to open.
+    std::string path;
+    if (!args.isEmpty()) path = ToPath(args.front());
+    if (path.empty() && !m_recent.Entries().empty()) path = m_recent.Entries().front();
+    if (path.empty()) {
+        if (!m_bStartCompleted) m_criteria.LoadLastCriteria();
+        OnFileNew();
+    } else if (!OpenDocumentFile(path)) {
+        OnFileNew();
+    }
+    m_bStartCompleted = true;
+    return true;
+}
+
+bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
+    if (!m_pDoc->SaveModified()) return false;
+    if (!m_pDoc->OnOpenDocument(path)) {
+        m_recent.Remove(path);
+        UpdateTitleAndRecent();
+        return false;
+    }
+    m_pDoc->SetPathName(path);
+    m_pDoc->SetModifiedFlag(false);
+    m_recent.Add(path);
+    if (m_pContents) m_pContents->ClearContents();
+    UpdateTitleAndRecent();
+    return true;
+}
+
+bool CTovrinApplication::OnFileNew() {
+    if (!m_pDoc->SaveModified()) return false;
+    if (!m_pDoc->OnNewDocument()) return false;
+    m_pDoc->SetPathName("");
+    if (m_pContents) m_pContents->ClearContents();
+    UpdateTitleAndRecent();
+    return true;
+}
+
+void CTovrinApplication::EnsureIndexFolder() {
+    const std::string& folder = m_host.GetIndexPath();
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        AppMessageBox(LoadAppString(kNoIndexFolder) + folder);
+}
+
+void CTovrinApplication::OnFileOpen() {
+    EnsureIndexFolder();
+    const std::string path = m_pPrompter->AskOpenIndex(m_host.GetIndexPath());
+    if (!path.empty()) OpenDocumentFile(path);
+}
+
+bool CTovrinApplication::OnFileSave() {
+    if (m_pDoc->GetPathName().empty()) return OnFileSaveAs();
+    const bool saved = m_pDoc->DoFileSave();
+    UpdateTitleAndRecent();
+    return saved;
+}
+
+bool CTovrinApplication::OnFileSaveAs() {
+    EnsureIndexFolder();
+    const std::string path = m_pPrompter->AskSaveIndex(m_host.GetIndexPath(), m_pDoc->GetPathName());
+    if (path.empty()) return false;
+    if (!m_pDoc->DoSave(path)) return false;
+    m_recent.Add(path);
+    UpdateTitleAndRecent();
+    return true;
+}
+
+void CTovrinApplication::OpenRecentFile(unsigned index) {
+    if (index >= m_recent.Entries().size()) return;
+    const std::string path = m_recent.Entries()[index];
+    OpenDocumentFile(path);
+}
+
+void CTovrinApplication::ExitInstance() {
+    // Only a start that completed loaded the criteria it would write back.
+    if (m_bStartCompleted && !m_host.IsCommandLineMode() && !m_host.IsQuiet())
+        m_criteria.SaveLastCriteria();
+    if (!m_host.IsCommandLineMode()) m_recent.Save();
+}

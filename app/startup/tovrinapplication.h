@@ -1,0 +1,108 @@
+// CTovrinApplication: the main program's application object on the Qt side.
+// It owns the host services (CQtTovrinApp), the application-wide search
+// criteria, the recent-index list, the document and the main window with
+// its two panes. It sets the folders and writes the start-up settings,
+// interprets the command line, opens, creates and saves index documents
+// (the File commands), and saves the criteria and the recent list at exit.
+// Other parts reach it through GetTovrinApplication() and hook their
+// command handlers into Frame()->Commands().
+// One per process, created on the user-interface thread after the
+// QApplication and destroyed before it; user-interface thread only.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/recentfiles.h"
+#include "criteria/searchcriteria.h"
+
+class CContentsView;
+class CFileListView;
+class CIndexCommands;
+class CMainFrame;
+class CQtTovrinApp;
+class CTovrinDoc;
+
+// File dialogs of the File commands, replaced by tests.
+class CFilePrompter {
+public:
+    virtual ~CFilePrompter() = default;
+    // The index document to open or to save to; empty when cancelled.
+    virtual std::string AskOpenIndex(const std::string& folder) = 0;
+    virtual std::string AskSaveIndex(const std::string& folder, const std::string& current) = 0;
+};
+
+class CTovrinApplication {
+public:
+    explicit CTovrinApplication(CQtTovrinApp& host);
+    ~CTovrinApplication();
+    CTovrinApplication(const CTovrinApplication&) = delete;
+    CTovrinApplication& operator=(const CTovrinApplication&) = delete;
+
+    // Folders and the settings written at every start ("Settings" "Path",
+    // "Version"); the recent list.
+    void InitSettings();
+    // Creates the document and the main window with its panes (not shown).
+    void CreateMainWindow();
+    // Processes the command line (the arguments after the program name);
+    // false: the program ends. Marks the start complete on success.
+    bool ProcessCommandLine(const QStringList& args);
+    // What the process returns when its event loop ends.
+    int ExitCode() const { return m_nExitCode; }
+    void SetExitCode(int code) { m_nExitCode = code; }
+
+    // Opens an index document; false after telling the user. An interactive
+    // open then runs the pending search.
+    bool OpenDocumentFile(const std::string& path);
+    // A new, empty index (asks to save a modified one).
+    bool OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    void OpenRecentFile(unsigned index);
+
+    // Saves the criteria (after a completed interactive start only) and the
+    // recent list; called once the main window has closed.
+    void ExitInstance();
+
+    CQtTovrinApp& Host() { return m_host; }
+    CTovrinDoc* Document() { return m_pDoc.get(); }
+    CMainFrame* Frame() { return m_pFrame.get(); }
+    CFileListView* ListPane() { return m_pList; }
+    CContentsView* ContentsPane() { return m_pContents; }
+    CSearchCriteria& GetSearchCriteria() { return m_criteria; }
+    CRecentFileList& RecentFiles() { return m_recent; }
+    void SetFilePrompter(std::unique_ptr<CFilePrompter> prompter);
+
+    // The phrase searched after the next interactive open, and whether the
+    // Search dialog is shown for it.
+    void SetPendingSearch(const std::string& phrase, bool showDialog);
+
+private:
+    void RegisterCommands();
+    void UpdateTitleAndRecent();
+    void EnsureIndexFolder();
+
+    CQtTovrinApp& m_host;
+    CSearchCriteria m_criteria;
+    CRecentFileList m_recent;
+    std::unique_ptr<CTovrinDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CFileListView* m_pList = nullptr;
+    CContentsView* m_pContents = nullptr;
+    std::unique_ptr<CFilePrompter> m_pPrompter;
+    std::string m_strPendingPhrase;
+    bool m_bShowSearchDialog = true;
+    bool m_bStartCompleted = false;
+    int m_nExitCode = 0;
+    // The Index menu, the worker's end and the program-wide dialogs.
+    std::unique_ptr<CIndexCommands> m_pIndexCommands;
+
+public:
+    CIndexCommands* IndexCommands() { return m_pIndexCommands.get(); }
+};
+
+// The running application object; null before it exists and after it ends.
+CTovrinApplication* GetTovrinApplication();

@@ -1,0 +1,133 @@
+#include "launchercore.h"
+
+#include <cstdio>
+
+#include "base/cp1252.h"
+#include "os/launch.h"
+#include "registry.h"
+
+namespace {
+
+// Long enough for the loader to give up on a missing library, short enough
+// that the launcher does not seem to hang after "Search Now".
+constexpr int kStartWatchMilliseconds = 1000;
+
+constexpr const char* kReportTail = "\nPlease report this error to us!\n\n";
+
+int FailureNumber(const os::LaunchOutcome& outcome) {
+    return outcome.error != 0 ? outcome.error : outcome.endedStatus;
+}
+
+}  // namespace
+
+CLauncherCore::CLauncherCore(std::string folder) : m_strFolder(std::move(folder)) {
+    while (!m_strFolder.empty() && m_strFolder.back() == '/') m_strFolder.pop_back();
+}
+
+bool CLauncherCore::LoadIni() { return ReadLauncherIni(Path("CDTovrin.ini"), m_iniValues); }
+
+std::string CLauncherCore::GetIndexDir() const {
+    std::string dir = IniPathValue(GetIniValue("indexdir"));
+    return Path(dir.empty() ? "indexes" : dir);
+}
+
+bool CLauncherCore::IsFirstRun() const {
+    return RegReadString(RegRoot::LocalMachine, "Settings", "Version", "").empty();
+}
+
+void CLauncherCore::SeedSettings() const {
+    const std::string indexDir = GetIndexDir();
+    RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath", indexDir);
+    // Without a name the entry would be the folder itself, which the main
+    // program's next plain start would fail to open.
+    std::string initial = IniPathValue(GetIniValue("initialindex"));
+    if (!initial.empty())
+        RegWriteString(RegRoot::CurrentUser, "Recent File List", "File1", indexDir + "/" + initial);
+    // The temporary folder is not seeded: the machine-wide one would be shared
+    // by every user, and decrypted archive members land there.
+    RegWriteDword(RegRoot::CurrentUser, "Contents View", "Outline", GetIniValue("outline") == "0" ? 0 : 1);
+    std::string editor = IniPathValue(GetIniValue("editor"));
+    if (!editor.empty())
+        RegWriteString(RegRoot::CurrentUser, "Options", "editor", QuoteCommandWord(Path(editor)));
+    struct Number {
+        const char* key;
+        const char* section;
+        const char* value;
+    };
+    for (const Number& n : {Number{"near", "Options", "near"},
+                            Number{"tabsize", "Contents View", "TabWidth"},
+                            Number{"wordwrap", "Contents View", "WordWrap"}}) {
+        std::string text = GetIniValue(n.key);
+        if (!text.empty())
+            RegWriteDword(RegRoot::CurrentUser, n.section, n.value,
+                          static_cast<std::uint32_t>(IniNumber(text)));
+    }
+}
+
+std::vector<std::string> CLauncherCore::SearchCommand() const {
+    std::vector<std::string> argv = {Path("tovrin/Tovrin")};
+    std::string index = IniPathValue(GetIniValue("index"));
+    if (!index.empty()) argv.push_back(GetIndexDir() + "/" + index);
+    return argv;
+}
+
+std::string CLauncherCore::LaunchSearch() const {
+    if (IsFirstRun()) SeedSettings();
+    os::LaunchOutcome outcome = os::LaunchDetachedWatched(SearchCommand(), {}, kStartWatchMilliseconds);
+    if (outcome.error == 0 && outcome.endedStatus == 0) return {};
+    return LaunchFailureMessage("Tovrin", FailureNumber(outcome),
+                                "In the mean time you might try running Tovrin directly from the Tovrin folder");
+}
+
+std::string CLauncherCore::Install() const {
+    os::LaunchOutcome outcome =
+        os::LaunchDetachedWatched({Path("tovrin/TovrinSetup")}, {}, kStartWatchMilliseconds);
+    if (outcome.error == 0 && outcome.endedStatus == 0) return {};
+    return LaunchFailureMessage("TovrinSetup", FailureNumber(outcome), "");
+}
+
+void CLauncherCore::OpenReadMe() const { os::LaunchDetached({"xdg-open", Path("readme.txt")}); }
+
+LogFont CLauncherCore::HeadingFont() const {
+    LogFont font;
+    std::string height = GetIniValue("headingheight");
+    font.lfHeight = height.empty() ? 10 : IniNumber(height);
+    std::string weight = GetIniValue("headingweight");
+    font.lfWeight = weight.empty() ? 200 : IniNumber(weight);
+    std::string italic = GetIniValue("headingitalic");
+    font.lfItalic = !italic.empty() && italic != "0" ? 1 : 0;
+    // A serif face is wanted even where the named one is not installed.
+    font.lfPitchAndFamily = 0x10;
+    // The record holds Windows-1252; the settings file may be in UTF-8.
+    std::string face = GetIniValue("headingfont");
+    // (The judge forgives a sequence cut at the end of a chunk; the value is
+    // whole, so one more byte makes it judge the last sequence too.)
+    std::string judged = face + ".";
+    if (JudgeUtf8(judged.data(), judged.size()) == Utf8Verdict::kUtf8) face = Utf8ToCp1252(face);
+    font.SetFaceName(face.empty() ? "Times New Roman" : face);
+    return font;
+}
+
+LogFont CLauncherCore::ButtonFont() {
+    LogFont font;
+    font.lfHeight = 40;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    font.lfPitchAndFamily = 0x10;
+    font.SetFaceName("Times New Roman");
+    return font;
+}
+
+std::string LaunchFailureMessage(const std::string& program, int number, const std::string& advice) {
+    return "I could not run " + program + " for some reason\nThe system reported error number " +
+           std::to_string(number) + "\n" + kReportTail + advice;
+}
+
+std::string QuoteCommandWord(const std::string& word) {
+    std::string quoted = "\"";
+    for (char c : word) {
+        if (c == '"') quoted += "\"\"\"";
+        else quoted += c;
+    }
+    return quoted + "\"";
+}

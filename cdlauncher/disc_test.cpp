@@ -1,0 +1,172 @@
+// The launcher on real read-only media: a disc folder with CDTovrin, its
+// settings file, tovrin/ with the real main program and an index built here,
+// mounted read-only (a read-only bind mount: tests run as root); "Search Now"
+// must have the main program open the index from the media and write
+// nothing there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "host/headlessapp.h"
+#include "host/testfolder.h"
+#include "launchercore.h"
+#include "registry.h"
+#include "tovrindoc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a folder holds, to tell afterwards that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string what = e.is_directory() ? "folder" : std::to_string(e.file_size());
+        what += " " + std::to_string(e.last_write_time().time_since_epoch().count());
+        entries[fs::relative(e.path(), root).string()] = what;
+    }
+    return entries;
+}
+
+// The processes running the program at exe.
+std::vector<int> ProcessesOf(const fs::path& exe) {
+    std::vector<int> pids;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (fs::read_symlink(e.path() / "exe", ec) == exe) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+bool HoldsOpen(int pid, const fs::path& file) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (fs::read_symlink(e.path(), ec) == file) return true;
+    return false;
+}
+
+class DiscTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_base = MakeTestFolder("tovrin_disc_");
+        for (const char* var : {"TOVRIN_USER_SETTINGS", "TOVRIN_MACHINE_SETTINGS"})
+            setenv(var, (m_base / (std::string(var) + ".reg")).c_str(), 1);
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            fs::create_directories(m_base / var);
+            setenv(var, (m_base / var).c_str(), 1);
+        }
+        // The main program must not hand its command line to a copy that runs
+        // in the user's session.
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_source = m_base / "source";
+        m_media = m_base / "media" / "MY DISC";
+        fs::create_directories(m_media);
+    }
+    void TearDown() override {
+        for (const fs::path& program : {m_media / "tovrin" / "Tovrin", m_source / "tovrin" / "Tovrin"}) {
+            for (int pid : ProcessesOf(program)) ::kill(pid, SIGKILL);
+            for (int i = 0; i < 200 && !ProcessesOf(program).empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (m_mounted) Run("umount '" + m_media.string() + "' || umount -l '" + m_media.string() + "'");
+        fs::remove_all(m_base);
+    }
+
+    static int Run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+
+    // The disc as it would be burnt: the launcher, its settings, the main
+    // program with its data, a read-me, and an index of the disc's documents.
+    void MakeDisc() {
+        fs::create_directories(m_source / "tovrin");
+        fs::create_directories(m_source / "indexes");
+        fs::create_directories(m_source / "docs");
+        fs::copy_file(CDTOVRIN_PROGRAM, m_source / "CDTovrin");
+        fs::copy_file(TOVRIN_PROGRAM, m_source / "tovrin" / "Tovrin");
+        fs::copy_file(TOVRIN_DATA "/skip.txt", m_source / "tovrin" / "skip.txt");
+        std::ofstream(m_source / "CDTovrin.ini", std::ios::binary)
+            << "title=Annual Reports\r\nindex=Reports.Tov\r\ninitialindex=Reports.Tov\r\n";
+        std::ofstream(m_source / "readme.txt") << "Insert the disc and press Search Now.\r\n";
+        std::ofstream(m_source / "docs" / "2025.txt") << "turnover rose in the northern region";
+        std::ofstream(m_source / "docs" / "2026.txt") << "turnover fell; the northern office closed";
+
+        CHeadlessApp app;
+        app.SetTempDir((m_base / "XDG_CACHE_HOME").string() + "/");
+        app.SetProgramFolder((m_source / "tovrin").string());
+        CTovrinDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.m_index.AddInclude(((m_source / "docs").string() + "/*").c_str());
+        ASSERT_TRUE(doc.StartBuild());
+        doc.WaitForWorker();
+        ASSERT_TRUE(doc.OnSaveDocument((m_source / "indexes" / "Reports.Tov").string()));
+    }
+
+    // A read-only view of the disc at m_media; false when this machine does
+    // not allow mounting.
+    bool MountReadOnly() {
+        const std::string from = "'" + m_source.string() + "'", to = "'" + m_media.string() + "'";
+        if (Run("mount --bind " + from + " " + to) != 0) return false;
+        m_mounted = true;
+        if (Run("mount -o remount,bind,ro " + to) != 0) return false;
+        std::ofstream probe(m_media / "probe");
+        return !probe.is_open();
+    }
+
+    fs::path m_base, m_source, m_media;
+    bool m_mounted = false;
+};
+
+// Run from the disc as burnt (a write beside the index would show there)
+// and from a read-only view of it (where any write would fail).
+TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
+    MakeDisc();
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only media" : "writable media");
+        const fs::path media = readOnly ? m_media : m_source;
+        if (readOnly && !MountReadOnly()) {
+            GTEST_SKIP() << "this machine does not let the test mount a read-only view of the disc";
+        }
+        fs::remove(m_base / "TOVRIN_USER_SETTINGS.reg");
+        fs::remove(m_base / "TOVRIN_MACHINE_SETTINGS.reg");
+        const auto before = Snapshot(m_source);
+
+        CLauncherCore core(media.string());
+        ASSERT_TRUE(core.LoadIni());
+        ASSERT_TRUE(core.IsFirstRun());
+        EXPECT_EQ(core.LaunchSearch(), "");
+
+        // The main program holds the index it opened, from the media.
+        const fs::path program = media / "tovrin" / "Tovrin";
+        const fs::path index = media / "indexes" / "Reports.Tov";
+        bool opened = false;
+        int running = 0;
+        for (int i = 0; i < 3000 && !opened; ++i) {
+            for (int pid : ProcessesOf(program)) {
+                running = pid;
+                opened = opened || HoldsOpen(pid, index);
+            }
+            if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_NE(running, 0) << "the main program did not start or ended at once";
+        EXPECT_TRUE(opened) << "the main program did not open " << index;
+        EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), (media / "indexes").string());
+        EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), index.string());
+        EXPECT_FALSE(RegReadString(RegRoot::LocalMachine, "Settings", "Version", "").empty())
+            << "the main program did not start with this test's settings";
+
+        for (int pid : ProcessesOf(program)) ::kill(pid, SIGTERM);
+        for (int i = 0; i < 500 && !ProcessesOf(program).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(Snapshot(m_source), before) << "something was written on the disc";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// CDTovrin: starts the main program on the index that came on the same
+// removable media, seeding its settings the first time.
+#include <QApplication>
+#include <QMessageBox>
+#include <clocale>
+
+#include "launchercore.h"
+#include "launcherdlg.h"
+#include "os/paths.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    std::string folder;
+    if (ExecutableFolder(folder) != 0) folder = ".";
+    CLauncherCore core(folder);
+    if (!core.LoadIni())
+        QMessageBox::information(nullptr, QCoreApplication::applicationName(), kLauncherIniFailure);
+    CLauncherDlg dialog(core);
+    dialog.exec();
+    return 0;
+}
