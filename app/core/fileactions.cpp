@@ -53,12 +53,24 @@ bool RunFileAction(FileAction action, const std::string& path, const CFileIndex&
         if (action == FileAction::edit) return false;
         copy = ExtractZipMember(path, pos, true, index);
         if (copy.empty()) return false;
-        if (action == FileAction::open) os::MakeReadOnly(copy);
+        if (action != FileAction::print) os::MakeReadOnly(copy);
         file = copy;
     }
-    const std::vector<std::string> argv = action == FileAction::open    ? LaunchArguments(file)
-                                          : action == FileAction::print ? PrintArguments(file)
-                                                                        : EditArguments(file);
+    std::vector<std::string> argv;
+    switch (action) {
+        case FileAction::open:
+            argv = LaunchArguments(file);
+            break;
+        case FileAction::print:
+            argv = PrintArguments(file);
+            break;
+        case FileAction::edit:
+            argv = EditArguments(file);
+            break;
+        case FileAction::quickView:
+            argv = QuickViewArguments(file);
+            break;
+    }
     const bool started = StartProgram(argv);
     if (!copy.empty()) {
         if (started)

@@ -21,10 +21,10 @@ std::vector<std::string> PrintArguments(const std::string& file);
 std::vector<std::string> EditArguments(const std::string& file);
 std::vector<std::string> QuickViewArguments(const std::string& file);
 
-enum class FileAction { open, print, edit };
+enum class FileAction { open, print, edit, quickView };
 
-// Starts the action on path. A member of an archive is extracted first (Open
-// and Print, with the index's copy restriction), and the copy handed to
+// Starts the action on path. A member of an archive is extracted first (Open,
+// Print and Quick View, with the index's copy restriction), and the copy handed to
 // copies, which deletes it at exit; Edit refuses members (false, nothing
 // shown). False when nothing was started: a member that could not be
 // extracted (the zip layer has told the user) or a program that could not be

@@ -98,20 +98,20 @@ private slots:
     }
 
     void stopWithEscape() {
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 100; ++i)
             m_f->Write("many/f" + std::to_string(i) + ".txt", "word" + std::to_string(i) + " text\n");
         CMainFrame* frame = m_f->m_app->Frame();
         const QString title = frame->windowTitle();
         bool pressed = false;
-        // Esc once the worker reports progress: it has cleared the old
-        // stop request by then and checks for a new one at every file.
-        QObject::connect(&m_f->Commands(), &CCommandTable::commandExecuted, frame,
-                         [&](unsigned id) {
-                             if (id != cmd::kShowStatus || pressed) return;
-                             pressed = true;
-                             m_f->Commands().UpdateAll();
-                             QTest::keyClick(frame, Qt::Key_Escape);
-                         });
+        // Esc while the worker waits for its progress title to be shown:
+        // it has cleared any old stop request by then and checks for a new
+        // one at every file after it.
+        QObject::connect(frame, &QWidget::windowTitleChanged, frame, [&](const QString& now) {
+            if (pressed || now.startsWith("Indexing ")) return;
+            pressed = true;
+            m_f->Commands().UpdateAll();
+            QTest::keyClick(frame, Qt::Key_Escape);
+        });
         m_f->Commands().Execute(cmd::kIndexBuild);
         QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
         QVERIFY(pressed);
@@ -211,6 +211,8 @@ private slots:
             m_f->Stop();
             m_f->Start();
             CountSearches();
+            // An interactive open searches; without the dialog it needs no user.
+            m_f->m_app->SetPendingSearch("", false);
             QVERIFY(m_f->m_app->OpenDocumentFile(path));
             m_f->m_host->SetCommandLineMode(true);
             // No temporary files can be made: the run fails.

@@ -31,6 +31,8 @@ CPreferencesDlg::CPreferencesDlg(const CPreferences& v, QWidget* parent)
     m_pEditor->setMinimumWidth(320);
     m_pEditor->setPlaceholderText(tr("the desktop's editor"));
     m_pTemp->setPlaceholderText(tr("the default private folder"));
+    for (QLineEdit* number : {m_pNear, m_pTabWidth, m_pWordWrap, m_pFileHistory, m_pMaxBuffer})
+        number->setMaximumWidth(120);
     auto* browse = new QPushButton(tr("Browse"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CPreferencesDlg::OnBrowse);

@@ -42,6 +42,9 @@ public:
     };
 
     bool IsActive() const { return m_nDepth > 0; }
+    // What a Scope does, for callers whose operation spans two calls.
+    void Begin();
+    void End();
     // The engine's poll: runs the event loop when it is due and answers
     // whether a click or key on a pane arrived since the scope began.
     bool Poll();
@@ -50,8 +53,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Begin();
-    void End();
     bool OnPane(QObject* target) const;
 
     std::vector<QPointer<QWidget>> m_panes;

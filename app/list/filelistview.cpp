@@ -1,10 +1,156 @@
 #include "list/filelistview.h"
 
-CFileListView::CFileListView(QWidget* parent) : QTreeView(parent) {
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "list/filelistmodel.h"
+
+CFileListView::CFileListView(QWidget* parent)
+    : QTreeView(parent), m_pModel(new CFileListModel(m_list, this)) {
     setObjectName(QStringLiteral("ResultsList"));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
+    setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    setModel(m_pModel);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        StoreWidths();
+        m_list.SortByColumn(section);
+        RowsChanged();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) emit focusedRowChanged(current.row());
+            });
+    connect(this, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { emit rowActivated(index.row()); });
+}
+
+CFileListView::~CFileListView() = default;
+
+void CFileListView::RowsChanged() {
+    StoreWidths();
+    m_pModel->Reset();
+    ApplyWidths();
+    UpdateSortIndicator();
+}
+
+void CFileListView::ColumnsChanged() { RowsChanged(); }
+
+void CFileListView::ClearList() {
+    m_list.Clear();
+    RowsChanged();
+}
+
+int CFileListView::GetFocusedItem() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CFileListView::SelectItem(int row) {
+    if (row < 0 || row >= m_list.GetCount()) return;
+    const QModelIndex index = m_pModel->index(row, 0);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+std::vector<int> CFileListView::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<SearchHit> CFileListView::SelectedHits() const {
+    std::vector<SearchHit> hits;
+    for (int row : SelectedRows()) hits.push_back(m_list.Entry(row));
+    return hits;
+}
+
+std::vector<std::string> CFileListView::SelectedPaths() const {
+    std::vector<std::string> paths;
+    for (int row : SelectedRows()) paths.push_back(m_list.GetFilePath(row));
+    return paths;
+}
+
+void CFileListView::RemoveRow(int row) {
+    if (row < 0 || row >= m_list.GetCount()) return;
+    m_pModel->RemoveRow(row);
+}
+
+void CFileListView::ToggleColumn(int column) {
+    StoreWidths();
+    m_list.ToggleColumn(column);
+    ColumnsChanged();
+}
+
+void CFileListView::LoadSettings(int frameWidth) {
+    m_list.LoadSettings(std::max(frameWidth, 600));
+    m_bSettingsLoaded = true;
+    // The header's present widths are not the stored ones: no StoreWidths.
+    m_pModel->Reset();
+    ApplyWidths();
+    UpdateSortIndicator();
+}
+
+void CFileListView::SaveSettings() {
+    if (!m_bSettingsLoaded) return;
+    StoreWidths();
+    m_list.SaveSettings();
+}
+
+void CFileListView::ApplyWidths() {
+    for (int s = 0; s < m_list.GetShownColumnCount(); ++s) {
+        const int column = m_list.GetDisplayColumn(s);
+        if (column >= 0) header()->resizeSection(s, std::max(10, m_list.GetWidth(column)));
+    }
+}
+
+void CFileListView::StoreWidths() {
+    const int sections = header()->count();
+    for (int s = 0; s < sections && s < m_list.GetShownColumnCount(); ++s) {
+        const int column = m_list.GetDisplayColumn(s);
+        if (column >= 0 && header()->sectionSize(s) > 0) m_list.SetWidth(column, header()->sectionSize(s));
+    }
+}
+
+void CFileListView::UpdateSortIndicator() {
+    const int key = m_list.GetSortKey(0);
+    for (int s = 0; s < m_list.GetShownColumnCount(); ++s)
+        if (m_list.GetDisplayColumn(s) == key) {
+            header()->setSortIndicator(s, m_list.IsSortDescending(0) ? Qt::DescendingOrder
+                                                                     : Qt::AscendingOrder);
+            return;
+        }
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void CFileListView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && m_tabHandler) {
+        m_tabHandler();
+        return;
+    }
+    if (event->key() == Qt::Key_Pause && m_pauseHandler) {
+        m_pauseHandler();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+bool CFileListView::focusNextPrevChild(bool next) {
+    if (m_tabHandler) return false;
+    return QTreeView::focusNextPrevChild(next);
+}
+
+void CFileListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    emit contextMenuRequested(event->globalPos(), index.isValid() ? index.row() : -1);
 }

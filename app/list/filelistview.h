@@ -1,14 +1,75 @@
 // CFileListView: the results list, the upper pane of the main window. A
-// QTreeView in report style over the results-list model; it forwards the
-// focused row's file to the search driver, and offers the selected rows and
-// a context-menu hook to the file actions.
+// QTreeView in report style over CFileListModel; it owns the list core
+// (entries, columns, sort keys) and its model. A change of the focused row
+// is reported (the search driver shows that file); header clicks sort; the
+// columns' layout and widths are read at start and saved when the window
+// closes. For the file actions it gives the selected rows, their records
+// and paths, removes a row, and reports a context-menu request with the
+// row under the click.
 // Owned by the main frame's splitter. User-interface thread only.
 #pragma once
 
 #include <QTreeView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/resultslist.h"
+
+class CFileListModel;
 
 class CFileListView : public QTreeView {
     Q_OBJECT
 public:
     explicit CFileListView(QWidget* parent = nullptr);
+    ~CFileListView() override;
+
+    CResultsList& List() { return m_list; }
+    const CResultsList& List() const { return m_list; }
+    CFileListModel* Model() const { return m_pModel; }
+
+    // The rows, order or columns of the core changed.
+    void RowsChanged();
+    void ColumnsChanged();
+    void ClearList();
+
+    int GetFocusedItem() const;
+    // Focuses, selects and shows a row (the focus change is reported).
+    void SelectItem(int row);
+    // Selected rows in ascending order.
+    std::vector<int> SelectedRows() const;
+    std::vector<SearchHit> SelectedHits() const;
+    std::vector<std::string> SelectedPaths() const;
+    // Removes a shown row; the selection moves with the rows after it.
+    void RemoveRow(int row);
+
+    void ToggleColumn(int column);
+    // frameWidth: what the default column widths are shares of.
+    void LoadSettings(int frameWidth);
+    void SaveSettings();
+
+    void SetTabHandler(std::function<void()> handler) { m_tabHandler = std::move(handler); }
+    void SetPauseHandler(std::function<void()> handler) { m_pauseHandler = std::move(handler); }
+
+signals:
+    void focusedRowChanged(int row);
+    // A right click or the menu key: global position and the row (-1: none).
+    void contextMenuRequested(const QPoint& globalPos, int row);
+    void rowActivated(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void ApplyWidths();
+    void StoreWidths();
+    void UpdateSortIndicator();
+
+    CResultsList m_list;
+    CFileListModel* m_pModel;
+    std::function<void()> m_tabHandler;
+    std::function<void()> m_pauseHandler;
+    bool m_bSettingsLoaded = false;
 };

@@ -11,7 +11,11 @@
 #include "frame/qthost.h"
 #include "host/folders.h"
 #include "host/strings.h"
+#include "core/resultslist.h"
+#include "core/searchdriver.h"
+#include "core/searchhistory.h"
 #include "list/filelistview.h"
+#include "search/searchpanes.h"
 #include "qttext.h"
 #include "registry.h"
 #include "tovrindoc.h"
@@ -52,7 +56,9 @@ CTovrinApplication::CTovrinApplication(CQtTovrinApp& host)
 }
 
 CTovrinApplication::~CTovrinApplication() {
-    // The frame goes first: its panes name the document.
+    // The driver and the frame go first: they name the document.
+    m_pDriver.reset();
+    m_pPanes.reset();
     m_pFrame.reset();
     m_pDoc.reset();
     if (g_pApplication == this) g_pApplication = nullptr;
@@ -97,11 +103,52 @@ void CTovrinApplication::CreateMainWindow() {
     m_host.GetStopQuery().Watch(m_pList);
     m_host.GetStopQuery().Watch(m_pContents);
     m_pFrame->SetCloseQuery([this] { return m_pDoc->CanCloseFrame(m_pFrame.get()); });
+    m_pFrame->SetOnClosing([this] { m_pList->SaveSettings(); });
     m_pFrame->RestorePlacement();
     m_pFrame->RestoreListHeight();
+    m_pList->List().SetIndex(&m_pDoc->m_index);
+    m_pList->LoadSettings(m_pFrame->width());
+    ConnectPanes();
     RegisterCommands();
     UpdateTitleAndRecent();
     m_pIndexCommands = std::make_unique<CIndexCommands>(*this);
+}
+
+void CTovrinApplication::ConnectPanes() {
+    m_pPanes = std::make_unique<CQtSearchPanes>(*m_pFrame, m_pList, m_pContents, *m_pDoc, m_criteria,
+                                                &m_host.GetStopQuery());
+    m_pPanes->SetIndexChanger(
+        [this](const std::string& index, const std::string& phrase) { SearchInIndex(index, phrase); });
+    m_pPanes->SetDialogSources([this] { return m_recent.IndexChoices(); }, m_host.GetProgramFolder());
+    m_pDriver = std::make_unique<CSearchDriver>(*m_pDoc, m_criteria, *m_pPanes);
+    m_pContents->SetCurrentFileSource([this] { return m_pDoc->GetCurrentFile(); });
+    QObject::connect(m_pList, &CFileListView::focusedRowChanged, m_pFrame.get(), [this](int row) {
+        if (row >= 0 && row < m_pList->List().GetCount())
+            m_pDriver->ShowFile(m_pList->List().GetFilePath(row), false);
+    });
+    m_pList->SetTabHandler([this] { m_pContents->setFocus(Qt::TabFocusReason); });
+    m_pContents->SetTabHandler([this] { m_pList->setFocus(Qt::TabFocusReason); });
+    auto minimise = [this] {
+        if (!m_pFrame->isMinimized()) m_pFrame->showMinimized();
+    };
+    m_pList->SetPauseHandler(minimise);
+    m_pContents->SetPauseHandler(minimise);
+    m_pFrame->Commands().SetActivePane(CommandOwner::kListPane);
+}
+
+void CTovrinApplication::ResetPanes() {
+    m_pList->ClearList();
+    m_pContents->SetLanguageFlags(m_pDoc->m_index.m_nLanguages);
+    m_pContents->SetDosText(m_pDoc->m_index.m_bDosText != 0);
+    m_pContents->SetAddedCharacters(m_pDoc->m_index.GetAddedCharacters() +
+                                    m_pDoc->m_index.GetAddedTrailing());
+    m_pDoc->SetCurrentFile("");
+    m_pContents->ClearContents();
+}
+
+void CTovrinApplication::SearchInIndex(const std::string& index, const std::string& phrase) {
+    SetPendingSearch(phrase, false);
+    OpenDocumentFile(index);
 }
 
 void CTovrinApplication::RegisterCommands() {
@@ -115,6 +162,16 @@ void CTovrinApplication::RegisterCommands() {
     for (unsigned i = 0; i < kRecentFileCount; ++i)
         c.SetHandler(CommandOwner::kApplication, kFileMru1 + i, [this, i] { OpenRecentFile(i); },
                      notBusy);
+    c.SetHandler(CommandOwner::kDocument, kSearchFind, [this] { m_pDriver->DoSearch(true); }, notBusy);
+    c.SetHandler(CommandOwner::kDocument, kSearchFindNext,
+                 [this] { m_pDriver->FindInContents(false); }, notBusy);
+    c.SetHandler(CommandOwner::kDocument, kSearchFindPrevious,
+                 [this] { m_pDriver->FindInContents(true); }, notBusy);
+    for (int column = 0; column < CResultsList::kColumns; ++column)
+        c.SetHandler(
+            CommandOwner::kListPane, CResultsList::Info(column).command,
+            [this, column] { m_pList->ToggleColumn(column); },
+            [this, column] { return CommandState::Checked(m_pList->List().IsColumnVisible(column)); });
 }
 
 void CTovrinApplication::UpdateTitleAndRecent() {
@@ -153,8 +210,19 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
     m_pDoc->SetPathName(path);
     m_pDoc->SetModifiedFlag(false);
     m_recent.Add(path);
-    if (m_pContents) m_pContents->ClearContents();
+    ResetPanes();
     UpdateTitleAndRecent();
+    if (m_host.IsCommandLineMode() || m_host.IsQuiet()) return true;
+    std::string phrase = m_strPendingPhrase;
+    phrase.erase(0, phrase.find_first_not_of(" \t"));
+    if (!phrase.empty()) {
+        m_pDoc->SetSearchPhrase(phrase);
+        AddToSearchHistory(phrase);
+    }
+    m_strPendingPhrase.clear();
+    const bool showDialog = m_bShowSearchDialog;
+    m_bShowSearchDialog = true;
+    m_pDriver->DoSearch(showDialog);
     return true;
 }
 
@@ -162,7 +230,7 @@ bool CTovrinApplication::OnFileNew() {
     if (!m_pDoc->SaveModified()) return false;
     if (!m_pDoc->OnNewDocument()) return false;
     m_pDoc->SetPathName("");
-    if (m_pContents) m_pContents->ClearContents();
+    ResetPanes();
     UpdateTitleAndRecent();
     return true;
 }

@@ -19,6 +19,8 @@
 #include "criteria/searchcriteria.h"
 
 class CContentsView;
+class CQtSearchPanes;
+class CSearchDriver;
 class CFileListView;
 class CIndexCommands;
 class CMainFrame;
@@ -75,6 +77,10 @@ public:
     CSearchCriteria& GetSearchCriteria() { return m_criteria; }
     CRecentFileList& RecentFiles() { return m_recent; }
     void SetFilePrompter(std::unique_ptr<CFilePrompter> prompter);
+    CSearchDriver* SearchDriver() { return m_pDriver.get(); }
+    CQtSearchPanes* SearchPanes() { return m_pPanes.get(); }
+    // Opens another index and searches the phrase there without the dialog.
+    void SearchInIndex(const std::string& index, const std::string& phrase);
 
     // The phrase searched after the next interactive open, and whether the
     // Search dialog is shown for it.
@@ -84,6 +90,10 @@ private:
     void RegisterCommands();
     void UpdateTitleAndRecent();
     void EnsureIndexFolder();
+    void ConnectPanes();
+    // After an open or a new index: both panes empty, the pane's letters
+    // those of the index.
+    void ResetPanes();
 
     CQtTovrinApp& m_host;
     CSearchCriteria m_criteria;
@@ -93,6 +103,8 @@ private:
     CFileListView* m_pList = nullptr;
     CContentsView* m_pContents = nullptr;
     std::unique_ptr<CFilePrompter> m_pPrompter;
+    std::unique_ptr<CQtSearchPanes> m_pPanes;
+    std::unique_ptr<CSearchDriver> m_pDriver;
     std::string m_strPendingPhrase;
     bool m_bShowSearchDialog = true;
     bool m_bStartCompleted = false;

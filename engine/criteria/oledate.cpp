@@ -1,5 +1,6 @@
 #include "criteria/oledate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,6 +16,24 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
+}
+
+// The inverse of DaysFromCivil.
+void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -300,24 +319,26 @@ bool LocalOleSeconds(std::int64_t unixSeconds, std::int64_t& oleSeconds) {
     return true;
 }
 
-DATE OleDateFromSeconds(std::int64_t oleSeconds) {
-    // The day rounds down and the time of day is never negative, also before
-    // day 0, where the fraction still counts forwards.
-    std::int64_t days = oleSeconds / kSecondsPerDay;
-    std::int64_t rest = oleSeconds % kSecondsPerDay;
-    if (rest < 0) {
-        rest += kSecondsPerDay;
-        --days;
-    }
-    const double fraction = static_cast<double>(rest) / kSecondsPerDay;
-    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+bool MomentOfLocalOleSeconds(std::int64_t oleSeconds, std::int64_t& unixSeconds) {
+    if (oleSeconds < OleDateSeconds(kMinOleDate) || oleSeconds > OleDateSeconds(kMaxOleDate))
+        return false;
+    const std::int64_t days = FloorDiv(oleSeconds, kSecondsPerDay);
+    const std::int64_t inDay = oleSeconds - days * kSecondsPerDay;
+    os::LocalTime t;
+    CivilFromDays(days + DaysFromCivil(1899, 12, 30), t.year, t.month, t.day);
+    t.hour = static_cast<int>(inDay / 3600);
+    t.minute = static_cast<int>(inDay / 60 % 60);
+    t.second = static_cast<int>(inDay % 60);
+    return os::SecondsFromLocalTime(t, unixSeconds);
 }
 
-bool LocalOleDate(std::int64_t unixSeconds, DATE& date) {
-    std::int64_t seconds = 0;
-    if (!LocalOleSeconds(unixSeconds, seconds)) return false;
-    date = OleDateFromSeconds(seconds);
-    return true;
+DATE OleDateFromSeconds(std::int64_t oleSeconds) {
+    oleSeconds = std::clamp(oleSeconds, OleDateSeconds(kMinOleDate), OleDateSeconds(kMaxOleDate));
+    const std::int64_t days = FloorDiv(oleSeconds, kSecondsPerDay);
+    const double fraction =
+        static_cast<double>(oleSeconds - days * kSecondsPerDay) / kSecondsPerDay;
+    // Before day 0 the integer part counts backwards while the time runs on.
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
 bool ParseDateTime(const std::string& text, os::DateOrder order, const os::LocalTime& today,
@@ -328,4 +349,11 @@ bool ParseDateTime(const std::string& text, os::DateOrder order, const os::Local
     const std::string s = text.substr(first, last - first + 1);
     if (s.size() >= 10 && IsDigit(s[0]) && IsDigit(s[3]) && s[4] == '-') return ParseIso(s, date);
     return ParseGeneral(s, order, today, date);
+}
+
+bool LocalOleDate(std::int64_t unixSeconds, DATE& date) {
+    std::int64_t seconds = 0;
+    if (!LocalOleSeconds(unixSeconds, seconds)) return false;
+    date = OleDateFromSeconds(seconds);
+    return true;
 }

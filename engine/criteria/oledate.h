@@ -28,7 +28,12 @@ std::int64_t OleDateSeconds(DATE date);
 // The same seconds scale for the local wall-clock time of a moment given as
 // seconds since 1970 (UTC). False when it has no local time.
 bool LocalOleSeconds(std::int64_t unixSeconds, std::int64_t& oleSeconds);
-// The OLE date of seconds on that scale (the inverse of OleDateSeconds).
+// The way back: the moment (seconds since 1970) at which the local wall clock
+// shows the given seconds of the OLE scale (os::SecondsFromLocalTime decides
+// the nights the clocks change). False outside the valid range.
+bool MomentOfLocalOleSeconds(std::int64_t oleSeconds, std::int64_t& unixSeconds);
+// The OLE date of a count of seconds on the same scale (exact for whole
+// seconds within the valid range; clamped to it).
 DATE OleDateFromSeconds(std::int64_t oleSeconds);
 // The OLE date of a moment's local wall-clock time; false when it has none.
 bool LocalOleDate(std::int64_t unixSeconds, DATE& date);

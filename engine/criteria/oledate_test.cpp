@@ -92,3 +92,43 @@ TEST(UserDateOrderTest, LocaleWithoutDayFirstFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OleDateTest, LocalSecondsBackToMomentsOverDaylightSavingNights) {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    auto utc = [](int y, int mo, int d, int h, int mi) {
+        return (OleDayNumber(y, mo, d) - OleDayNumber(1970, 1, 1)) * 86400 + h * 3600 + mi * 60;
+    };
+    struct Case {
+        const char* name;
+        std::int64_t wall;
+        std::int64_t moment;
+    } cases[] = {
+        {"winter", OleDateSeconds(OleDateFromParts(2026, 1, 10, 12, 0, 0)), utc(2026, 1, 10, 11, 0)},
+        {"summer", OleDateSeconds(OleDateFromParts(2026, 7, 10, 12, 0, 0)), utc(2026, 7, 10, 10, 0)},
+        {"in the gap", OleDateSeconds(OleDateFromParts(2026, 3, 29, 2, 30, 0)), utc(2026, 3, 29, 1, 30)},
+        {"twice: the first", OleDateSeconds(OleDateFromParts(2026, 10, 25, 2, 30, 0)),
+         utc(2026, 10, 25, 0, 30)},
+        {"before day 0", OleDateSeconds(-1.25), utc(1899, 12, 29, 5, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int64_t moment = 0;
+        ASSERT_TRUE(MomentOfLocalOleSeconds(c.wall, moment));
+        EXPECT_EQ(moment, c.moment);
+        if (std::string(c.name) != "in the gap") {
+            std::int64_t back = 0;
+            ASSERT_TRUE(LocalOleSeconds(moment, back));
+            EXPECT_EQ(back, c.wall);
+        }
+    }
+    std::int64_t moment = 0;
+    EXPECT_FALSE(MomentOfLocalOleSeconds(OleDateSeconds(kMaxOleDate) + 86400, moment));
+    for (DATE d : {0.0, 0.125, -1.25, -1.9583333333333333, 45000.5, kMinOleDate})
+        EXPECT_EQ(OleDateSeconds(OleDateFromSeconds(OleDateSeconds(d))), OleDateSeconds(d)) << d;
+    EXPECT_EQ(OleDateFromSeconds(-64800), -1.25);
+}
+
+}  // namespace

@@ -35,6 +35,45 @@ bool CurrentLocalTime(LocalTime& out) {
     return LocalTimeFromSeconds(static_cast<std::int64_t>(std::time(nullptr)), out);
 }
 
+bool SecondsFromLocalTime(const LocalTime& local, std::int64_t& seconds) {
+    // Asking with both daylight-saving flags makes the answer independent of
+    // mktime's guess from earlier calls.
+    bool found = false;
+    bool inGap = true;
+    std::int64_t best = 0;
+    for (int isDst : {0, 1}) {
+        std::tm tm{};
+        tm.tm_year = local.year - 1900;
+        tm.tm_mon = local.month - 1;
+        tm.tm_mday = local.day;
+        tm.tm_hour = local.hour;
+        tm.tm_min = local.minute;
+        tm.tm_sec = local.second;
+        tm.tm_isdst = isDst;
+        const std::tm asked = tm;
+        // -1 is also a real moment; only the round trip below tells.
+        std::time_t t = ::mktime(&tm);
+        std::tm back;
+        if (!::localtime_r(&t, &back)) continue;
+        // A candidate whose local time reads back as asked exists; one that
+        // does not lies in a gap.
+        const bool exact = back.tm_year == asked.tm_year && back.tm_mon == asked.tm_mon &&
+                           back.tm_mday == asked.tm_mday && back.tm_hour == asked.tm_hour &&
+                           back.tm_min == asked.tm_min && back.tm_sec == asked.tm_sec;
+        const std::int64_t value = static_cast<std::int64_t>(t);
+        if (exact) {
+            if (inGap || value < best) best = value;
+            inGap = false;
+            found = true;
+        } else if (inGap) {
+            if (!found || value > best) best = value;
+            found = true;
+        }
+    }
+    if (found) seconds = best;
+    return found;
+}
+
 std::string FormatLocalTime(std::int64_t seconds, const char* format) {
     std::time_t t = static_cast<std::time_t>(seconds);
     if (static_cast<std::int64_t>(t) != seconds) return {};

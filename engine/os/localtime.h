@@ -23,6 +23,13 @@ struct LocalTime {
 bool LocalTimeFromSeconds(std::int64_t seconds, LocalTime& out);
 // The local date and time now.
 bool CurrentLocalTime(LocalTime& out);
+// The moment (seconds since 1970, UTC) of a local wall-clock time, through
+// mktime, so that daylight-saving rules decide. A time that occurs twice (the
+// night the clocks go back) is its first occurrence; one that does not exist
+// (the night they go forward) moves on by the length of the gap, as mktime
+// does. The fields must name a valid date and time. False when the C library
+// has no moment for it.
+bool SecondsFromLocalTime(const LocalTime& local, std::int64_t& seconds);
 
 // The local time of a moment formatted with strftime's format (names of days
 // and months in the program's locale); empty when it cannot be represented.

@@ -1,0 +1,61 @@
+#include "contentscommands.h"
+
+#include "base/cp1252.h"
+#include "contentscore.h"
+#include "host/tovrinapp.h"
+#include "os/appendfile.h"
+
+bool OpensContentsSearch(bool busy, unsigned char typed, const CContentsCore& pane) {
+    if (busy) return false;
+    return pane.IsWordChar(typed) || typed == '*' || typed == '?';
+}
+
+std::string ContentsSearchStatus(const std::string& phrase, bool found) {
+    if (found) return phrase + " found - press F3 for next occurrence";
+    return "Text not found - press F3 to continue in next file";
+}
+
+std::string ContentsTextForDesktop(std::string_view selection) {
+    std::string lines;
+    lines.reserve(selection.size() + selection.size() / 16);
+    for (char c : selection) {
+        if (c == '\0') continue;
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return Cp1252ToUtf8(lines);
+}
+
+std::string ExportFilePath(const std::string& indexFolder) {
+    std::string path = indexFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + "Export.txt";
+}
+
+bool ExportSelection(const std::string& indexFolder, std::string_view selection) {
+    const std::string path = ExportFilePath(indexFolder);
+    const std::string text = ContentsTextForDesktop(selection);
+    if (os::AppendToFile(path, text.data(), text.size()) == 0) return true;
+    GetTovrinApp()->ShowMessageBox("Could not write to standard export file " + path,
+                                   MB_OK | MB_ICONEXCLAMATION, 0);
+    return false;
+}
+
+int CountHitsUpToLine(const CContentsCore& pane, std::string_view phrase, bool soundex,
+                      std::size_t selEnd) {
+    const std::string_view text = pane.GetTextView();
+    std::size_t lineEnd = text.find('\n', std::min(selEnd, text.size()));
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    int count = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t match = pane.FindPhrase(pos, phrase, soundex, 0, false);
+        if (match == CContentsCore::npos || match >= text.size()) break;
+        std::size_t end = match;
+        while (end < text.size() && pane.IsWordChar(static_cast<unsigned char>(text[end]))) ++end;
+        // A hit that ends the line is on it: the line end is its newline.
+        if (end > lineEnd) break;
+        ++count;
+        pos = end + 1;
+    }
+    return count;
+}

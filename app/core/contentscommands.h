@@ -1,0 +1,37 @@
+// What the contents pane's commands decide without a widget: whether a
+// typed character opens the Contents Search dialog, the status text after
+// it, the selection as the clipboard and the export file take it (UTF-8,
+// CR LF line ends, never a NUL), the append to "Export.txt" in the index
+// folder, and how many hits lie up to the selection's line (so that switching
+// the outline mode selects the same hit again). User-interface thread; the
+// pane must outlive the call.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CContentsCore;
+
+// Busy, or a character that is neither a word character of the pane nor
+// '*' or '?': the pane's own key handling only.
+bool OpensContentsSearch(bool busy, unsigned char typed, const CContentsCore& pane);
+
+// The status text after a Contents Search.
+std::string ContentsSearchStatus(const std::string& phrase, bool found);
+
+// The selected display text (Windows-1252, '\n' lines) as the desktop takes
+// text: UTF-8 with CR LF, NULs left out.
+std::string ContentsTextForDesktop(std::string_view selection);
+
+// The export file in the index folder.
+std::string ExportFilePath(const std::string& indexFolder);
+// Appends the selection to the export file in one write, no separator;
+// false after telling the user ("Could not write to standard export file "
+// and the path; shown in quiet mode too).
+bool ExportSelection(const std::string& indexFolder, std::string_view selection);
+
+// The matches of the prepared phrase from the text start whose word ends
+// before the end of the line that holds selEnd.
+int CountHitsUpToLine(const CContentsCore& pane, std::string_view phrase, bool soundex,
+                      std::size_t selEnd);

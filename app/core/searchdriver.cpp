@@ -1,0 +1,324 @@
+#include "searchdriver.h"
+
+#include <exception>
+
+#include "base/exceptions.h"
+#include "build/fileattributes.h"
+#include "contentscore.h"
+#include "criteria/searchcriteria.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "index/fileindex.h"
+#include "index/lowercase.h"
+#include "messagefill.h"
+#include "os/dirlist.h"
+#include "os/localtime.h"
+#include "resultslist.h"
+#include "searchhistory.h"
+#include "store/filestorage.h"
+#include "tovrindoc.h"
+
+namespace {
+
+constexpr unsigned kNotUnderstood = 40055;
+constexpr unsigned kUnexpectedRight = 40056;
+constexpr unsigned kNearInParentheses = 40057;
+constexpr unsigned kMissingRight = 40058;
+constexpr unsigned kSearchInterrupted = 40059;
+constexpr unsigned kCheckingNear = 40073;
+constexpr unsigned kFileOfCount = 40074;
+constexpr unsigned kModified = 40075;
+constexpr unsigned kSize = 40076;
+constexpr unsigned kGigantic = 40077;
+constexpr unsigned kAttributes = 40078;
+
+bool IsOperator(char c) { return c == '&' || c == '|' || c == '^'; }
+
+class LongOperation {
+public:
+    explicit LongOperation(CSearchPanes& panes) : m_panes(panes) { m_panes.BeginLongOperation(); }
+    ~LongOperation() { m_panes.EndLongOperation(); }
+    LongOperation(const LongOperation&) = delete;
+    LongOperation& operator=(const LongOperation&) = delete;
+
+private:
+    CSearchPanes& m_panes;
+};
+
+void Status(const std::string& text) { GetTovrinApp()->SetStatusMessage(text); }
+
+}  // namespace
+
+bool CheckQuerySyntax(std::string_view phrase) {
+    int depth = 0;
+    char prev = 0;  // the previous non-blank character
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+        const char c = phrase[i];
+        const char next = i + 1 < phrase.size() ? phrase[i + 1] : 0;
+        switch (c) {
+            case '(':
+                if (IsOperator(next)) {
+                    AppMessageBoxId(kNotUnderstood);
+                    return false;
+                }
+                ++depth;
+                break;
+            case ')':
+                if (--depth < 0) {
+                    AppMessageBoxId(kUnexpectedRight);
+                    return false;
+                }
+                if (IsOperator(prev)) {
+                    AppMessageBoxId(kNotUnderstood);
+                    return false;
+                }
+                break;
+            case '<':
+            case '>':
+            case ':':
+                if (next == '(' || prev == ')') AppMessageBoxId(kNearInParentheses);
+                if (next == ')' || prev == '(') {
+                    AppMessageBoxId(kNotUnderstood);
+                    return false;
+                }
+                break;
+            default: break;
+        }
+        if (c != ' ') prev = c;
+    }
+    if (depth != 0) {
+        AppMessageBoxId(kMissingRight);
+        return false;
+    }
+    return true;
+}
+
+bool IsRefiningPhrase(std::string_view phrase, const CFileIndex& index) {
+    if (phrase.empty()) return false;
+    const unsigned char c = static_cast<unsigned char>(phrase.front());
+    const bool op = c == ',' || c == '\t' || c == '&' || c == '|' || c == '<' || c == '^';
+    return op && !index.m_wordStart[c];
+}
+
+bool SearchIndexForHits(CFileIndex& index, const std::string& phrase,
+                        const CSearchCriteria& criteria, CHitMap& map) {
+    if (!CheckQuerySyntax(phrase)) return false;
+    index.Search(LowerCaseCopy(phrase), criteria, map);
+    return true;
+}
+
+CSearchDriver::CSearchDriver(CTovrinDoc& doc, CSearchCriteria& criteria, CSearchPanes& panes)
+    : m_doc(doc), m_criteria(criteria), m_panes(panes) {}
+
+bool CSearchDriver::Soundex() const { return m_criteria.Soundex == 1; }
+
+void CSearchDriver::DoSearch(bool showDialog) {
+    if (GetTovrinApp()->IsBusy()) return;
+    if (!showDialog) {
+        AddToSearchHistory(m_doc.GetSearchPhrase());
+        RunSearch(m_doc.GetSearchPhrase(), m_criteria);
+        m_panes.RepaintAll();
+        return;
+    }
+    SearchDialogRequest request;
+    request.phrase = m_doc.GetSearchPhrase();
+    if (request.phrase.empty()) {
+        const auto history = LoadSearchHistory();
+        if (!history.empty()) request.phrase = history.front();
+    }
+    request.indexSummary = m_doc.GetIndexSummary();
+    if (!m_panes.RunSearchDialog(request)) {
+        m_panes.RepaintAll();
+        return;
+    }
+    if (!request.changeToIndex.empty()) {
+        m_panes.ChangeIndex(request.changeToIndex, request.phrase);
+        return;
+    }
+    m_doc.SetSearchPhrase(request.phrase);
+    AddToSearchHistory(request.phrase);
+    RunSearch(request.phrase, m_criteria, request.phraseLost);
+    m_panes.RepaintAll();
+}
+
+void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& criteria,
+                              bool phraseLost) {
+    CTovrinApp* app = GetTovrinApp();
+    if (app->IsBusy()) return;
+    LongOperation busy(m_panes);
+    m_doc.m_bResultsShown = 0;
+    std::string status = "Searching for ( " + phrase + " )";
+    Status(status);
+    CFileIndex& index = m_doc.m_index;
+    CHitMap& results = m_doc.m_results;
+    if (!IsRefiningPhrase(phrase, index)) {
+        results.RemoveAll();
+        results.InitHashTable(CHitMap::BucketsFor(index.m_nFiles));
+    }
+    try {
+        if (phraseLost) {
+            // Blanks would list every file: the typed words are in none.
+            status += "  No files found!";
+            Status(status);
+            m_panes.Beep();
+        } else if (CheckQuerySyntax(phrase)) {
+            const std::string q = LowerCaseCopy(phrase);
+            index.Search(q, criteria, results);
+            FilterNearMatches(q, results);
+            const std::string skipped = index.GetSkippedWords();
+            if (!skipped.empty()) {
+                status += "  Skipped ( " + skipped + " )";
+                Status(status);
+            }
+            if (results.IsEmpty()) {
+                status += "  No files found!";
+                Status(status);
+                m_panes.Beep();
+            }
+        }
+    } catch (...) {
+        AppMessageBoxId(kSearchInterrupted);
+    }
+    CResultsList* list = m_panes.GetList();
+    std::string path;
+    try {
+        if (list) {
+            list->Clear();
+            list->ResetEntries(results.GetCount());
+            for (const auto& entry : results) list->AddEntry(entry.second);
+            list->CommitEntries();
+            list->SortEntries();
+            m_panes.ListChanged();
+            if (list->GetCount() > 0) {
+                const int row = criteria.Reverse == 1 ? list->GetCount() - 1 : 0;
+                m_panes.SelectItem(row);
+                path = list->GetFilePath(row);
+            }
+        }
+    } catch (...) {
+        // What was filled stays shown.
+        if (list) m_panes.ListChanged();
+    }
+    m_doc.m_bResultsShown = 1;
+    ShowFile(path, criteria.Reverse == 1);
+}
+
+bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
+    CContentsCore* contents = m_panes.GetContents();
+    if (!contents) return false;
+    std::string r = q;
+    contents->RewritePhrase(r);
+    if (r.find_first_of("<>:") == std::string::npos) return false;
+    CTovrinApp* app = GetTovrinApp();
+    const std::size_t total = map.GetCount();
+    std::size_t i = 1;
+    for (auto it = map.begin(); it != map.end(); ++i) {
+        const SearchHit hit = it->second;
+        std::string path;
+        if (hit.pFolder) {
+            const char* folder = m_doc.m_index.m_pFiles ? m_doc.m_index.m_pFiles->GetText(hit.pFolder) : nullptr;
+            if (folder) path = folder;
+        }
+        const char* name = m_doc.m_index.m_pFiles ? m_doc.m_index.m_pFiles->GetText(hit.pFile) : nullptr;
+        if (name) path += name;
+        if (app->GetMainFrame()) {
+            Status(FillMessage(LoadAppString(kCheckingNear), {std::string(name ? name : ""),
+                                                             static_cast<long long>(i),
+                                                             static_cast<long long>(total)}));
+            if (app->IsStopRequested()) throw CUserException();
+        }
+        const bool keep = name && contents->CheckFileMatches(path, r, Soundex());
+        it = keep ? std::next(it) : map.erase(it);
+    }
+    return true;
+}
+
+std::string CSearchDriver::FileStatusText(const std::string& path) const {
+    // The name after the last '/': a ':' or '\\' is part of a Linux name.
+    const std::size_t slash = path.rfind('/');
+    std::string text = slash == std::string::npos ? path : path.substr(slash + 1);
+    DirEntry entry;
+    if (path.empty() || GetPathInfo(path, entry, true) != 0) return text;
+    const DWORD attributes = AttributesOf(text, entry);
+    text += LoadAppString(kModified) + os::FormatLocalTime(entry.mtime, "%b %d, %y, %H:%M");
+    text += LoadAppString(kSize);
+    text += entry.size >= (std::uint64_t(1) << 32) ? LoadAppString(kGigantic)
+                                                   : std::to_string(entry.size);
+    text += LoadAppString(kAttributes);
+    if (attributes & kAttrHidden) text += 'h';
+    if (attributes & kAttrSystem) text += 's';
+    if (attributes & kAttrReadOnly) text += 'r';
+    if (attributes & kAttrArchive) text += 'a';
+    const CResultsList* list = const_cast<CSearchPanes&>(m_panes).GetList();
+    const long long count = list ? list->GetCount() : 0;
+    text += FillMessage(LoadAppString(kFileOfCount),
+                        {static_cast<long long>(m_panes.GetFocusedItem()) + 1, count});
+    return text;
+}
+
+void CSearchDriver::ShowFile(const std::string& path, bool fromEnd) {
+    if (!m_doc.m_bResultsShown) return;
+    LongOperation busy(m_panes);
+    m_doc.SetCurrentFile(path);
+    m_panes.ReloadContents();
+    if (fromEnd) m_panes.MoveCaretToEnd();
+    std::string notFound;
+    if (!path.empty() && !m_panes.FindNext(m_doc.GetSearchPhrase(), Soundex(), fromEnd))
+        notFound = " - Text not found - press F3 to continue in next file";
+    const std::string text = FileStatusText(path);
+    if (!text.empty() || !notFound.empty()) Status(text + notFound);
+}
+
+void CSearchDriver::FindInContents(bool backward) {
+    LongOperation busy(m_panes);
+    Status("Searching - click in either pane to stop");
+    const std::string phrase = m_doc.GetSearchPhrase();
+    for (;;) {
+        if (m_panes.FindNext(phrase, Soundex(), backward)) {
+            Status(phrase + " found - press F3 for next occurrence");
+            return;
+        }
+        if (GetTovrinApp()->IsStopRequested()) break;
+        if (backward) {
+            if (!PreviousFile()) break;
+            m_panes.MoveCaretToEnd();
+        } else if (!NextFile()) {
+            break;
+        }
+        m_panes.RepaintAll();
+    }
+    Status("Text not found");
+    m_panes.Beep();
+}
+
+bool CSearchDriver::NextFile() {
+    CResultsList* list = m_panes.GetList();
+    if (!list) return false;
+    const int row = m_panes.GetFocusedItem() + 1;
+    if (row < 1 || row >= list->GetCount()) return false;
+    // The row is selected without showing it: it is loaded once, below.
+    const int shown = m_doc.m_bResultsShown;
+    const int autoQuickView = m_doc.m_bAutoQuickView;
+    m_doc.m_bResultsShown = 0;
+    m_doc.m_bAutoQuickView = 0;
+    m_panes.SelectItem(row);
+    m_doc.m_bResultsShown = shown;
+    m_doc.m_bAutoQuickView = autoQuickView;
+    m_doc.SetCurrentFile(list->GetFilePath(row));
+    m_panes.ReloadContents();
+    return true;
+}
+
+bool CSearchDriver::PreviousFile() {
+    CResultsList* list = m_panes.GetList();
+    if (!list) return false;
+    const int row = m_panes.GetFocusedItem() - 1;
+    if (row < 0 || row >= list->GetCount()) return false;
+    const int shown = m_doc.m_bResultsShown;
+    m_doc.m_bResultsShown = 0;
+    m_panes.SelectItem(row);
+    m_doc.m_bResultsShown = shown;
+    m_doc.SetCurrentFile(list->GetFilePath(row));
+    m_panes.ReloadContents();
+    return true;
+}

@@ -1,0 +1,345 @@
+#include "search/searchdialog.h"
+
+#include <QCheckBox>
+#include <algorithm>
+#include <cerrno>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/searchtemplates.h"
+#include "criteria/searchcriteria.h"
+#include "datetext.h"
+#include "host/strings.h"
+#include "host/tovrinapp.h"
+#include "qttext.h"
+
+namespace {
+
+constexpr unsigned kEnterName = 40011;
+constexpr unsigned kReplace = 40012;
+constexpr unsigned kCouldNotCreate = 40013;
+constexpr unsigned kProblemWriting = 40014;
+constexpr unsigned kEnterDeleteName = 40015;
+constexpr unsigned kProblemDeleting = 40016;
+constexpr unsigned kCouldNotOpen = 40017;
+constexpr unsigned kProblemReading = 40018;
+
+QString Cp(const std::string& text) { return FromCp1252(text); }
+std::string Cp(const QString& text) { return ToCp1252(text); }
+
+QString AttributeLetters(DWORD a) {
+    QString s;
+    if (a & kAttrNegate) s += '^';
+    if (a & kAttrCompressed) s += 'c';
+    if (a & kAttrArchive) s += 'a';
+    if (a & kAttrDirectory) s += 'd';
+    if (a & kAttrSystem) s += 's';
+    if (a & kAttrHidden) s += 'h';
+    if (a & kAttrReadOnly) s += 'r';
+    return s;
+}
+
+QLineEdit* NamedEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromUtf8(name));
+    return edit;
+}
+
+}  // namespace
+
+CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& setup)
+    : QDialog(parent), m_criteria(criteria), m_strProgramFolder(setup.programFolder) {
+    setObjectName(QStringLiteral("SearchDialog"));
+    setWindowTitle(QStringLiteral("Searching - ") + FromPath(setup.documentTitle));
+
+    m_pPhrase = new QComboBox(this);
+    m_pPhrase->setObjectName(QStringLiteral("Contains"));
+    m_pPhrase->setEditable(true);
+    m_pPhrase->setInsertPolicy(QComboBox::NoInsert);
+    m_pPhrase->setMinimumContentsLength(40);
+    for (const std::string& phrase : setup.history) m_pPhrase->addItem(Cp(phrase));
+    m_pPhrase->setEditText(Cp(setup.phrase));
+
+    m_pSoundex = new QCheckBox(QStringLiteral("Use Soundex"), this);
+    m_pReverse = new QCheckBox(QStringLiteral("Reverse Search"), this);
+    m_pDescription = new QLabel(FromMessage(setup.indexSummary), this);
+    m_pDescription->setObjectName(QStringLiteral("Description"));
+    m_pDescription->setWordWrap(true);
+    m_pDescription->setFrameShape(QFrame::StyledPanel);
+    m_pDescription->setMargin(4);
+
+    m_pFileName = NamedEdit(this, "File Name");
+    m_pFolderName = NamedEdit(this, "Folder Name");
+    m_pAfter = NamedEdit(this, "After");
+    m_pBefore = NamedEdit(this, "Before");
+    m_pMinSize = NamedEdit(this, "Min");
+    m_pMaxSize = NamedEdit(this, "Max");
+    m_pAttributes = NamedEdit(this, "Attributes");
+    const QString example = FormatOleDate(OleDateFromParts(2024, 12, 31, 0, 0, 0), true);
+    m_pAfter->setPlaceholderText(example);
+    m_pBefore->setPlaceholderText(example);
+    m_pAttributes->setPlaceholderText(QStringLiteral("r h s d a c, ^ negates"));
+
+    auto* criteriaBox = new QGroupBox(QStringLiteral("Blank fields match all files in a category"), this);
+    auto* grid = new QGridLayout(criteriaBox);
+    grid->addWidget(new QLabel(QStringLiteral("File Name"), this), 0, 0);
+    grid->addWidget(m_pFileName, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Folder Name"), this), 1, 0);
+    grid->addWidget(m_pFolderName, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Last Modified"), this), 2, 0);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("After"), this));
+    dates->addWidget(m_pAfter, 1);
+    dates->addWidget(new QLabel(QStringLiteral("Before"), this));
+    dates->addWidget(m_pBefore, 1);
+    grid->addLayout(dates, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Size"), this), 3, 0);
+    auto* sizes = new QHBoxLayout;
+    sizes->addWidget(new QLabel(QStringLiteral("Min"), this));
+    sizes->addWidget(m_pMinSize, 1);
+    sizes->addWidget(new QLabel(QStringLiteral("Max"), this));
+    sizes->addWidget(m_pMaxSize, 1);
+    grid->addLayout(sizes, 3, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Attributes"), this), 4, 0);
+    grid->addWidget(m_pAttributes, 4, 1, 1, 3);
+
+    m_pTemplate = new QComboBox(this);
+    m_pTemplate->setObjectName(QStringLiteral("FileTemplate"));
+    m_pTemplate->setEditable(true);
+    m_pTemplate->setInsertPolicy(QComboBox::NoInsert);
+    m_pGet = new QPushButton(QStringLiteral("Get"), this);
+    auto* save = new QPushButton(QStringLiteral("SaveTemplate"), this);
+    auto* remove = new QPushButton(QStringLiteral("DeleteTemplate"), this);
+    auto* clear = new QPushButton(QStringLiteral("Clear Template"), this);
+    for (QPushButton* b : {m_pGet, save, remove, clear}) b->setAutoDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("FileTemplate"), this), 5, 0);
+    auto* templateRow = new QHBoxLayout;
+    templateRow->addWidget(m_pTemplate, 1);
+    templateRow->addWidget(m_pGet);
+    grid->addLayout(templateRow, 5, 1, 1, 3);
+    auto* templateButtons = new QHBoxLayout;
+    templateButtons->addStretch(1);
+    templateButtons->addWidget(save);
+    templateButtons->addWidget(remove);
+    templateButtons->addWidget(clear);
+    grid->addLayout(templateButtons, 6, 1, 1, 3);
+
+    m_pIndex = new QComboBox(this);
+    m_pIndex->setObjectName(QStringLiteral("ChangeToIndex"));
+    m_pIndex->setEditable(true);
+    m_pIndex->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& index : setup.indexChoices) m_pIndex->addItem(FromPath(index));
+    m_pIndex->setCurrentIndex(0);
+    m_pIndex->setEditText(QString());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
+    m_pOk->setDefault(true);
+
+    auto* top = new QFormLayout;
+    top->addRow(QStringLiteral("Contains"), m_pPhrase);
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_pSoundex);
+    options->addWidget(m_pReverse);
+    options->addStretch(1);
+    top->addRow(QString(), options);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_pDescription);
+    layout->addWidget(criteriaBox);
+    auto* change = new QFormLayout;
+    change->addRow(QStringLiteral("Change to Index:"), m_pIndex);
+    layout->addLayout(change);
+    layout->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSearchDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSearchDlg::reject);
+    connect(clear, &QPushButton::clicked, this, &CSearchDlg::OnClearTemplate);
+    connect(save, &QPushButton::clicked, this, &CSearchDlg::OnSaveTemplate);
+    connect(remove, &QPushButton::clicked, this, &CSearchDlg::OnDeleteTemplate);
+    connect(m_pGet, &QPushButton::clicked, this, &CSearchDlg::OnGetTemplate);
+    connect(m_pTemplate, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_pTemplate->itemText(index);
+        if (!name.isEmpty()) LoadTemplate(ToPath(name));
+    });
+    connect(m_pTemplate, &QComboBox::editTextChanged, this, [this] {
+        // While a name is typed, Enter fetches that template.
+        if (m_pTemplate->hasFocus()) {
+            m_pGet->setDefault(true);
+            m_pOk->setDefault(false);
+        }
+    });
+
+    CriteriaToFields();
+    FillTemplateList();
+    m_pPhrase->setFocus();
+    m_pPhrase->lineEdit()->selectAll();
+}
+
+QLineEdit* CSearchDlg::Field(const char* name) const {
+    return findChild<QLineEdit*>(QString::fromUtf8(name));
+}
+
+std::string CSearchDlg::Phrase() const { return Cp(m_pPhrase->currentText()); }
+
+std::string CSearchDlg::ChangeToIndex() const { return ToPath(m_pIndex->currentText().trimmed()); }
+
+bool CSearchDlg::PhraseLost() const {
+    const QString typed = m_pPhrase->currentText();
+    if (typed.trimmed().isEmpty()) return false;
+    const std::string cp = Phrase();
+    return cp.find_first_not_of(" \t") == std::string::npos;
+}
+
+void CSearchDlg::CriteriaToFields() {
+    m_pSoundex->setChecked(m_criteria.Soundex == 1);
+    m_pReverse->setChecked(m_criteria.Reverse == 1);
+    m_pFileName->setText(Cp(m_criteria.FileName));
+    m_pFolderName->setText(Cp(m_criteria.FolderName));
+    m_pAfter->setText(m_criteria.OnOrBefore != 0 ? FormatOleDate(m_criteria.OnOrBefore, true) : QString());
+    m_pBefore->setText(m_criteria.OnOrAfter != 0 ? FormatOleDate(m_criteria.OnOrAfter, true) : QString());
+    m_pMinSize->setText(QString::fromStdString(SizeFieldText(m_criteria.MinSize)));
+    m_pMaxSize->setText(QString::fromStdString(SizeFieldText(m_criteria.MaxSize)));
+    m_pAttributes->setText(AttributeLetters(m_criteria.Attributes));
+}
+
+void CSearchDlg::FillTemplateList() {
+    m_pTemplate->clear();
+    const auto names = ListSearchTemplates(m_strProgramFolder);
+    if (!names.empty()) m_pTemplate->addItem(QString());
+    for (const std::string& name : names) m_pTemplate->addItem(FromPath(name));
+    m_pTemplate->setEditText(QString());
+}
+
+void CSearchDlg::accept() {
+    // Dates first: a bound that does not read is told, and nothing changes.
+    DATE after = 0, before = 0;
+    for (auto [edit, bound] : {std::pair{m_pAfter, &after}, std::pair{m_pBefore, &before}}) {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty()) continue;
+        if (!ParseOleDate(text, *bound)) {
+            AppMessageBox("\"" + Cp(text) + "\" is not a date I can read.\nPlease enter a date such as " +
+                              Cp(edit->placeholderText()) + " or leave the field empty.",
+                          MB_OK | MB_ICONEXCLAMATION);
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
+    }
+    m_criteria.FileName = Cp(m_pFileName->text());
+    m_criteria.Soundex = m_pSoundex->isChecked() ? 1 : 0;
+    m_criteria.Reverse = m_pReverse->isChecked() ? 1 : 0;
+    m_criteria.SetFolderName(Cp(m_pFolderName->text()));
+    m_criteria.OnOrBefore = after;
+    m_criteria.OnOrAfter = before;
+    m_criteria.MinSize = ParseSizeField(Cp(m_pMinSize->text()));
+    m_criteria.MaxSize = ParseSizeField(Cp(m_pMaxSize->text()));
+    m_criteria.SetAttributeLetters(Cp(m_pAttributes->text()));
+    QDialog::accept();
+}
+
+void CSearchDlg::OnClearTemplate() {
+    m_criteria.Clear();
+    CriteriaToFields();
+}
+
+void CSearchDlg::OnSaveTemplate() {
+    const std::string name = ToPath(m_pTemplate->currentText());
+    if (name.empty()) {
+        AppMessageBoxId(kEnterName);
+        return;
+    }
+    const std::string path = SearchTemplateWritePath(name);
+    if (!IsValidTemplateName(name)) {
+        AppMessageBox(LoadAppString(kCouldNotCreate) + path);
+        return;
+    }
+    const auto existing = ListSearchTemplates(m_strProgramFolder);
+    if (std::find(existing.begin(), existing.end(), name) != existing.end() &&
+        AppMessageBoxId(kReplace, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    SearchTemplateFields fields;
+    fields.fileName = Cp(m_pFileName->text());
+    fields.folderName = Cp(m_pFolderName->text());
+    fields.after = Cp(m_pAfter->text());
+    fields.before = Cp(m_pBefore->text());
+    fields.attributes = Cp(m_pAttributes->text());
+    fields.minSize = Cp(m_pMinSize->text());
+    fields.maxSize = Cp(m_pMaxSize->text());
+    fields.soundex = m_pSoundex->isChecked();
+    fields.reverse = m_pReverse->isChecked();
+    int err = 0;
+    if (!SaveSearchTemplate(name, fields, err)) {
+        AppMessageBox(LoadAppString(err == EINVAL ? kCouldNotCreate : kProblemWriting) + path);
+        return;
+    }
+    if (m_pTemplate->findText(FromPath(name), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        if (m_pTemplate->count() == 0) m_pTemplate->addItem(QString());
+        m_pTemplate->addItem(FromPath(name));
+    }
+    m_pTemplate->setEditText(FromPath(name));
+}
+
+void CSearchDlg::OnDeleteTemplate() {
+    const QString shown = m_pTemplate->currentText();
+    const std::string name = ToPath(shown);
+    if (name.empty()) {
+        AppMessageBoxId(kEnterDeleteName);
+        return;
+    }
+    int err = 0;
+    if (!DeleteSearchTemplate(name, err))
+        AppMessageBox(LoadAppString(kProblemDeleting) + SearchTemplateWritePath(name));
+    RemoveTemplateEntry(shown);
+}
+
+void CSearchDlg::RemoveTemplateEntry(const QString& name) {
+    // The whole name, never another that merely begins with it.
+    const int at = m_pTemplate->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) m_pTemplate->removeItem(at);
+    m_pTemplate->setEditText(QString());
+}
+
+void CSearchDlg::OnGetTemplate() {
+    LoadTemplate(ToPath(m_pTemplate->currentText()));
+    m_pPhrase->setFocus();
+}
+
+void CSearchDlg::LoadTemplate(const std::string& name) {
+    m_pOk->setDefault(true);
+    m_pGet->setDefault(false);
+    SearchTemplateFields fields;
+    fields.fileName = Cp(m_pFileName->text());
+    fields.folderName = Cp(m_pFolderName->text());
+    fields.after = Cp(m_pAfter->text());
+    fields.before = Cp(m_pBefore->text());
+    fields.attributes = Cp(m_pAttributes->text());
+    fields.minSize = Cp(m_pMinSize->text());
+    fields.maxSize = Cp(m_pMaxSize->text());
+    fields.soundex = m_pSoundex->isChecked();
+    fields.reverse = m_pReverse->isChecked();
+    int err = 0;
+    if (!LoadSearchTemplate(m_strProgramFolder, name, fields, err)) {
+        const std::string path = SearchTemplateReadPath(m_strProgramFolder, name);
+        AppMessageBox(LoadAppString(err == ENOENT || err == EINVAL ? kCouldNotOpen : kProblemReading) + path);
+        return;
+    }
+    m_pFileName->setText(Cp(fields.fileName));
+    m_pFolderName->setText(Cp(fields.folderName));
+    m_pAfter->setText(Cp(fields.after));
+    m_pBefore->setText(Cp(fields.before));
+    m_pAttributes->setText(Cp(fields.attributes));
+    m_pMinSize->setText(Cp(fields.minSize));
+    m_pMaxSize->setText(Cp(fields.maxSize));
+    m_pSoundex->setChecked(fields.soundex);
+    m_pReverse->setChecked(fields.reverse);
+    m_pTemplate->setEditText(FromPath(name));
+}

@@ -1,0 +1,77 @@
+// CSearchDlg: the Search dialog. The phrase with its history, the file
+// criteria (names, folders, the two date bounds, sizes, attributes), the
+// sound-alike and reverse options, the search templates (get, save, delete,
+// clear) and another index to search in. OK writes the criteria into the
+// application-wide criteria it was given; a date that does not read as one
+// is reported and the dialog stays open. Cancel changes nothing, except
+// what Clear Template already cleared.
+// Lives for one modal run; the criteria outlive it. Messages go through the
+// host's AppMessageBox. User-interface thread only.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class CSearchCriteria;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CSearchDlg : public QDialog {
+    Q_OBJECT
+public:
+    struct Setup {
+        std::string documentTitle;
+        std::string phrase;
+        std::string indexSummary;
+        std::vector<std::string> history;       // newest first
+        std::vector<std::string> indexChoices;  // "" first
+        std::string programFolder;              // installed templates
+    };
+    CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& setup);
+
+    std::string Phrase() const;
+    std::string ChangeToIndex() const;
+    // The typed phrase had characters without a single-byte form and
+    // nothing else.
+    bool PhraseLost() const;
+
+    // For tests: the controls by their designed names.
+    QComboBox* PhraseBox() const { return m_pPhrase; }
+    QComboBox* TemplateBox() const { return m_pTemplate; }
+    QComboBox* IndexBox() const { return m_pIndex; }
+    QLineEdit* Field(const char* name) const;
+
+    void accept() override;
+
+private:
+    void CriteriaToFields();
+    void FillTemplateList();
+    void OnClearTemplate();
+    void OnSaveTemplate();
+    void OnDeleteTemplate();
+    void OnGetTemplate();
+    void LoadTemplate(const std::string& name);
+    void RemoveTemplateEntry(const QString& name);
+
+    CSearchCriteria& m_criteria;
+    std::string m_strProgramFolder;
+    QComboBox* m_pPhrase;
+    QComboBox* m_pTemplate;
+    QComboBox* m_pIndex;
+    QCheckBox* m_pSoundex;
+    QCheckBox* m_pReverse;
+    QLabel* m_pDescription;
+    QLineEdit* m_pFileName;
+    QLineEdit* m_pFolderName;
+    QLineEdit* m_pAfter;
+    QLineEdit* m_pBefore;
+    QLineEdit* m_pMinSize;
+    QLineEdit* m_pMaxSize;
+    QLineEdit* m_pAttributes;
+    QPushButton* m_pOk;
+    QPushButton* m_pGet;
+};

@@ -1,0 +1,220 @@
+// The main window on a small index: a search from the Search dialog, the
+// list and the contents pane, stepping through hits and files, the dialog's
+// history and templates, what comes back after a restart, and closing
+// during a build.
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "contents/contentsview.h"
+#include "core/commandids.h"
+#include "core/searchhistory.h"
+#include "host/strings.h"
+#include "list/filelistview.h"
+#include "mainwindowfixture.h"
+#include "search/searchdialog.h"
+#include "search/searchpanes.h"
+
+namespace {
+
+// Runs fn on the Search dialog once it is open, then closes it with OK.
+void OnSearchDialog(std::function<void(CSearchDlg&)> fn, bool ok = true) {
+    QTimer::singleShot(0, [fn, ok] {
+        auto* dialog = qobject_cast<CSearchDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        fn(*dialog);
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+}
+
+void Click(QWidget& dialog, const char* text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == QLatin1String(text)) return b->click();
+    QFAIL(text);
+}
+
+// Byte strings compared as text, so a failure shows both.
+QString S(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+
+std::string Rows(CFileListView* list) {
+    std::string out;
+    for (int r = 0; r < list->List().GetCount(); ++r)
+        out += (r ? " " : "") + list->List().GetFileName(r);
+    return out;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_f = std::make_unique<MainWindowFixture>();
+        m_f->Start();
+        m_f->BuildIndex();
+    }
+    void cleanup() {
+        m_f->Stop();
+        m_f.reset();
+    }
+
+    void searchFromTheDialogShowsTheFirstHit() {
+        OnSearchDialog([](CSearchDlg& d) { d.PhraseBox()->setEditText("cat"); });
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CFileListView* list = m_f->m_app->ListPane();
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        QCOMPARE(Rows(list), std::string("alpha.txt beta.txt gamma.htm"));
+        QCOMPARE(list->GetFocusedItem(), 0);
+        QCOMPARE(m_f->m_app->Document()->GetCurrentFile(), m_f->m_corpus + "alpha.txt");
+        // Outline mode: only the lines with a hit; the first hit selected.
+        QCOMPARE(std::string(pane->GetTextView()), std::string("the cat sat here\nanother cat line\n"));
+        QCOMPARE(pane->GetSelectedText(), std::string("cat"));
+        QCOMPARE(pane->GetSelStart(), std::size_t(4));
+        const QString status = m_f->m_app->Frame()->GetStatusText();
+        QVERIFY2(status.startsWith("alpha.txt  Modified: "), qPrintable(status));
+        QVERIFY2(status.endsWith("   Size 54   Attributes(a)   File 1 of 3"), qPrintable(status));
+        QCOMPARE(LoadSearchHistory().front(), std::string("cat"));
+    }
+
+    void findNextStepsThroughHitsThenFiles() {
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        CTovrinDoc* doc = m_f->m_app->Document();
+        struct Step {
+            unsigned command;
+            const char* file;
+            std::size_t selStart;
+            const char* status;
+        };
+        const Step steps[] = {
+            {cmd::kSearchFindNext, "alpha.txt", 25, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindNext, "beta.txt", 13, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindNext, "gamma.htm", 2, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindNext, "gamma.htm", 0, "Text not found"},
+            {cmd::kSearchFindPrevious, "gamma.htm", 2, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindPrevious, "beta.txt", 13, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindPrevious, "alpha.txt", 25, "cat found - press F3 for next occurrence"},
+            {cmd::kSearchFindPrevious, "alpha.txt", 4, "cat found - press F3 for next occurrence"},
+        };
+        for (const Step& s : steps) {
+            QVERIFY(commands.Execute(s.command));
+            QCOMPARE(S(doc->GetCurrentFile()), S(m_f->m_corpus + s.file));
+            if (std::string(s.status) != "Text not found") {
+                QCOMPARE(pane->GetSelStart(), s.selStart);
+                QCOMPARE(pane->GetSelectedText(), std::string("cat"));
+            }
+            QCOMPARE(m_f->m_app->Frame()->GetStatusText(), QString(s.status));
+        }
+    }
+
+    void htmlShowsWithoutMarkupAndOutlineCanBeSwitchedOff() {
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CFileListView* list = m_f->m_app->ListPane();
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        list->SelectItem(2);
+        QCOMPARE(m_f->m_app->Document()->GetCurrentFile(), m_f->m_corpus + "gamma.htm");
+        QCOMPARE(S(std::string(pane->GetTextView())), S("a cat & a dog"));
+        pane->SetOutlineFlag(false);
+        list->SelectItem(0);
+        QCOMPARE(std::string(pane->GetTextView()),
+                 std::string("first line\nthe cat sat here\nno match\nanother cat line\n"));
+        QCOMPARE(pane->GetSelStart(), std::size_t(15));
+    }
+
+    void refinementKeepsTheEarlierResultsAndSyntaxIsChecked() {
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CFileListView* list = m_f->m_app->ListPane();
+        OnSearchDialog([](CSearchDlg& d) { d.PhraseBox()->setEditText("|dog"); });
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        QCOMPARE(Rows(list), std::string("alpha.txt beta.txt delta.txt gamma.htm"));
+        for (auto [phrase, id] : {std::pair{"(cat |)", 40055u}, std::pair{"cat )", 40056u},
+                                  std::pair{"cat <(dog)", 40057u}, std::pair{"((cat)", 40058u}}) {
+            m_f->m_presenter->m_texts.clear();
+            OnSearchDialog([phrase](CSearchDlg& d) { d.PhraseBox()->setEditText(phrase); });
+            QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+            QVERIFY2(!m_f->m_presenter->m_texts.empty(), phrase);
+            QCOMPARE(m_f->m_presenter->m_texts.front(), LoadAppString(id));
+        }
+    }
+
+    void historyKeepsTwentyAndTemplatesSaveGetAndDelete() {
+        for (int i = 0; i < 25; ++i) AddToSearchHistory("phrase " + std::to_string(i));
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        OnSearchDialog(
+            [](CSearchDlg& d) {
+                QCOMPARE(d.PhraseBox()->count(), 20);
+                QCOMPARE(d.PhraseBox()->itemText(0), QString("cat"));
+                QCOMPARE(d.PhraseBox()->itemText(1), QString("phrase 24"));
+                d.Field("File Name")->setText("*.txt");
+                d.Field("Min")->setText("3000000000");
+                d.Field("After")->setText("no date");
+                d.TemplateBox()->setEditText("texts");
+                Click(d, "SaveTemplate");
+            },
+            false);
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        OnSearchDialog(
+            [this](CSearchDlg& d) {
+                QCOMPARE(d.TemplateBox()->findText("texts"), 1);
+                d.Field("File Name")->clear();
+                d.TemplateBox()->setEditText("texts");
+                Click(d, "Get");
+                QCOMPARE(d.Field("File Name")->text(), QString("*.txt"));
+                QCOMPARE(d.Field("Min")->text(), QString("3000000000"));
+                // A date that does not read is told at OK and the dialog stays.
+                m_f->m_presenter->m_texts.clear();
+                d.accept();
+                QVERIFY(d.isVisible());
+                QCOMPARE(m_f->m_presenter->m_texts.size(), std::size_t(1));
+                d.Field("After")->clear();
+                Click(d, "DeleteTemplate");
+                QCOMPARE(d.TemplateBox()->findText("texts"), -1);
+            },
+            true);
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        QCOMPARE(static_cast<std::uint32_t>(m_f->m_app->GetSearchCriteria().MinSize), 3000000000u);
+        QCOMPARE(m_f->m_app->GetSearchCriteria().FileName, std::string("*.txt"));
+    }
+
+    void placementListHeightAndColumnsComeBack() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        frame->resize(700, 500);
+        frame->move(40, 30);
+        frame->GetSplitter()->setSizes({150, 300});
+        m_f->m_app->ListPane()->ToggleColumn(CResultsList::kRank);
+        m_f->m_app->ListPane()->header()->resizeSection(0, 222);
+        const int listHeight = frame->GetSplitter()->sizes().front();
+        m_f->Stop();
+        m_f->Start();
+        frame = m_f->m_app->Frame();
+        QCOMPARE(frame->size(), QSize(700, 500));
+        QCOMPARE(frame->GetSplitter()->sizes().front(), listHeight);
+        QVERIFY(!m_f->m_app->ListPane()->List().IsColumnVisible(CResultsList::kRank));
+        QCOMPARE(m_f->m_app->ListPane()->header()->sectionSize(0), 222);
+    }
+
+    void closingDuringABuildAsks() {
+        m_f->m_host->SetBusy(true);
+        m_f->m_presenter->m_answers.push_back(IDNO);
+        QVERIFY(!m_f->m_app->Frame()->close());
+        QCOMPARE(m_f->m_presenter->m_texts.back(), LoadAppString(40061));
+        m_f->m_host->SetBusy(false);
+    }
+
+private:
+    std::unique_ptr<MainWindowFixture> m_f;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"

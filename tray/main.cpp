@@ -1,0 +1,42 @@
+// TovrinUtil: the tray launcher and scheduler. It takes no command line;
+// a second start finds the first one's bus name and ends.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QLocale>
+#include <clocale>
+#include <cstdio>
+
+#include "host/folders.h"
+#include "iconframe.h"
+#include "schedulefile.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TovrinUtil"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::setlocale(LC_NUMERIC, "C");
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface()) {
+        const auto reply = bus.interface()->registerService(
+            QStringLiteral("com.saltfen.TovrinUtil"), QDBusConnectionInterface::DontQueueService,
+            QDBusConnectionInterface::DontAllowReplacement);
+        if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+            std::fprintf(stderr, "TovrinUtil is already running.\n");
+            return 0;
+        }
+    }
+
+    TrayOptions options;
+    try {
+        options.ownFolder = GetExecutableFolder();
+    } catch (const std::exception&) {
+        // Without its own folder the programs come from Settings\Path.
+    }
+    options.schedulePath = ScheduleFilePath();
+    CIconFrame frame(std::move(options));
+    QObject::connect(&frame, &CIconFrame::exitRequested, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    return app.exec();
+}
