@@ -1,16 +1,22 @@
 // What the benchmark programs share: the folder and pattern arguments, a
 // private work folder that keeps the user's data and settings out of the run,
-// the headless host's folders, and saving and loading an index document as
-// the document does. Single-threaded; each program's main owns everything.
+// the headless host's folders, saving and loading an index document as the
+// document does, the machine's load printed beside the figures, and the
+// figures a fresh child process of the benchmark hands back to its parent.
+// Single-threaded; each program's main owns everything.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/archive.h"
 #include "base/exceptions.h"
@@ -19,6 +25,7 @@
 #include "host/folders.h"
 #include "host/headlessapp.h"
 #include "index/fileindex.h"
+#include "os/runwait.h"
 
 namespace bench {
 
@@ -77,8 +84,6 @@ inline void SetUpHost(CHeadlessApp& app, const Workspace& work) {
     }
 }
 
-// Names the companion files after the saved index document.
-
 // Writes the index part of an index document at path, as the document's save
 // does; the stores move their backing files to the companion names.
 inline void SaveIndex(CFileIndex& index, const std::string& path) {
@@ -95,6 +100,65 @@ inline void LoadIndex(CFileIndex& index, const std::string& path) {
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
     CArchive ar(&file, CArchive::load, &doc);
     index.Serialize(ar);
+}
+
+// The load the figures were measured under, as one line.
+inline void PrintLoad(const char* when) {
+    double load[3];
+    os::LoadAverage(load);
+    std::printf("load average %s: %.2f %.2f %.2f (%d processors)\n", when, load[0], load[1],
+                load[2], os::OnlineProcessors());
+}
+
+// This program's own path, to start fresh copies of it.
+inline std::string SelfPath() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+// Figures a child process writes for its parent: one "name value" a line.
+using Figures = std::map<std::string, double>;
+
+inline void WriteFigures(const std::string& path, const Figures& figures,
+                         const std::string& text = {}) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const auto& [name, value] : figures) out << name << ' ' << value << '\n';
+    // A free text (a path) goes last, on a line of its own.
+    if (!text.empty()) out << "text " << text << '\n';
+}
+
+// The figures of a child that exited with 0; empty when it failed.
+inline Figures ReadFigures(const std::string& path, std::string* text = nullptr) {
+    Figures figures;
+    std::ifstream in(path);
+    std::string name;
+    while (in >> name) {
+        if (name == "text") {
+            in.get();
+            std::string rest;
+            std::getline(in, rest);
+            if (text) *text = rest;
+            continue;
+        }
+        double value = 0;
+        if (in >> value) figures[name] = value;
+    }
+    return figures;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double Smallest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+inline double Largest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 }  // namespace bench

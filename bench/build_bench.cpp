@@ -2,15 +2,19 @@
 // saves it as an index document with its companion files, and prints what it
 // found and how fast: files, bytes, unique words, seconds (build, link pass,
 // save; wall clock and processor), MB/s and the peak memory of the process.
-//   build_bench FOLDER [PATTERN]     PATTERN defaults to "*" (every file)
-// The skip list is the one installed beside this program. The stores'
-// temporary files and the saved index go to a private folder under the
-// system's temporary folder, removed at the end. Fetch a real corpus with
-// bench/fetch_corpus.sh; run twice for warm-cache figures.
+//   build_bench [--idle] FOLDER [PATTERN]     PATTERN defaults to "*"
+// --idle builds at the lowest priority, as the program's worker thread does
+// (on a busy machine it then waits for the other work). The load average is
+// printed beside the figures. The skip list is the one installed beside this
+// program. The stores' temporary files and the saved index go to a private
+// folder under the system's temporary folder, removed at the end. Fetch a
+// real corpus with bench/fetch_corpus.sh; run twice for warm-cache figures.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "benchsupport.h"
+#include "os/threadpriority.h"
 #include "os/usage.h"
 
 using namespace bench;
@@ -48,11 +52,22 @@ std::uintmax_t SavedBytes(const fs::path& document) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    if (idle) {
+        // Drops the option: the folder becomes the first argument.
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     std::string folder, pattern;
     if (argc > 3 || !ParseFolderArgument(argc, argv, folder, pattern)) {
-        std::fprintf(stderr, "usage: %s FOLDER [PATTERN]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--idle] FOLDER [PATTERN]\n", argv[0]);
         return 2;
     }
+    // The program's worker runs the build on a thread of its own; here the
+    // one thread is lowered, which is the same for a single-threaded build.
+    if (idle) os::LowerCurrentThreadPriority();
+    PrintLoad("before");
     const Workspace work("tovrin_bench_");
     const fs::path document = work.Path() / "bench.Tov";
 
@@ -107,6 +122,8 @@ int main(int argc, char** argv) {
         std::printf("saved         %.1f MB (index document and companion files)\n",
                     double(SavedBytes(document)) / (1024.0 * 1024.0));
         std::printf("peak memory   %.1f MB\n", double(os::PeakResidentBytes()) / (1024.0 * 1024.0));
+        std::printf("priority      %s\n", idle ? "lowest, as the program's worker" : "normal");
+        PrintLoad("after");
     }
     return status;
 }

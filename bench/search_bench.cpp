@@ -1,16 +1,25 @@
-// Builds an index of one folder through the engine, with the headless host,
-// then times CFileIndex::Search for a list of phrases: each phrase runs many
-// times into a fresh map, and the median and worst times are printed with
-// the number of hits.
-//   search_bench FOLDER [PATTERN [PHRASE...]]
+// Times searches as a user waits for them. Builds an index of one folder
+// through the engine with the headless host and saves it; then, for each
+// phrase, starts fresh processes of this program that open the saved index
+// and search once (the open, the first search with nothing of the index in
+// the process yet, and the whole process from its start to its exit, page
+// cache warm), and last times the phrase repeated in one process that holds
+// the index open (median and worst). Every figure is printed with the load
+// average it was measured under.
+//   search_bench [--copies N] [--opens K] FOLDER [PATTERN [PHRASE...]]
+//   search_bench [--opens K] --index INDEX [PHRASE...]
 // PATTERN defaults to "*" (every file); without phrases a default list runs
-// (one word, AND, OR, AND NOT, a group, wildcards, a skip word). The skip
-// list is the one installed beside this program. The index's temporary files
-// go to a private folder under the system's temporary folder, removed at the
-// end. A real corpus: bench/fetch_corpus.sh.
-#include <algorithm>
-#include <chrono>
+// (one word, AND, OR, AND NOT, a group, wildcards, a skip word, a quoted
+// phrase). --copies N indexes N copies of FOLDER under different folder names
+// (hard links where the system allows, else copies), to see how the figures
+// grow with the index; --opens K starts K fresh processes per phrase
+// (default 11); --index times an index saved before (by the program) instead
+// of building one. The skip list is the one installed beside this program.
+// Everything the run makes lies in a private folder under the system's
+// temporary folder, removed at the end. A real corpus: bench/fetch_corpus.sh.
+//   search_bench --open INDEX PHRASE RESULT     one fresh process (internal)
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +33,7 @@ using namespace bench;
 namespace {
 
 constexpr int kRuns = 41;
+constexpr int kDefaultOpens = 11;
 
 const std::vector<std::string> kDefaultPhrases = {
     "kernel",
@@ -35,61 +45,181 @@ const std::vector<std::string> kDefaultPhrases = {
     "*lock",
     "?pu",
     "the kernel",
+    "\"memory barrier\"",
 };
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// One fresh process: open the saved index, search once, hand the figures back.
+int OpenAndSearchOnce(const std::string& document, const std::string& phrase,
+                      const std::string& result) {
+    CHeadlessApp app(true);
+    CFileIndex index;
+    try {
+        const auto start = Clock::now();
+        LoadIndex(index, document);
+        const auto opened = Clock::now();
+        CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
+        index.Search(LowerCaseCopy(phrase), CSearchCriteria(), map);
+        const auto searched = Clock::now();
+        WriteFigures(result, {{"open", Milliseconds(opened - start)},
+                              {"first", Milliseconds(searched - opened)},
+                              {"hits", double(map.GetCount())}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// N copies of folder under work/copies/copyI/, hard-linked where possible.
+std::string MakeCopies(const Workspace& work, const std::string& folder, int copies) {
+    const fs::path root = work.Path() / "copies";
+    for (int i = 1; i <= copies; ++i) {
+        const fs::path to = root / ("copy" + std::to_string(i));
+        fs::create_directories(to);
+        std::error_code error;
+        fs::copy(folder, to, fs::copy_options::recursive | fs::copy_options::create_hard_links,
+                 error);
+        if (error) {
+            fs::remove_all(to);
+            fs::create_directories(to);
+            fs::copy(folder, to, fs::copy_options::recursive);
+        }
+    }
+    return root.string() + "/";
+}
+
+struct Options {
+    int copies = 1;
+    int opens = kDefaultOpens;
+    std::string index;  // a saved index to time instead of a build
+    int first = 1;      // index of FOLDER (or of the first phrase) in argv
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    int i = 1;
+    for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        if (std::strcmp(argv[i], "--index") == 0) {
+            options.index = fs::absolute(argv[i + 1]).string();
+            continue;
+        }
+        const int value = std::atoi(argv[i + 1]);
+        if (value < 1) return false;
+        if (std::strcmp(argv[i], "--copies") == 0)
+            options.copies = value;
+        else if (std::strcmp(argv[i], "--opens") == 0)
+            options.opens = value;
+        else
+            return false;
+    }
+    options.first = i;
+    return i < argc || !options.index.empty();
+}
+
+void PrintRow(const std::string& phrase, const std::vector<double>& whole,
+              const std::vector<double>& cpu, const std::vector<double>& open,
+              const std::vector<double>& first, double repeated, double worst, std::size_t hits) {
+    auto range = [](const std::vector<double>& v) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%6.2f (%.2f-%.2f)", Median(v), Smallest(v), Largest(v));
+        return std::string(text);
+    };
+    std::printf("%-28s %-22s %6.2f %-22s %-22s %8.3f %8.3f %6zu\n", ("'" + phrase + "'").c_str(),
+                range(whole).c_str(), Median(cpu), range(open).c_str(), range(first).c_str(),
+                repeated, worst, hits);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
+        return OpenAndSearchOnce(argv[2], argv[3], argv[4]);
+
+    Options options;
     std::string folder, pattern;
-    if (!ParseFolderArgument(argc, argv, folder, pattern)) {
-        std::fprintf(stderr, "usage: %s FOLDER [PATTERN [PHRASE...]]\n", argv[0]);
+    const bool parsed = ParseOptions(argc, argv, options);
+    if (!parsed || (options.index.empty() &&
+                    !ParseFolderArgument(argc - options.first + 1, argv + options.first - 1,
+                                         folder, pattern))) {
+        std::fprintf(stderr,
+                     "usage: %s [--copies N] [--opens K] FOLDER [PATTERN [PHRASE...]]\n"
+                     "       %s [--opens K] --index INDEX [PHRASE...]\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    std::vector<std::string> phrases(argv + std::min(argc, 3), argv + argc);
+    const int firstPhrase = options.index.empty() ? options.first + 2 : options.first;
+    std::vector<std::string> phrases(argv + std::min(argc, firstPhrase), argv + argc);
     if (phrases.empty()) phrases = kDefaultPhrases;
     const Workspace work("tovrin_search_bench_");
+    const std::string document =
+        options.index.empty() ? (work.Path() / "bench.Tov").string() : options.index;
+    const std::string result = (work.Path() / "child.txt").string();
+    const std::string self = SelfPath();
 
     int status = 0;
-    {
-        CHeadlessApp app(true);
-        SetUpHost(app, work);
-        CFileIndex index;
-        index.AddInclude((folder + pattern).c_str());
-        try {
-            const auto start = std::chrono::steady_clock::now();
-            index.Build();
-            std::printf("index: %u records, %u files with contents, %u words, %.1f s to build\n",
-                        index.m_nFiles, index.m_nContentFiles, index.m_nWords,
-                        Milliseconds(std::chrono::steady_clock::now() - start) / 1000);
-
-            const CSearchCriteria none;
-            std::printf("%-28s %10s %10s %8s\n", "phrase", "median ms", "worst ms", "hits");
-            for (const std::string& phrase : phrases) {
-                const std::string q = LowerCaseCopy(phrase);
-                std::vector<double> times;
-                std::size_t hits = 0;
-                for (int run = 0; run < kRuns; ++run) {
-                    CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
-                    const auto t0 = std::chrono::steady_clock::now();
-                    index.Search(q, none, map);
-                    times.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
-                    hits = map.GetCount();
-                }
-                std::sort(times.begin(), times.end());
-                std::printf("%-28s %10.3f %10.3f %8zu\n", ("'" + phrase + "'").c_str(),
-                            times[times.size() / 2], times.back(), hits);
-            }
-        } catch (const CUserException&) {
-            std::fprintf(stderr, "stopped\n");
-            status = 1;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "failed: %s\n", e.what());
-            status = 1;
+    CHeadlessApp app(true);
+    SetUpHost(app, work);
+    try {
+        if (options.index.empty()) {
+            const std::string root =
+                options.copies > 1 ? MakeCopies(work, folder, options.copies) : folder;
+            CFileIndex built;
+            built.AddInclude((root + pattern).c_str());
+            const auto start = Clock::now();
+            built.Build();
+            SaveIndex(built, document);
+            std::printf("index: %s%s, %d cop%s; %u records, %u files with contents, %u words; "
+                        "built and saved in %.1f s\n",
+                        folder.c_str(), pattern.c_str(), options.copies,
+                        options.copies == 1 ? "y" : "ies", built.m_nFiles, built.m_nContentFiles,
+                        built.m_nWords, Milliseconds(Clock::now() - start) / 1000);
+        } else {
+            std::printf("index: %s\n", document.c_str());
         }
+        std::printf("quoted phrases and near operators are evaluated as AND here (the engine's "
+                    "query alone, without the text check of the candidates)\n");
+        std::printf("times in ms; fresh process: median (smallest-largest) of %d, page cache "
+                    "warm, cpu its processor time (user and system); repeated: %d runs in one "
+                    "process\n",
+                    options.opens, kRuns);
+        PrintLoad("before");
+        std::printf("%-28s %-22s %6s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
+                    "cpu", "open", "first search", "repeated", "worst", "hits");
+
+        CFileIndex index;
+        LoadIndex(index, document);
+        const CSearchCriteria none;
+        for (const std::string& phrase : phrases) {
+            std::vector<double> whole, cpu, open, first;
+            for (int i = 0; i < options.opens; ++i) {
+                const os::ChildRun run = os::RunAndWait({self, "--open", document, phrase, result});
+                const Figures f = ReadFigures(result);
+                if (run.exitCode != 0 || f.empty()) throw std::runtime_error("a fresh process failed");
+                whole.push_back(run.wallSeconds * 1000);
+                cpu.push_back(run.cpuSeconds * 1000);
+                open.push_back(f.at("open"));
+                first.push_back(f.at("first"));
+            }
+            const std::string q = LowerCaseCopy(phrase);
+            std::vector<double> times;
+            std::size_t hits = 0;
+            for (int run = 0; run < kRuns; ++run) {
+                CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
+                const auto t0 = Clock::now();
+                index.Search(q, none, map);
+                times.push_back(Milliseconds(Clock::now() - t0));
+                hits = map.GetCount();
+            }
+            PrintRow(phrase, whole, cpu, open, first, Median(times), Largest(times), hits);
+        }
+        PrintLoad("after");
+    } catch (const CUserException&) {
+        std::fprintf(stderr, "stopped\n");
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        status = 1;
     }
     return status;
 }

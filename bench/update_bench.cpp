@@ -1,16 +1,22 @@
-// Builds an index of one folder through the engine, with the headless host,
-// saves it and opens it again as the application would, then times two
-// updates: one with nothing changed and one after one file changed (its
-// modification time is moved to now, and put back at the end, so the folder
-// is left as it was). Each update is followed by the save that the document
-// makes after it. Prints seconds (wall clock and processor) and the peak
-// resident memory of each update.
+// Times updates as a scheduled update runs them: each phase is a fresh
+// process of this program that opens the saved index, updates it and saves
+// it, as the document does. A first process builds and saves the index of
+// one folder; then come two updates with nothing changed and one after one
+// file changed (its modification time is moved to now, and put back at the
+// end, so the folder is left as it was). Prints for each phase the whole
+// process, the open, the update (wall clock and processor) and the save in
+// seconds, and the peak resident memory of that process as the system
+// reports it when the process ends (nothing resets it), with the load average
+// beside the figures.
 //   update_bench FOLDER [PATTERN]     PATTERN defaults to "*" (every file)
 // The skip list is the one installed beside this program. The stores and the
 // saved index go to a private folder under the system's temporary folder,
 // removed at the end. Fetch a real corpus with bench/fetch_corpus.sh.
+//   update_bench --build FOLDER PATTERN INDEX RESULT     (internal)
+//   update_bench --update INDEX RESULT                   (internal)
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "benchsupport.h"
@@ -44,49 +50,93 @@ std::string SomeIndexedFile(CFileIndex& index) {
     return {};
 }
 
-struct Phase {
-    double seconds = 0;
-    double cpu = 0;
-    double save = 0;
-    std::uint64_t peak = 0;
-    bool ok = true;
-};
-
-Phase TimeUpdate(CFileIndex& index, const std::string& document) {
-    Phase phase;
-    os::ResetHighWaterResident();
-    const double cpuStart = os::ProcessCpuSeconds();
-    const auto start = Clock::now();
+// The first process: build and save.
+int BuildOnce(const std::string& root, const std::string& document, const std::string& result) {
+    const Workspace work("tovrin_bench_build_");
+    CHeadlessApp app(true);
+    SetUpHost(app, work);
+    SilentFrame frame;
+    app.SetMainFrame(&frame);
+    int status = 0;
     try {
-        index.Update();
+        CFileIndex built;
+        built.AddInclude(root.c_str());
+        const auto start = Clock::now();
+        built.Build();
+        SaveIndex(built, document);
+        WriteFigures(result,
+                     {{"seconds", Seconds(Clock::now() - start)},
+                      {"records", double(built.m_nFiles)},
+                      {"contents", double(built.m_nContentFiles)},
+                      {"words", double(built.m_nWords)},
+                      {"bytes", double(built.m_nBytes)}},
+                     SomeIndexedFile(built));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "update failed: %s\n", e.what());
-        phase.ok = false;
+        std::fprintf(stderr, "build failed: %s\n", e.what());
+        status = 1;
     }
-    const auto updated = Clock::now();
-    phase.seconds = Seconds(updated - start);
-    phase.cpu = os::ProcessCpuSeconds() - cpuStart;
-    phase.peak = os::HighWaterResidentBytes();
-    if (phase.ok) {
-        try {
-            SaveIndex(index, document);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "save failed: %s\n", e.what());
-            phase.ok = false;
-        }
-        phase.save = Seconds(Clock::now() - updated);
-    }
-    return phase;
+    app.SetMainFrame(nullptr);
+    return status;
 }
 
-void Print(const char* name, const Phase& phase) {
-    std::printf("%-22s %.3f s (cpu %.3f s), save %.3f s, peak memory %.1f MB\n", name,
-                phase.seconds, phase.cpu, phase.save, Megabytes(phase.peak));
+// One phase: open, update, save.
+int UpdateOnce(const std::string& document, const std::string& result) {
+    const Workspace work("tovrin_bench_update_");
+    CHeadlessApp app(true);
+    SetUpHost(app, work);
+    SilentFrame frame;
+    app.SetMainFrame(&frame);
+    int status = 0;
+    try {
+        CFileIndex index;
+        const auto start = Clock::now();
+        LoadIndex(index, document);
+        const auto opened = Clock::now();
+        const DWORD contents = index.m_nContentFiles;
+        const DWORD bytes = index.m_nBytes;
+        const double cpuStart = os::ProcessCpuSeconds();
+        index.Update();
+        const double cpu = os::ProcessCpuSeconds() - cpuStart;
+        const auto updated = Clock::now();
+        SaveIndex(index, document);
+        WriteFigures(result, {{"open", Seconds(opened - start)},
+                              {"update", Seconds(updated - opened)},
+                              {"cpu", cpu},
+                              {"save", Seconds(Clock::now() - updated)},
+                              {"reread", double(index.m_nContentFiles - contents)},
+                              {"rereadBytes", double(index.m_nBytes - bytes)}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "update failed: %s\n", e.what());
+        status = 1;
+    }
+    app.SetMainFrame(nullptr);
+    return status;
+}
+
+bool RunPhase(const char* name, const std::string& self, const std::string& document,
+              const std::string& result) {
+    const os::ChildRun run = os::RunAndWait({self, "--update", document, result});
+    const Figures f = ReadFigures(result);
+    if (run.exitCode != 0 || f.empty()) {
+        std::printf("%-20s failed\n", name);
+        return false;
+    }
+    std::printf("%-20s %7.3f %7.3f %7.3f (cpu %.3f) %7.3f %9.1f\n", name, run.wallSeconds,
+                f.at("open"), f.at("update"), f.at("cpu"), f.at("save"),
+                Megabytes(run.peakResidentBytes));
+    if (f.at("reread") > 0)
+        std::printf("%-20s read again %.0f file(s), %.0f bytes\n", "", f.at("reread"),
+                    f.at("rereadBytes"));
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--build") == 0)
+        return BuildOnce(std::string(argv[2]) + argv[3], argv[4], argv[5]);
+    if (argc == 4 && std::strcmp(argv[1], "--update") == 0) return UpdateOnce(argv[2], argv[3]);
+
     std::string folder, pattern;
     if (argc > 3 || !ParseFolderArgument(argc, argv, folder, pattern)) {
         std::fprintf(stderr, "usage: %s FOLDER [PATTERN]\n", argv[0]);
@@ -94,71 +144,35 @@ int main(int argc, char** argv) {
     }
     const Workspace work("tovrin_bench_");
     const std::string document = (work.Path() / "bench.Tov").string();
-    std::error_code error;
+    const std::string result = (work.Path() / "child.txt").string();
+    const std::string self = SelfPath();
 
-    int status = 0;
-    {
-        CHeadlessApp app(true);
-        SetUpHost(app, work);
-        SilentFrame frame;
-        app.SetMainFrame(&frame);
+    PrintLoad("before");
+    const os::ChildRun build = os::RunAndWait({self, "--build", folder, pattern, document, result});
+    std::string changed;
+    const Figures built = ReadFigures(result, &changed);
+    if (build.exitCode != 0 || built.empty()) return 1;
+    std::printf("folder     %s\n", folder.c_str());
+    std::printf("index      %.0f records, %.0f with contents, %.0f words, %.1f MB read; built and "
+                "saved in %.2f s (whole process %.2f s, peak %.1f MB)\n",
+                built.at("records"), built.at("contents"), built.at("words"),
+                Megabytes(std::uint64_t(built.at("bytes"))), built.at("seconds"),
+                build.wallSeconds, Megabytes(build.peakResidentBytes));
+    std::printf("each phase is a fresh process that opens the index, updates and saves it; "
+                "seconds, and its peak memory as the system reports it at its end\n");
+    std::printf("%-20s %7s %7s %7s %14s %7s %9s\n", "phase", "process", "open", "update", "",
+                "save", "peak MB");
 
-        double building = 0;
-        {
-            CFileIndex built;
-            built.AddInclude((folder + pattern).c_str());
-            const auto start = Clock::now();
-            try {
-                built.Build();
-                SaveIndex(built, document);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "build failed: %s\n", e.what());
-                status = 1;
-            }
-            building = Seconds(Clock::now() - start);
-        }
-
-        CFileIndex index;
-        std::string changed;
-        fs::file_time_type changedTime;
-        if (status == 0) {
-            try {
-                LoadIndex(index, document);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "load failed: %s\n", e.what());
-                status = 1;
-            }
-        }
-        if (status == 0) {
-            std::printf("folder                 %s\n", folder.c_str());
-            std::printf(
-                "index                  %u records, %u with contents, %u words, %.1f MB "
-                "read; built and saved in %.2f s\n",
-                index.m_nFiles, index.m_nContentFiles, index.m_nWords, Megabytes(index.m_nBytes),
-                building);
-            // The first update after a build also clears the build's pending
-            // counts in the word store; the second one finds nothing to do.
-            const Phase first = TimeUpdate(index, document);
-            const Phase second = TimeUpdate(index, document);
-            Phase touched;
-            changed = SomeIndexedFile(index);
-            if (!changed.empty()) {
-                changedTime = fs::last_write_time(changed, error);
-                fs::last_write_time(changed, fs::file_time_type::clock::now(), error);
-                const DWORD contents = index.m_nContentFiles;
-                const DWORD bytes = index.m_nBytes;
-                touched = TimeUpdate(index, document);
-                std::printf("changed file           %s: read again %u file(s), %u bytes\n",
-                            changed.c_str(), index.m_nContentFiles - contents,
-                            index.m_nBytes - bytes);
-            }
-            Print("no change (first)", first);
-            Print("no change (again)", second);
-            if (!changed.empty()) Print("one file changed", touched);
-            if (!first.ok || !second.ok || !touched.ok) status = 1;
-        }
-        if (!changed.empty()) fs::last_write_time(changed, changedTime, error);
-        app.SetMainFrame(nullptr);
+    bool ok = RunPhase("no change (first)", self, document, result);
+    ok = RunPhase("no change (again)", self, document, result) && ok;
+    if (!changed.empty()) {
+        std::error_code error;
+        const fs::file_time_type changedTime = fs::last_write_time(changed, error);
+        fs::last_write_time(changed, fs::file_time_type::clock::now(), error);
+        std::printf("changed file %s\n", changed.c_str());
+        ok = RunPhase("one file changed", self, document, result) && ok;
+        fs::last_write_time(changed, changedTime, error);
     }
-    return status;
+    PrintLoad("after");
+    return ok ? 0 : 1;
 }

@@ -11,12 +11,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "criteria/searchcriteria.h"
 #include "host/headlessapp.h"
 #include "host/testfolder.h"
 #include "launchercore.h"
+#include "query/hitmap.h"
+#include "store/filestorage.h"
 #include "registry.h"
 #include "tovrindoc.h"
 
@@ -161,6 +165,32 @@ TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), index.string());
         EXPECT_FALSE(RegReadString(RegRoot::LocalMachine, "Settings", "Version", "").empty())
             << "the main program did not start with this test's settings";
+
+        // The index on the media answers searches while the main program
+        // holds it, opened as the main program's document opens it.
+        {
+            CHeadlessApp app;
+            app.SetTempDir((m_base / "XDG_CACHE_HOME").string() + "/");
+            app.SetProgramFolder((media / "tovrin").string());
+            CTovrinDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(index.string()));
+            EXPECT_TRUE(app.GetMessageTexts().empty());
+            // Unchanged, so closing it offers no save over the media's index.
+            EXPECT_FALSE(doc.IsModified());
+            struct Query {
+                const char* phrase;
+                std::set<std::string> files;
+            };
+            for (const Query& q : {Query{"turnover", {"2025.txt", "2026.txt"}},
+                                   Query{"northern ^ office", {"2025.txt"}}, Query{"profit", {}}}) {
+                CHitMap hits;
+                doc.m_index.Search(q.phrase, CSearchCriteria(), hits);
+                std::set<std::string> files;
+                for (const auto& [file, hit] : hits)
+                    files.insert(fs::path(doc.m_index.m_pFiles->GetFullPath(file)).filename().string());
+                EXPECT_EQ(files, q.files) << q.phrase;
+            }
+        }
 
         for (int pid : ProcessesOf(program)) ::kill(pid, SIGTERM);
         for (int i = 0; i < 500 && !ProcessesOf(program).empty(); ++i)

@@ -66,7 +66,7 @@ private slots:
                   "title=Annual Reports 2026\r\nheading=Search every report \xE2\x80\x93 " "fast\r\n"
                   "headingheight=-28\r\nheadingweight=700\r\nheadingitalic=1\r\n"
                   "headingfont=DejaVu Serif\r\n");
-        WriteFile(m_disc + "/markup.ini", "heading=<b>Bold</b> <img src=x>\n");
+        WriteFile(m_disc + "/markup.ini", "title=Caf\xE9 \x80 2026\nheading=<b>Bold</b> <img src=x>\n");
         CLauncherCore core(m_disc.toStdString());
         QVERIFY(core.LoadIni());
         CLauncherDlg dlg(core);
@@ -90,6 +90,7 @@ private slots:
         CLauncherCore markup(m_disc.toStdString());
         QVERIFY(markup.LoadIni());
         CLauncherDlg shown(markup);
+        QCOMPARE(shown.windowTitle(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 2026"));  // Windows-1252
         QCOMPARE(shown.Heading()->text(), QString("<b>Bold</b> <img src=x>"));
         QCOMPARE(shown.Heading()->textFormat(), Qt::PlainText);
     }

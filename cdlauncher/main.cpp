@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     std::string folder;
-    if (ExecutableFolder(folder) != 0) folder = ".";
-    CLauncherCore core(folder);
+    // Without /proc the files beside the launcher are looked for here.
+    CLauncherCore core(ExecutableFolder(folder) == 0 ? folder : std::string("."));
     if (!core.LoadIni())
         QMessageBox::information(nullptr, QCoreApplication::applicationName(), kLauncherIniFailure);
     CLauncherDlg dialog(core);

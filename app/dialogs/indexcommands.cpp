@@ -17,6 +17,7 @@
 #include "qttext.h"
 #include "startup/tovrinapplication.h"
 #include "tovrindoc.h"
+#include "viewcommands.h"
 #include "wordcountdlg.h"
 
 namespace {
@@ -75,6 +76,8 @@ CIndexCommands::CIndexCommands(CTovrinApplication& app)
     : m_app(app), m_pPrompter(std::make_unique<CQtIndexFilePrompter>()) {
     g_pCommands = this;
     Register();
+    // The frame owns the view commands, as it owns the table they are in.
+    new CViewCommands(app);
 }
 
 CIndexCommands::~CIndexCommands() {

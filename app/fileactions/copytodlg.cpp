@@ -3,13 +3,14 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
+#include "os/dirlist.h"
 #include "qttext.h"
 
 CCopyToDlg::CCopyToDlg(const std::string& start, QWidget* parent)
@@ -24,12 +25,12 @@ CCopyToDlg::CCopyToDlg(const std::string& start, QWidget* parent)
     m_pPath->setMinimumWidth(420);
     label->setBuddy(m_pPath);
 
-    auto* model = new QFileSystemModel(this);
-    model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
-    model->setRootPath(QString());
-    auto* completer = new QCompleter(model, this);
+    m_pNames = new QStringListModel(this);
+    auto* completer = new QCompleter(m_pNames, this);
     completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
     m_pPath->setCompleter(completer);
+    connect(m_pPath, &QLineEdit::textEdited, this, &CCopyToDlg::OnEdited);
 
     auto* browse = new QPushButton("Browse folder...", this);
     browse->setObjectName("browse");
@@ -45,6 +46,23 @@ CCopyToDlg::CCopyToDlg(const std::string& start, QWidget* parent)
     layout->addWidget(label);
     layout->addLayout(row);
     layout->addWidget(buttons);
+}
+
+// The completions are the entries of the folder being typed, listed once per
+// folder and with their raw names, so that any name can be completed.
+void CCopyToDlg::OnEdited(const QString& text) {
+    const std::string typed = ToPath(text);
+    const std::size_t slash = typed.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = typed.substr(0, slash + 1);
+    if (folder == m_strListed) return;
+    m_strListed = folder;
+    std::vector<DirEntry> entries;
+    QStringList names;
+    if (ListFolder(folder, entries) == 0)
+        for (const DirEntry& e : entries)
+            names << FromPath(folder + e.name + (e.type == EntryType::folder ? "/" : ""));
+    m_pNames->setStringList(names);
 }
 
 void CCopyToDlg::OnBrowse() {

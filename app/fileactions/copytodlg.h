@@ -8,6 +8,7 @@
 #include <string>
 
 class QLineEdit;
+class QStringListModel;
 
 class CCopyToDlg : public QDialog {
     Q_OBJECT
@@ -20,7 +21,10 @@ public:
 
 private:
     void OnBrowse();
+    void OnEdited(const QString& text);
 
     std::string m_strStart;
+    std::string m_strListed;  // the folder whose entries are the completions
+    QStringListModel* m_pNames;
     QLineEdit* m_pPath;
 };

@@ -40,8 +40,7 @@ std::string FolderOfEntry(const SelectedFile& row) {
 
 CFileActions::CFileActions(CResultRows& rows, CTovrinDoc& doc, CFileActionDialogs& dialogs,
                            QWidget* window)
-    : QObject(window),
-      m_rows(rows),
+    : m_rows(rows),
       m_doc(doc),
       m_dialogs(dialogs),
       m_pWindow(window),

@@ -10,6 +10,10 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,11 +24,13 @@
 #include "core/fileuri.h"
 #include "core/tovrindoc.h"
 #include "fileactions/copytodlg.h"
+#include "fileactions/executecommanddlg.h"
 #include "fileactions/fileactiondialogs.h"
 #include "fileactions/fileactions.h"
 #include "fileactions/overwritedlg.h"
 #include "host/headlessapp.h"
 #include "host/strings.h"
+#include "qttext.h"
 #include "zip/zipwriter.h"
 
 namespace fs = std::filesystem;
@@ -300,6 +306,39 @@ private slots:
         QCOMPARE(copyTo.GetDestination(), std::string("/start/folder/sub dir/new.zip"));
         copyTo.PathField()->setText("/abs/t");
         QCOMPARE(copyTo.GetDestination(), std::string("/abs/t"));
+
+        // Typing offers the entries of the folder being typed, raw names too.
+        copyTo.PathField()->setText(QString::fromStdString(m_root));
+        QTest::keyClicks(copyTo.PathField(), "docs/b");
+        auto* names = qobject_cast<QStringListModel*>(copyTo.PathField()->completer()->model());
+        QVERIFY(names);
+        QVERIFY(names->stringList().contains(FromPath(m_root + "docs/bytes\xff.txt")));
+        QVERIFY(names->stringList().contains(FromPath(m_root + "docs/box.zip")));
+    }
+
+    // Save and Delete keep the history sorted without case; an empty command
+    // is never stored.
+    void executeCommandDialogKeepsTheHistory() {
+        {
+            CExecuteCommandDlg dialog(nullptr);
+            QVERIFY(dialog.PauseBox()->isChecked() && dialog.PreviewBox()->isChecked());
+            for (const char* command : {"wc -l %F", "cp %F /b/", "", "WC -L %F"}) {
+                dialog.Combo()->setEditText(command);
+                dialog.OnSaveCurrentCommand();
+            }
+            dialog.Combo()->setEditText("cp %F /b/");
+            dialog.OnDeleteCurrentCommand();
+            dialog.Combo()->setEditText("ls %D");
+            dialog.OnSaveCurrentCommand();
+            dialog.SingleBox()->setChecked(true);
+            QCOMPARE(dialog.GetOptions().command, std::string("ls %D"));
+            QVERIFY(dialog.GetOptions().singleExecution);
+        }
+        CExecuteCommandDlg again(nullptr);
+        QStringList items;
+        for (int i = 0; i < again.Combo()->count(); ++i) items << again.Combo()->itemText(i);
+        QCOMPARE(items, QStringList({"ls %D", "wc -l %F"}));
+        QVERIFY(!again.SingleBox()->isChecked());
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "contents/contentsview.h"
 #include "dialogs/indexcommands.h"
+#include "fileactions/filecommands.h"
 #include "core/commandids.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -56,6 +57,8 @@ CTovrinApplication::CTovrinApplication(CQtTovrinApp& host)
 }
 
 CTovrinApplication::~CTovrinApplication() {
+    // The file commands hold handlers in the frame's table.
+    m_pFileCommands.reset();
     // The driver and the frame go first: they name the document.
     m_pDriver.reset();
     m_pPanes.reset();
@@ -112,6 +115,7 @@ void CTovrinApplication::CreateMainWindow() {
     RegisterCommands();
     UpdateTitleAndRecent();
     m_pIndexCommands = std::make_unique<CIndexCommands>(*this);
+    m_pFileCommands = std::make_unique<CFileCommands>(*this);
 }
 
 void CTovrinApplication::ConnectPanes() {

@@ -22,6 +22,7 @@ class CContentsView;
 class CQtSearchPanes;
 class CSearchDriver;
 class CFileListView;
+class CFileCommands;
 class CIndexCommands;
 class CMainFrame;
 class CQtTovrinApp;
@@ -112,8 +113,12 @@ private:
     // The Index menu, the worker's end and the program-wide dialogs.
     std::unique_ptr<CIndexCommands> m_pIndexCommands;
 
+    // The commands that act on the result files.
+    std::unique_ptr<CFileCommands> m_pFileCommands;
+
 public:
     CIndexCommands* IndexCommands() { return m_pIndexCommands.get(); }
+    CFileCommands* FileCommands() { return m_pFileCommands.get(); }
 };
 
 // The running application object; null before it exists and after it ends.

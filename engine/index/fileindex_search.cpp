@@ -59,22 +59,12 @@ bool HasFileCriteria(const CSearchCriteria& c) {
 
 // Calls f(offset, text) for every word record in store order, deleted ones
 // left out. Reads the records in place: the stores do not grow during a
-// search, and walking by hand spares the checks of GetText on every step.
+// search.
 template <class F>
 void ForEachWord(const CTextStorage& words, F f) {
-    const DWORD used = words.GetMemory().GetUsed();
-    const char* base = reinterpret_cast<const char*>(words.GetMemory().GetPointer(0));
-    if (!base || words.GetPrefix() < 4) return;
-    for (DWORD w = words.GetFirst(); w != 0 && w < used;) {
-        const char* text = base + w;
-        const void* nul = std::memchr(text, 0, used - w);
-        if (!nul) return;  // no NUL before the end: a cut record
-        const std::size_t length = std::size_t(static_cast<const char*>(nul) - text);
+    words.ForEachRecord([&](DWORD w, const char* text, DWORD length) {
         if (!CTextStorage::IsDeleted(text)) f(w, std::string_view(text, length));
-        const std::uint64_t next = std::uint64_t(w) + length + 1 + words.GetPrefix();
-        if (next >= used) return;
-        w = DWORD(next);
-    }
+    });
 }
 
 }  // namespace
@@ -312,13 +302,20 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
     if (!m_pFiles) return;
     const bool filter = HasFileCriteria(criteria);
     CStopPoll poll;
+    DWORD checkedParent = 0;
     for (DWORD r = m_pFiles->GetFirst(); r != 0; r = m_pFiles->GetNext(r)) {
         poll.Visit();
         const FileRecordHeader header = m_pFiles->GetFileHeader(r);
         if (!header) continue;
         const DWORD parent = header.GetParent();
         // Volume records have no parent and are never results.
-        if (parent != 0 && (!filter || MatchesCriteria(r, criteria))) map.SetAt({r, parent, 0});
+        if (parent == 0) continue;
+        // Records of one folder follow one another: their parent is checked once.
+        if (parent != checkedParent) {
+            m_pFiles->GetStoredHeader(parent);
+            checkedParent = parent;
+        }
+        if (!filter || MatchesCriteria(r, criteria)) map.SetAt({r, parent, 0});
     }
 }
 
@@ -370,14 +367,18 @@ void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count
     // 0 is no file (the placeholder word of an index without words), 1 the
     // reserved start of the postings store.
     if (file <= 1 || !m_pFiles) return;
-    const FileRecordHeader header = m_pFiles->GetFileHeader(file);
-    if (!header || (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria))) return;
+    // A file past the used part was added by an update that did not finish
+    // after the save; it is not part of this index. Inside the used part it
+    // must be a record.
+    if (file >= m_pFiles->GetMemory().GetUsed()) return;
+    const FileRecordHeader header = m_pFiles->GetStoredHeader(file);
+    const DWORD parent = header.GetParent();
+    const FileRecordHeader parentHeader =
+        parent != 0 ? m_pFiles->GetStoredHeader(parent) : FileRecordHeader(nullptr);
+    if (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria)) return;
 
     DWORD folder = 0;
-    if (const DWORD parent = header.GetParent()) {
-        const FileRecordHeader parentHeader = m_pFiles->GetFileHeader(parent);
-        if (parentHeader && parentHeader.GetParent() != 0) folder = parent;
-    }
+    if (parentHeader && parentHeader.GetParent() != 0) folder = parent;
     const DWORD hits = map.Contains(file) ? 2 * count + 1 : count;
     map.SetAt({file, folder, hits});
 }

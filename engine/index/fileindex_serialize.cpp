@@ -54,10 +54,10 @@ struct LoadedPart {
     DWORD contentFiles = 0;
 };
 
-// The store's record count, 0 without a store.
+// The most records the store could hold, 0 without a store.
 template <class Store>
-DWORD RecordsOf(const Store& store) {
-    return store ? store->GetRecordCount() : 0;
+DWORD RecordLimitOf(const Store& store) {
+    return store ? store->GetRecordLimit() : 0;
 }
 
 }  // namespace
@@ -257,11 +257,12 @@ void CFileIndex::LoadPart(CArchive& ar) {
     m_pLinks = std::move(part.links);
     m_tLastBuild = std::time_t(part.lastBuild);
     // The counters size tables and progress steps; a damaged one must not
-    // claim more records than the stores hold.
-    const DWORD records = RecordsOf(m_pFiles);
+    // claim more records than the stores could hold (counting them would
+    // walk the whole store).
+    const DWORD records = RecordLimitOf(m_pFiles);
     m_nFiles = std::min(part.files_, records);
     m_nContentFiles = std::min(part.contentFiles, records);
-    m_nWords = std::min(part.uniqueWords, RecordsOf(m_pWords));
+    m_nWords = std::min(part.uniqueWords, RecordLimitOf(m_pWords));
     m_nBytes = part.bytes;
     m_bZipAsFolders = zipAsFolders;
     m_nNumbers = numbers;

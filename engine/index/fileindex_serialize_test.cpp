@@ -12,10 +12,12 @@
 
 #include "base/archive.h"
 #include "base/file.h"
+#include "criteria/searchcriteria.h"
 #include "host/headlessapp.h"
 #include "host/strings.h"
 #include "index/fileindex.h"
 #include "index/indextesting.h"
+#include "query/hitmap.h"
 
 namespace fs = std::filesystem;
 
@@ -427,11 +429,32 @@ protected:
         }
         if (threw) {
             EXPECT_EQ(DescribeIndex(index), before) << name;
+        } else {
+            // What the open did not read is checked where it is reached: a
+            // search and the check before an update work or refuse it.
+            UseLoaded(index);
         }
         EXPECT_EQ(ReadBytes(m_path), m_good) << name;
         int i = 0;
         for (const char* ext : kExtensions) EXPECT_EQ(Stamp(Companion(ext)), m_stamps[i++]) << name;
         return threw;
+    }
+
+    static void UseLoaded(CFileIndex& index) {
+        for (const char* phrase : {"apple", "cherry | plum", "ch*", "", "pear"}) {
+            try {
+                CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
+                index.Search(phrase, CSearchCriteria(), map);
+            } catch (const CArchiveException&) {
+            }
+        }
+        for (CTextStorage* store : {static_cast<CTextStorage*>(index.m_pFiles.get()),
+                                    index.m_pWords.get(), index.m_pSkipWords.get()}) {
+            try {
+                if (store) store->CheckAll();
+            } catch (const CArchiveException&) {
+            }
+        }
     }
 
     std::string m_good;

@@ -107,6 +107,10 @@ void CFileIndex::Update() {
         BuildInsteadOfUpdate();
         return;
     }
+    // The update reads and changes records all through the file and word
+    // stores: a loaded store is checked whole before anything is written.
+    m_pFiles->CheckAll();
+    m_pWords->CheckAll();
     // Files that change while the update runs must look newer to the next one.
     const std::time_t started = std::time(nullptr);
     OpenStoresForWrite();

@@ -97,8 +97,16 @@ std::string CFileStorage::GetFullPath(DWORD offset) const {
     return text;
 }
 
+FileRecordHeader CFileStorage::GetStoredHeader(DWORD offset) const {
+    // Such offsets come from other stores and other records, not from this
+    // store's chains: only the exact record starts can vouch for them.
+    if (!IsRecordStart(offset)) Damaged();
+    return GetFileHeader(offset);
+}
+
+bool CFileStorage::IsPrefixAllowed(DWORD prefix) const { return prefix == kPrefix; }
+
 void CFileStorage::CheckHeaders(const std::vector<bool>& records) const {
-    if (m_nPrefix != kPrefix) Damaged();
     for (DWORD offset = GetFirst(); offset != 0; offset = GetNext(offset)) {
         const DWORD parent = ParentOf(offset);
         if (parent != 0 && (parent >= records.size() || !records[parent])) Damaged();

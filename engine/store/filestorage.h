@@ -40,8 +40,13 @@ public:
     FileRecordHeader GetFileHeader(DWORD offset) const {
         return FileRecordHeader(GetHeader(offset));
     }
+    // The header of the record that a stored offset (a posting, a word's
+    // latest file, a parent) names; refused as damaged (CArchiveException)
+    // when it names no record.
+    FileRecordHeader GetStoredHeader(DWORD offset) const;
 
 protected:
+    bool IsPrefixAllowed(DWORD prefix) const override;
     void CheckHeaders(const std::vector<bool>& records) const override;
 
 private:

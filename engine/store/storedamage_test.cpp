@@ -1,5 +1,7 @@
-// Damaged record stores: every kind is refused with CArchiveException when
-// loaded, before anything is read through it.
+// Damaged record stores: every kind is refused with CArchiveException, at
+// the latest when the store is checked whole (as an update does before it
+// writes), and before that wherever a lookup reaches the damage. A load reads
+// only the store's part, so that opening an index costs the same at any size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,17 +24,28 @@ constexpr std::size_t kBuckets = 36;
 
 using Bytes = std::vector<BYTE>;
 
+// Where a damage is refused first.
+enum class Refused {
+    atLoad,      // the part itself is wrong
+    byLookup,    // a lookup that passes the damage refuses it
+    byWholeCheck // nothing a lookup reaches: only the whole check sees it
+};
+
 struct Damage {
     const char* name;
     std::function<void(Bytes& archive, Bytes& companion)> apply;
+    Refused refused;
 };
 
 class StoreDamageTest : public StoreTest {
 protected:
     // Saves `store`, applies each damage to fresh copies of the saved bytes
-    // and expects the load into a fresh T to be refused.
+    // and loads them into a fresh T: refused at load, or loaded and then
+    // refused by `lookup` (the lookups a search would make) where the damage
+    // says so, and always by the whole check.
     template <class T>
-    void ExpectRefused(T& store, const std::string& ext, const std::vector<Damage>& damages) {
+    void ExpectRefused(T& store, const std::string& ext, const std::vector<Damage>& damages,
+                       const std::function<void(T&)>& lookup) {
         Save(store);
         const Bytes archive = ReadBytes(IndexPath());
         const Bytes companion = ReadBytes(CompanionPath(ext));
@@ -41,6 +54,8 @@ protected:
         {
             T intact;
             ASSERT_NO_THROW(Load(intact));
+            ASSERT_NO_THROW(lookup(intact));
+            ASSERT_NO_THROW(intact.CheckAll());
         }
         for (const Damage& d : damages) {
             Bytes a = archive, c = companion;
@@ -48,11 +63,29 @@ protected:
             WriteBytes(IndexPath(), a);
             WriteBytes(CompanionPath(ext), c);
             T loaded;
-            EXPECT_THROW(Load(loaded), CArchiveException) << d.name;
+            if (d.refused == Refused::atLoad) {
+                EXPECT_THROW(Load(loaded), CArchiveException) << d.name;
+                continue;
+            }
+            ASSERT_NO_THROW(Load(loaded)) << d.name << ": the load reads no record";
+            if (d.refused == Refused::byLookup)
+                EXPECT_THROW(lookup(loaded), CArchiveException) << d.name;
+            else
+                EXPECT_NO_THROW(lookup(loaded)) << d.name;
+            EXPECT_THROW(loaded.CheckAll(), CArchiveException) << d.name;
+            EXPECT_THROW(loaded.CheckAll(), CArchiveException) << d.name << ", asked again";
         }
     }
     static void SetBucket(Bytes& archive, DWORD bucket, DWORD value) {
         PutLE32(&archive[kBuckets + 4 * bucket], value);
+    }
+    // A text of the given bucket that no test store holds.
+    template <class T>
+    static std::string TextOfBucket(const T& store, DWORD bucket) {
+        for (int i = 0;; ++i) {
+            const std::string text = "miss" + std::to_string(i);
+            if (store.Hash(text.c_str()) == bucket) return text;
+        }
     }
 };
 
@@ -67,27 +100,69 @@ TEST_F(StoreDamageTest, WordStores) {
     DWORD free = 0;
     while (free == a || free == b || free == g) ++free;
     const DWORD used = words.GetMemory().GetUsed();
+    // What searches do: the stored words, and a word missing from each
+    // bucket in use, which walks its chain to the end.
+    std::vector<std::string> texts = {"alpha", "beta", "gamma"};
+    for (DWORD bucket : {a, b, g, free}) texts.push_back(TextOfBucket(words, bucket));
+    const auto lookup = [texts](CTextStorage& store) {
+        for (const std::string& text : texts) store.Find(text.c_str());
+    };
     const std::vector<Damage> damages = {
-        {"bucket count 0", [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 0); }},
+        {"bucket count 0", [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 0); },
+         Refused::atLoad},
         {"more buckets than the archive holds",
-         [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 1001); }},
-        {"a prefix no store has", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 12); }},
-        {"the prefix of the other kind", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
-        {"bucket beyond the used part", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, used + 20); }},
-        {"bucket inside a record", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, alpha + 2); }},
+         [](Bytes& ar, Bytes&) { PutLE32(&ar[kBucketCount], 1001); }, Refused::atLoad},
+        {"a prefix no store has", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 12); },
+         Refused::atLoad},
+        // The index object requires the word store's own prefix at load.
+        {"the prefix of the other kind", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); },
+         Refused::byWholeCheck},
+        {"bucket beyond the used part", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, used + 20); },
+         Refused::atLoad},
+        {"bucket inside the first prefix", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, 3); },
+         Refused::atLoad},
+        {"bucket inside a record", [&](Bytes& ar, Bytes&) { SetBucket(ar, a, alpha + 2); },
+         Refused::byLookup},
         {"record in the chain of another bucket",
          [&](Bytes& ar, Bytes&) {
              SetBucket(ar, a, 0);
              SetBucket(ar, free, alpha);
-         }},
-        {"record on no chain", [&](Bytes& ar, Bytes&) { SetBucket(ar, g, 0); }},
+         },
+         Refused::byLookup},
+        {"record on no chain", [&](Bytes& ar, Bytes&) { SetBucket(ar, g, 0); },
+         Refused::byWholeCheck},
         {"chain link onto its own record",
-         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], alpha); }},
-        {"chain link backwards", [&](Bytes&, Bytes& c) { PutLE32(&c[gamma - 20], beta); }},
-        {"two chains share a record", [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); }},
-        {"last text without its NUL", [&](Bytes&, Bytes& c) { c[used - 1] = 'x'; }},
+         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], alpha); }, Refused::byLookup},
+        {"chain link backwards", [&](Bytes&, Bytes& c) { PutLE32(&c[gamma - 20], beta); },
+         Refused::byLookup},
+        {"two chains share a record", [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], beta); },
+         Refused::byLookup},
+        {"chain link inside a record",
+         [&](Bytes&, Bytes& c) { PutLE32(&c[alpha - 20], gamma + 1); }, Refused::byLookup},
+        {"last text without its NUL", [&](Bytes&, Bytes& c) { c[used - 1] = 'x'; },
+         Refused::byLookup},
     };
-    ExpectRefused(words, "wor", damages);
+    ExpectRefused<CTextStorage>(words, "wor", damages, lookup);
+}
+
+// A walk over the records (a wildcard term, the word-count file) refuses a
+// record cut short when it reaches it.
+TEST_F(StoreDamageTest, WalkRefusesARecordCutShort) {
+    CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 1000);
+    DWORD count = 0;
+    words.Add("alpha", &count);
+    words.Add("beta", &count);
+    Save(words);
+    Bytes companion = ReadBytes(CompanionPath("wor"));
+    companion[words.GetMemory().GetUsed() - 1] = 'x';
+    WriteBytes(CompanionPath("wor"), companion);
+    CTextStorage loaded;
+    Load(loaded);
+    const DWORD first = loaded.GetFirst();
+    EXPECT_STREQ(loaded.GetText(first), "alpha");
+    EXPECT_THROW(loaded.GetNext(first), CArchiveException);
+    EXPECT_THROW(loaded.ForEachRecord([](DWORD, const char*, DWORD) {}), CArchiveException);
+    EXPECT_THROW(loaded.GetRecordCount(), CArchiveException);
 }
 
 // An update that was stopped after the save left links to the records it
@@ -160,12 +235,20 @@ TEST_F(StoreDamageTest, FileStores) {
     const DWORD volume = files.AddInFolder("disk", 0, &count);
     const DWORD folder = files.AddInFolder("/docs/", volume, &count);
     const DWORD file = files.AddInFolder("a.txt", folder, &count);
-    const std::vector<Damage> damages = {
-        {"the prefix of a skip-word store", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); }},
-        {"parent inside a record", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], folder + 1); }},
-        {"parent beyond the used part", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], 0x10000); }},
+    // What a search does with a file that a posting names: its header and
+    // its parent's.
+    const auto lookup = [file](CFileStorage& store) {
+        store.GetStoredHeader(store.GetStoredHeader(file).GetParent());
     };
-    ExpectRefused(files, "fil", damages);
+    const std::vector<Damage> damages = {
+        {"the prefix of a skip-word store", [](Bytes& ar, Bytes&) { PutLE32(&ar[kPrefix], 4); },
+         Refused::atLoad},
+        {"parent inside a record", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], folder + 1); },
+         Refused::byLookup},
+        {"parent beyond the used part", [&](Bytes&, Bytes& c) { PutLE32(&c[file - 16], 0x10000); },
+         Refused::byLookup},
+    };
+    ExpectRefused<CFileStorage>(files, "fil", damages, lookup);
 }
 
 TEST_F(StoreDamageTest, OlderInlineForms) {

@@ -45,12 +45,46 @@ bool CTextStorage::TextsEqual(const char* stored, const char* text) const {
     return m_bExactNames ? std::strcmp(stored, text) == 0 : EqualNoCase(stored, text);
 }
 
+bool CTextStorage::LooksLikeRecord(DWORD offset) const {
+    const DWORD used = m_mem.GetUsed();
+    const BYTE* base = m_mem.GetPointer(0);
+    if (!base || offset < m_nPrefix || offset >= used) return false;
+    if (offset != m_nPrefix && base[offset - m_nPrefix - 1] != 0) return false;
+    return std::memchr(base + offset, 0, used - offset) != nullptr;
+}
+
 char* CTextStorage::GetText(DWORD offset) const {
-    // Only the exact start of a record's text names it; the starts are known
-    // from the load's check and from every Add.
-    if (offset >= m_mem.GetUsed() || offset >= m_recordStarts.size() || !m_recordStarts[offset])
+    if (offset >= m_mem.GetUsed()) return nullptr;
+    // Only the exact start of a record's text names it. The starts are known
+    // where the records have been walked (all of them after every Add and
+    // after a whole check); beyond, a record is known by its shape, which
+    // costs nothing in proportion to the store.
+    if (offset < m_nWalkedEnd) {
+        if (!m_recordStarts[offset]) return nullptr;
+    } else if (m_bChecked || !LooksLikeRecord(offset)) {
         return nullptr;
+    }
     return reinterpret_cast<char*>(m_mem.GetPointer(offset));
+}
+
+void CTextStorage::WalkOneRecord() const {
+    const DWORD used = m_mem.GetUsed();
+    const BYTE* base = m_mem.GetPointer(0);
+    const DWORD start = m_nWalkedEnd;
+    if (!base || used - start <= m_nPrefix) Damaged();
+    const DWORD offset = start + m_nPrefix;
+    const void* nul = std::memchr(base + offset, 0, used - offset);
+    if (!nul) Damaged();
+    if (m_recordStarts.size() < used) m_recordStarts.resize(used, false);
+    m_recordStarts[offset] = true;
+    ++m_nRecords;
+    m_nWalkedEnd = DWORD(static_cast<const BYTE*>(nul) - base) + 1;
+}
+
+bool CTextStorage::IsRecordStart(DWORD offset) const {
+    if (offset >= m_mem.GetUsed()) return false;
+    while (m_nWalkedEnd <= offset) WalkOneRecord();
+    return m_recordStarts[offset];
 }
 
 BYTE* CTextStorage::GetHeader(DWORD offset) const {
@@ -73,16 +107,36 @@ void CTextStorage::MarkDeleted(DWORD offset) {
     if (text && text[0] != 0) text[0] = char(kDeleted);
 }
 
-DWORD CTextStorage::GetFirst() const { return m_mem.GetUsed() > m_nPrefix ? m_nPrefix : 0; }
+DWORD CTextStorage::RecordAt(DWORD start) const {
+    const DWORD used = m_mem.GetUsed();
+    if (start >= used) return 0;
+    const DWORD offset = start + m_nPrefix;
+    if (start < m_nWalkedEnd) return offset < used ? offset : 0;
+    // The walk of a store not checked whole checks each record it reaches.
+    const BYTE* base = m_mem.GetPointer(0);
+    if (!base || used - start <= m_nPrefix || !std::memchr(base + offset, 0, used - offset))
+        Damaged();
+    return offset;
+}
+
+DWORD CTextStorage::GetFirst() const { return RecordAt(0); }
 
 DWORD CTextStorage::GetNext(DWORD offset) const {
     const char* text = GetText(offset);
     if (!text) return 0;
-    const DWORD next = offset + DWORD(std::strlen(text)) + 1 + m_nPrefix;
-    return next < m_mem.GetUsed() ? next : 0;
+    return RecordAt(offset + DWORD(std::strlen(text)) + 1);
 }
 
-bool CTextStorage::WantsTable() const { return m_nWalkSteps > 2 * std::size_t(m_nRecords) + 1024; }
+DWORD CTextStorage::GetRecordCount() const {
+    if (m_bChecked) return m_nRecords;
+    DWORD records = 0;
+    ForEachRecord([&](DWORD, const char*, DWORD) { ++records; });
+    return records;
+}
+
+bool CTextStorage::WantsTable() const {
+    return m_bChecked && m_nWalkSteps > 2 * std::size_t(m_nRecords) + 1024;
+}
 
 void CTextStorage::BuildTails() {
     m_tails.assign(m_nBuckets, 0);
@@ -107,6 +161,8 @@ DWORD CTextStorage::Add(const char* text, DWORD* pCount) {
     assert(text && pCount && m_nBuckets > 0 && m_nPrefix >= 4);
     const std::size_t length = std::strlen(text);
     assert(length < 0xFFFFFFFFu - m_nPrefix);
+    // Records join chains that must be sound all through.
+    CheckAll();
     ++*pCount;
     if (m_tails.size() != m_nBuckets) BuildTails();
     const DWORD start = m_mem.Allocate(DWORD(m_nPrefix + length + 1));
@@ -124,6 +180,7 @@ DWORD CTextStorage::Add(const char* text, DWORD* pCount) {
     m_tails[bucket] = offset;
     m_recordStarts.resize(m_mem.GetUsed(), false);
     m_recordStarts[offset] = true;
+    m_nWalkedEnd = m_mem.GetUsed();
     ++m_nRecords;
     return offset;
 }
@@ -169,7 +226,9 @@ void CTextStorage::Serialize(CArchive& ar) {
     }
     ResetTables();
     m_recordStarts.clear();
+    m_nWalkedEnd = 0;
     m_nRecords = 0;
+    m_bChecked = false;
     m_buckets.clear();
     m_nBuckets = 0;
     m_nPrefix = 0;
@@ -189,7 +248,7 @@ void CTextStorage::Serialize(CArchive& ar) {
     if (m_nBuckets == 0 || ar.BytesLeft() / 4 < m_nBuckets) Damaged();
     m_buckets.resize(m_nBuckets);
     for (DWORD& bucket : m_buckets) bucket = ar.ReadDword();
-    CheckLoaded();
+    CheckLoadedPart();
 }
 
 void CTextStorage::LoadInline(CArchive& ar) {
@@ -210,28 +269,29 @@ void CTextStorage::LoadInline(CArchive& ar) {
     }
 }
 
+bool CTextStorage::IsPrefixAllowed(DWORD prefix) const {
+    return prefix == kSmallPrefix || prefix == kLargePrefix;
+}
+
 void CTextStorage::CheckHeaders(const std::vector<bool>&) const {}
 
-void CTextStorage::CheckLoaded() {
-    if (m_nPrefix != kSmallPrefix && m_nPrefix != kLargePrefix) Damaged();
+void CTextStorage::CheckLoadedPart() {
+    // What the part itself holds; the records are checked where they are
+    // reached, so that the load reads no more than the part and the mapping.
+    if (!IsPrefixAllowed(m_nPrefix)) Damaged();
     const DWORD used = m_mem.GetUsed();
     if (used > m_mem.GetCapacity()) Damaged();
     if (used > 0 && !m_mem.GetPointer(0)) Damaged();
-
-    // The records tile the used part exactly; mark where each text starts.
-    std::vector<bool> records(used, false);
-    DWORD start = 0;
-    while (start < used) {
-        const DWORD offset = start + m_nPrefix;
-        if (offset >= used) Damaged();
-        const BYTE* text = m_mem.GetPointer(offset);
-        const void* nul = std::memchr(text, 0, used - offset);
-        if (!nul) Damaged();
-        records[offset] = true;
-        ++m_nRecords;
-        start = offset + DWORD(static_cast<const BYTE*>(nul) - text) + 1;
+    for (DWORD bucket : m_buckets) {
+        if (bucket != 0 && (bucket < m_nPrefix || bucket >= used)) Damaged();
     }
-    m_recordStarts = std::move(records);
+}
+
+void CTextStorage::CheckAll() {
+    if (m_bChecked) return;
+    // The records tile the used part exactly, each with its NUL.
+    const DWORD used = m_mem.GetUsed();
+    while (m_nWalkedEnd < used) WalkOneRecord();
     CheckHeaders(m_recordStarts);
 
     // Every record lies on exactly one chain, the one of its own bucket, and
@@ -251,4 +311,5 @@ void CTextStorage::CheckLoaded() {
         }
     }
     if (nVisited != m_nRecords) Damaged();
+    m_bChecked = true;
 }

@@ -40,10 +40,11 @@ private:
     std::string m_log;
 };
 
-enum class Interfere { none, stop, outOfMemory };
+enum class Interfere { none, stop, outOfMemory, damaged };
 
 // Interferes with a run the first time the worker shows a status text: asks
-// it to stop, or fails as a full memory would.
+// it to stop, or fails as a full memory or a damaged store met on the way
+// would.
 class InterferingFrame : public CRecordingFrame {
 public:
     explicit InterferingFrame(Interfere how) : m_how(how) {}
@@ -51,6 +52,8 @@ public:
         if (id == ID_SHOW_STATUS && !m_bDone.exchange(true)) {
             if (m_how == Interfere::stop) GetTovrinApp()->SetStopRequest(true);
             if (m_how == Interfere::outOfMemory) throw std::bad_alloc();
+            if (m_how == Interfere::damaged)
+                throw CArchiveException(CArchiveException::genericException, "/x/idx.wor");
         }
         CRecordingFrame::PostCommand(id);
     }
@@ -251,6 +254,9 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
          WorkerOutcome::kStopped},
         {"out of memory", true, Interfere::outOfMemory, false, false,
          "Ran out of memory - Indexing aborted", ID_BUILD_FINISHED, WorkerOutcome::kFailed},
+        {"damaged store", true, Interfere::damaged, false, false,
+         "Indexing aborted!\nThe index file /x/idx.wor is damaged: please build the index again.",
+         ID_BUILD_FINISHED, WorkerOutcome::kFailed},
         {"command line, success", true, Interfere::none, true, true, "", ID_UPDATE_FINISHED, ok},
         {"command line, stopped", true, Interfere::stop, true, false, "Indexing aborted!",
          ID_BUILD_FINISHED, WorkerOutcome::kStopped},

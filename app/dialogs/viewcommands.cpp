@@ -1,0 +1,286 @@
+#include "viewcommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+#include "commandids.h"
+#include "contents/contentsview.h"
+#include "contentscommands.h"
+#include "contentssearchdlg.h"
+#include "core/fileactions.h"
+#include "core/listinteraction.h"
+#include "core/searchdriver.h"
+#include "core/searchhistory.h"
+#include "frame/mainframe.h"
+#include "frame/qthost.h"
+#include "index/lowercase.h"
+#include "list/filelistview.h"
+#include "list/listprinter.h"
+#include "os/launch.h"
+#include "qttext.h"
+#include "startup/tovrinapplication.h"
+#include "tovrindoc.h"
+
+namespace {
+
+// The refocus after an automatic Quick View: the viewer is given time to
+// come up behind which the main window then takes the focus back.
+constexpr int kForegroundPolls = 20;
+constexpr int kPollMs = 100;
+constexpr int kSettleMs = 1000;
+
+class CWaitCursor {
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void Refocus(QWidget* window, int pollsLeft) {
+    if (!window) return;
+    if (pollsLeft > 0 && window->isActiveWindow()) {
+        QTimer::singleShot(kPollMs, window, [window, pollsLeft] { Refocus(window, pollsLeft - 1); });
+        return;
+    }
+    QTimer::singleShot(kSettleMs, window, [window] {
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+}  // namespace
+
+CViewCommands::CViewCommands(CTovrinApplication& app) : QObject(app.Frame()), m_app(app) {
+    Register();
+    if (CContentsView* pane = m_app.ContentsPane()) {
+        pane->installEventFilter(this);
+        pane->viewport()->installEventFilter(this);
+        pane->SetReloadHook([this] {
+            if (m_app.Document() && m_app.Document()->m_bAutoQuickView) RunQuickView();
+        });
+    }
+}
+
+void CViewCommands::Register() {
+    using namespace cmd;
+    CCommandTable& c = m_app.Frame()->Commands();
+    const auto doc = CommandOwner::kDocument;
+    auto pane = [this] { return m_app.ContentsPane(); };
+    c.SetHandler(doc, kViewOutline, [this] { OnViewOutline(); },
+                 [pane] { return CommandState::Checked(pane() && pane()->IsOutline()); });
+    c.SetHandler(doc, kViewHideHtml, [this] { OnViewHideHtml(); },
+                 [pane] { return CommandState::Checked(pane() && pane()->IsHideHtml()); });
+    c.SetHandler(doc, kViewInternational, [this] { OnViewInternational(); }, [pane] {
+        return CommandState::Checked(pane() && (pane()->GetLanguageFlags() & 1) != 0);
+    });
+    c.SetHandler(doc, kViewDosText, [this] { OnViewDosText(); }, [pane] {
+        const bool enabled = pane() && pane()->GetLanguageFlags() != 0;
+        return CommandState::Checked(enabled && pane()->IsDosText(), enabled);
+    });
+    c.SetHandler(doc, kViewNextFile, [this] { OnViewNextFile(); }, [this] {
+        CFileListView* list = m_app.ListPane();
+        const bool on = list && !m_app.Document()->GetCurrentFile().empty() &&
+                        list->GetFocusedItem() + 1 < list->List().GetCount();
+        return CommandState::Enabled(on);
+    });
+    c.SetHandler(doc, kViewPreviousFile, [this] { OnViewPreviousFile(); }, [this] {
+        CFileListView* list = m_app.ListPane();
+        const bool on = list && !m_app.Document()->GetCurrentFile().empty() &&
+                        list->GetFocusedItem() > 0;
+        return CommandState::Enabled(on);
+    });
+    c.SetHandler(doc, kViewQuickView, [this] { RunQuickView(); },
+                 [this] { return CommandState::Enabled(!ViewedFile().empty()); });
+    c.SetHandler(doc, kViewAutoQuickView, [this] { OnViewAutoQuickView(); }, [this] {
+        return CommandState::Checked(m_app.Document() && m_app.Document()->m_bAutoQuickView);
+    });
+    c.SetHandler(doc, kEditSelectAll, [this] { OnEditSelectAll(); });
+    c.SetHandler(doc, kSearchQuickFind, [this] { OnSearchQuickFind(); }, [this, pane] {
+        return CommandState::Enabled(pane() && !m_app.Host().IsBusy() &&
+                                     !pane()->GetWordAtCaret().empty());
+    });
+    auto selection = [this] { return CommandState::Enabled(HasSelection()); };
+    c.SetHandler(CommandOwner::kContentsPane, kEditCopy, [this] { OnEditCopy(); }, selection);
+    c.SetHandler(CommandOwner::kContentsPane, kEditExport, [this] { OnEditExport(); }, selection);
+    c.SetHandler(CommandOwner::kListPane, kFileListPrint, [this] { OnFilePrintList(); });
+}
+
+std::string CViewCommands::ViewedFile() const {
+    CContentsView* pane = m_app.ContentsPane();
+    if (pane && !pane->GetExtractedFile().empty()) return pane->GetExtractedFile();
+    return m_app.Document() ? m_app.Document()->GetCurrentFile() : std::string();
+}
+
+bool CViewCommands::HasSelection() const {
+    CContentsView* pane = m_app.ContentsPane();
+    return pane && pane->GetSelStart() < pane->GetSelEnd();
+}
+
+void CViewCommands::OnViewOutline() {
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    CWaitCursor wait;
+    const bool on = !pane->IsOutline();
+    pane->SetOutlineFlag(on);
+    if (!pane->GetText()) return;
+    // The same hit is selected again in the new text: count the hits up
+    // to the selection's line in the old one.
+    std::string pattern = LowerCaseCopy(m_app.Document()->GetSearchPhrase());
+    pane->RewritePhrase(pattern);
+    const bool soundex = m_app.Document()->IsSoundexSearch();
+    const int hits = pattern.empty() ? 0 : CountHitsUpToLine(*pane, pattern, soundex, pane->GetSelEnd());
+    pane->Reload();
+    const std::string phrase = m_app.Document()->GetSearchPhrase();
+    for (int i = 0; i < hits; ++i)
+        if (!pane->FindNext(phrase, soundex, false)) break;
+}
+
+void CViewCommands::OnViewHideHtml() {
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    CWaitCursor wait;
+    pane->SetHideHtmlFlag(!pane->IsHideHtml());
+    pane->Reload();
+}
+
+void CViewCommands::OnViewInternational() {
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    CWaitCursor wait;
+    pane->SetLanguageFlags(pane->GetLanguageFlags() ^ 1);
+    pane->Reload();
+}
+
+void CViewCommands::OnViewDosText() {
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    CWaitCursor wait;
+    pane->SetDosText(!pane->IsDosText());
+    pane->Reload();
+}
+
+void CViewCommands::OnViewNextFile() {
+    CTovrinDoc* doc = m_app.Document();
+    // Stepping to the next file does not start the viewer for each.
+    const int autoView = doc->m_bAutoQuickView;
+    doc->m_bAutoQuickView = 0;
+    if (CSearchDriver* driver = m_app.SearchDriver()) driver->NextFile();
+    doc->m_bAutoQuickView = autoView;
+}
+
+void CViewCommands::OnViewPreviousFile() {
+    if (CSearchDriver* driver = m_app.SearchDriver()) driver->PreviousFile();
+}
+
+void CViewCommands::RunQuickView() {
+    const std::string file = ViewedFile();
+    if (file.empty()) return;
+    // A viewer that cannot start is not reported.
+    os::LaunchDetached(QuickViewArguments(file));
+    if (m_app.Document()->m_bAutoQuickView) Refocus(m_app.Frame(), kForegroundPolls);
+}
+
+void CViewCommands::OnViewAutoQuickView() {
+    CTovrinDoc* doc = m_app.Document();
+    doc->m_bAutoQuickView = !doc->m_bAutoQuickView;
+    if (doc->m_bAutoQuickView) RunQuickView();
+}
+
+void CViewCommands::OnEditSelectAll() {
+    CFileListView* list = m_app.ListPane();
+    if (list && m_app.Frame()->Commands().GetActivePane() == CommandOwner::kListPane) {
+        CWaitCursor wait;
+        list->selectAll();
+        return;
+    }
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    const std::size_t length = pane->GetTextLength();
+    // The last character stays out, as it always has.
+    pane->SetSelection(0, length > 0 ? length - 1 : 0);
+    pane->viewport()->update();
+}
+
+void CViewCommands::OnSearchQuickFind() {
+    CContentsView* pane = m_app.ContentsPane();
+    if (!pane) return;
+    const std::string word = pane->GetWordAtCaret();
+    if (word.empty()) return;
+    m_app.Document()->SetSearchPhrase(word);
+    m_app.Frame()->Commands().Execute(cmd::kSearchFind);
+}
+
+void CViewCommands::OnEditCopy() {
+    if (!HasSelection()) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ContentsTextForDesktop(m_app.ContentsPane()->GetSelectedText())));
+}
+
+void CViewCommands::OnEditExport() {
+    if (!HasSelection()) return;
+    ExportSelection(m_app.Host().GetIndexPath(), m_app.ContentsPane()->GetSelectedText());
+}
+
+int CViewCommands::PrintList(QPrinter& printer) {
+    CFileListView* list = m_app.ListPane();
+    if (!list) return 0;
+    const CResultsList& core = list->List();
+    CPrintedList printed;
+    for (int s = 0; s < CResultsList::kColumns; ++s) {
+        const int column = core.GetDisplayColumn(s);
+        if (column < 0 || !core.IsColumnVisible(column)) continue;
+        printed.titles << QString::fromUtf8(CResultsList::Info(column).title);
+        const int shown = list->header()->sectionSize(s);
+        printed.widths.push_back(shown > 0 ? shown : core.GetWidth(column));
+    }
+    std::vector<int> selected = list->SelectedRows();
+    for (int row : RowsToPrint(core.GetCount(), selected))
+        printed.rows << FromMessage(core.FormatRow(row));
+    return PrintFileList(printer, printed);
+}
+
+void CViewCommands::OnFilePrintList() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, m_app.Frame());
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintList(printer);
+}
+
+bool CViewCommands::OpenContentsSearch(unsigned char typed) {
+    CContentsView* pane = m_app.ContentsPane();
+    CTovrinDoc* doc = m_app.Document();
+    if (!pane || !doc || !OpensContentsSearch(m_app.Host().IsBusy(), typed, *pane)) return false;
+    CContentsSearchDlg dialog(std::string(1, static_cast<char>(typed)), doc->GetIndexSummary(),
+                              LoadSearchHistory(), m_app.Frame());
+    if (dialog.exec() != QDialog::Accepted) return true;
+    const std::string phrase = dialog.GetPhrase();
+    doc->SetSearchPhrase(phrase);
+    AddToSearchHistory(phrase);
+    if (pane->IsOutline()) pane->Reload();
+    const bool found = pane->FindNext(phrase, dialog.IsSoundex(), dialog.IsReverse());
+    if (!found) m_app.Host().MessageBeep(MB_ICONEXCLAMATION);
+    m_app.Host().SetStatusMessage(ContentsSearchStatus(phrase, found));
+    return true;
+}
+
+bool CViewCommands::eventFilter(QObject* watched, QEvent* event) {
+    CContentsView* pane = m_app.ContentsPane();
+    if (pane && watched == pane && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && text.size() == 1) {
+            const std::string typed = ToCp1252(text);
+            if (typed.size() == 1 && OpenContentsSearch(static_cast<unsigned char>(typed[0])))
+                return true;
+        }
+    }
+    if (pane && watched == pane->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        RunQuickView();
+    return QObject::eventFilter(watched, event);
+}

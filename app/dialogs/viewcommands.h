@@ -1,0 +1,50 @@
+// CViewCommands: the View and Edit commands over the two panes and the
+// contents pane's own commands: Outline (the same hit selected again in the
+// new text), Hide HTML Tags, All International Characters and DOS Style Text
+// (the pane's display only), Next and Previous File, Quick View and
+// Automatic Quick View, Select All, Quick Find, Copy and Export of the
+// pane's selection, Print File List; typing a word character in the pane
+// opens the Contents Search dialog, and its right button starts Quick View.
+// Registered in the frame's command table by the application object once the
+// main window exists; destroyed before the window. User-interface thread.
+#pragma once
+
+#include <QObject>
+#include <string>
+
+class CTovrinApplication;
+class QPrinter;
+
+class CViewCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit CViewCommands(CTovrinApplication& app);
+
+    void OnViewOutline();
+    void OnViewHideHtml();
+    void OnViewInternational();
+    void OnViewDosText();
+    void OnViewNextFile();
+    void OnViewPreviousFile();
+    void RunQuickView();
+    void OnViewAutoQuickView();
+    void OnEditSelectAll();
+    void OnSearchQuickFind();
+    void OnEditCopy();
+    void OnEditExport();
+    // The list on a printer (the print dialog first: OnFilePrintList).
+    int PrintList(QPrinter& printer);
+    void OnFilePrintList();
+    // The typed character's Contents Search; true when the dialog opened.
+    bool OpenContentsSearch(unsigned char typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Register();
+    bool HasSelection() const;
+    std::string ViewedFile() const;
+
+    CTovrinApplication& m_app;
+};

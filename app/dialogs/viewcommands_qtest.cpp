@@ -1,0 +1,208 @@
+// The View and Edit commands over the panes of a searched index: pane
+// toggles, outline switching on the same hit, stepping through files, Quick
+// View with a recording launcher, Contents Search from a typed letter, Copy,
+// Export and printing the list.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QtTest>
+
+#include "commandids.h"
+#include "commandsfixture.h"
+#include "contents/contentsview.h"
+#include "contentssearchdlg.h"
+#include "core/searchdriver.h"
+#include "list/filelistview.h"
+#include "os/launch.h"
+#include "viewcommands.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+class ViewCommandsTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<CommandsFixture> m_f;
+    CContentsView* Pane() { return m_f->m_app->ContentsPane(); }
+    CFileListView* List() { return m_f->m_app->ListPane(); }
+    CViewCommands* View() { return m_f->m_app->Frame()->findChild<CViewCommands*>(); }
+    std::string Selected() {
+        return std::string(Pane()->GetTextView().substr(Pane()->GetSelStart(),
+                                                        Pane()->GetSelEnd() - Pane()->GetSelStart()));
+    }
+
+private slots:
+    void init() {
+        m_f = std::make_unique<CommandsFixture>();
+        m_f->Start();
+        // An index of the corpus, searched for "cat": alpha.txt and Mars.txt.
+        m_f->Commands().SetHandler(CommandOwner::kDocument, cmd::kSearchFind, [] {});
+        m_f->Commands().Execute(cmd::kIndexBuild);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_host->IsBusy() && !m_f->Doc()->IsWorkerRunning(), 20000);
+        QCoreApplication::processEvents();
+        m_f->Doc()->SetSearchPhrase("cat");
+        m_f->m_app->SearchDriver()->RunSearch("cat", m_f->m_app->GetSearchCriteria());
+        QCOMPARE(List()->List().GetCount(), 2);
+        m_f->Texts().clear();
+    }
+    void cleanup() {
+        os::SetLauncherForTests({});
+        m_f->Stop();
+        m_f.reset();
+    }
+
+    void stepsThroughTheFiles() {
+        CCommandTable& c = m_f->Commands();
+        c.UpdateAll();
+        List()->SelectItem(0);
+        QVERIFY(m_f->Enabled(cmd::kViewNextFile));
+        QVERIFY(!m_f->Enabled(cmd::kViewPreviousFile));
+        const std::string first = m_f->Doc()->GetCurrentFile();
+        QVERIFY(c.Execute(cmd::kViewNextFile));
+        QVERIFY(m_f->Doc()->GetCurrentFile() != first);
+        QVERIFY(!m_f->Enabled(cmd::kViewNextFile));  // the last row
+        QVERIFY(c.Execute(cmd::kViewPreviousFile));
+        QCOMPARE(m_f->Doc()->GetCurrentFile(), first);
+    }
+
+    void paneTogglesChangeOnlyThePane() {
+        CCommandTable& c = m_f->Commands();
+        const DWORD indexLanguages = m_f->Doc()->m_index.m_nLanguages;
+        Pane()->SetLanguageFlags(0x10);
+        QVERIFY(!m_f->Commands().StateOf(cmd::kViewInternational).checked.value());
+        QVERIFY(c.Execute(cmd::kViewInternational));
+        QCOMPARE(Pane()->GetLanguageFlags(), DWORD(0x11));  // only the value 1 toggles
+        QVERIFY(m_f->Commands().StateOf(cmd::kViewInternational).checked.value());
+        QVERIFY(c.Execute(cmd::kViewInternational));
+        QCOMPARE(Pane()->GetLanguageFlags(), DWORD(0x10));
+        QCOMPARE(m_f->Doc()->m_index.m_nLanguages, indexLanguages);
+
+        QVERIFY(m_f->Enabled(cmd::kViewDosText));
+        QVERIFY(c.Execute(cmd::kViewDosText));
+        QVERIFY(Pane()->IsDosText());
+        Pane()->SetLanguageFlags(0);
+        QVERIFY(!m_f->Enabled(cmd::kViewDosText));  // no language letters: disabled
+
+        const bool hide = Pane()->IsHideHtml();
+        QVERIFY(c.Execute(cmd::kViewHideHtml));
+        QCOMPARE(Pane()->IsHideHtml(), !hide);
+        QCOMPARE(*m_f->Commands().StateOf(cmd::kViewHideHtml).checked, !hide);
+    }
+
+    void outlineSwitchKeepsTheSameHit() {
+        List()->SelectItem(0);
+        if (m_f->Doc()->GetCurrentFile().find("alpha") == std::string::npos) List()->SelectItem(1);
+        QVERIFY(m_f->Doc()->GetCurrentFile().find("alpha") != std::string::npos);
+        // The second hit: "another cat line".
+        QVERIFY(Pane()->FindNext("cat", false, false));
+        const bool outline = Pane()->IsOutline();
+        auto lineOf = [this] {
+            const std::string_view text = Pane()->GetTextView();
+            const std::size_t start = text.rfind('\n', Pane()->GetSelStart());
+            const std::size_t end = text.find('\n', Pane()->GetSelStart());
+            return std::string(text.substr(start == std::string_view::npos ? 0 : start + 1,
+                                           end - (start == std::string_view::npos ? 0 : start + 1)));
+        };
+        QCOMPARE(lineOf(), std::string("another cat line"));
+        QVERIFY(m_f->Commands().Execute(cmd::kViewOutline));
+        QCOMPARE(Pane()->IsOutline(), !outline);
+        QCOMPARE(Selected(), std::string("cat"));
+        QCOMPARE(lineOf(), std::string("another cat line"));
+        QVERIFY(m_f->Commands().Execute(cmd::kViewOutline));
+        QCOMPARE(lineOf(), std::string("another cat line"));
+    }
+
+    void quickViewRunsTheViewerWithTheFile() {
+        std::vector<std::vector<std::string>> started;
+        os::SetLauncherForTests([&](const std::vector<std::string>& argv, const std::string&) {
+            started.push_back(argv);
+            return 0;
+        });
+        m_f->Commands().UpdateAll();
+        QVERIFY(m_f->Enabled(cmd::kViewQuickView));
+        QVERIFY(m_f->Commands().Execute(cmd::kViewQuickView));
+        QCOMPARE(started.size(), std::size_t(1));
+        QCOMPARE(started[0].front(), std::string("xdg-open"));
+        QCOMPARE(started[0].back(), m_f->Doc()->GetCurrentFile());
+
+        // Automatic Quick View: on, it views at once and at each new file,
+        // but not at each step of Next File.
+        QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
+        QCOMPARE(started.size(), std::size_t(2));
+        QVERIFY(*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
+        QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
+        QVERIFY(!*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
+    }
+
+    void contentsSearchFromATypedLetter() {
+        Pane()->setFocus();
+        WhenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<CContentsSearchDlg*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->PhraseBox()->currentText(), QString("c"));
+            dlg->PhraseBox()->setEditText("cat");
+            dlg->accept();
+        });
+        QTest::keyClick(Pane(), Qt::Key_C);
+        QCOMPARE(Selected(), std::string("cat"));
+        QCOMPARE(m_f->m_app->Frame()->GetStatusText(), QString("cat found - press F3 for next occurrence"));
+        QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("cat"));
+
+        WhenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<CContentsSearchDlg*>(w);
+            dlg->PhraseBox()->setEditText("zebra");
+            dlg->accept();
+        });
+        QTest::keyClick(Pane(), Qt::Key_Z);
+        QCOMPARE(m_f->m_app->Frame()->GetStatusText(),
+                 QString("Text not found - press F3 to continue in next file"));
+
+        // A blank opens nothing; Cancel changes nothing.
+        QVERIFY(!View()->OpenContentsSearch(' '));
+        WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+        QVERIFY(View()->OpenContentsSearch('*'));
+        QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("zebra"));
+    }
+
+    void copyAndExportTheSelection() {
+        m_f->Commands().SetActivePane(CommandOwner::kContentsPane);
+        Pane()->SetSelection(0, 0);
+        m_f->Commands().UpdateAll();
+        QVERIFY(!m_f->Enabled(cmd::kEditCopy));
+        const std::string_view text = Pane()->GetTextView();
+        const std::size_t second = text.find('\n') + 1;
+        const std::size_t third = text.find('\n', second) + 1;
+        Pane()->SetSelection(0, third);  // two lines with their line feeds
+        QVERIFY(m_f->Commands().Execute(cmd::kEditCopy));
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied.count("\r\n"), 2);
+        QVERIFY(!copied.contains(QChar(0)));
+
+        const std::string folder = m_f->m_root + "indexes";
+        QDir().mkpath(QString::fromStdString(folder));
+        m_f->m_host->SetIndexPath(folder);
+        QVERIFY(m_f->Commands().Execute(cmd::kEditExport));
+        QVERIFY(m_f->Commands().Execute(cmd::kEditExport));
+        QCOMPARE(QString::fromStdString(ReadAll(folder + "/Export.txt")), copied + copied);
+    }
+
+    void printsTheList() {
+        const QString pdf = QString::fromStdString(m_f->m_root + "list.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(View()->PrintList(printer), 1);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+};
+
+QTEST_MAIN(ViewCommandsTest)
+#include "viewcommands_qtest.moc"
