@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,13 +87,21 @@ inline void SetUpHost(CHeadlessApp& app, const Workspace& work) {
 
 // Writes the index part of an index document at path, as the document's save
 // does; the stores move their backing files to the companion names.
+// A document that is the index part alone, saved as the program saves one:
+// all its files staged, flushed and committed together.
+class CIndexOnlyDocument : public CPathDocument {
+public:
+    CIndexOnlyDocument(const std::string& path, CFileIndex& index)
+        : CPathDocument(path), m_index(index) {}
+    void Serialize(CArchive& ar) override { m_index.Serialize(ar); }
+
+private:
+    CFileIndex& m_index;
+};
+
 inline void SaveIndex(CFileIndex& index, const std::string& path) {
-    CPathDocument doc(path);
-    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    CArchive ar(&file, CArchive::store, &doc);
-    index.Serialize(ar);
-    ar.Close();
-    file.Close();
+    CIndexOnlyDocument doc(path, index);
+    if (!doc.OnSaveDocument(path)) throw std::runtime_error("the save failed");
 }
 
 inline void LoadIndex(CFileIndex& index, const std::string& path) {

@@ -10,7 +10,9 @@
 //   search_bench [--opens K] --index INDEX [PHRASE...]
 // PATTERN defaults to "*" (every file); without phrases a default list runs
 // (one word, AND, OR, AND NOT, a group, wildcards, a skip word, a quoted
-// phrase). --copies N indexes N copies of FOLDER under different folder names
+// phrase, a near operator). Each search runs as the program's search driver
+// runs it, with its text check of quoted phrases and near operators over the
+// candidates' texts. --copies N indexes N copies of FOLDER under different folder names
 // (hard links where the system allows, else copies), to see how the figures
 // grow with the index; --opens K starts K fresh processes per phrase
 // (default 11); --index times an index saved before (by the program) instead
@@ -18,15 +20,19 @@
 // Everything the run makes lies in a private folder under the system's
 // temporary folder, removed at the end. A real corpus: bench/fetch_corpus.sh.
 //   search_bench --open INDEX PHRASE RESULT     one fresh process (internal)
+//   search_bench --nothing                      the cost of a process alone
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "benchsupport.h"
+#include "contentscore.h"
 #include "criteria/searchcriteria.h"
 #include "index/lowercase.h"
 #include "query/hitmap.h"
+#include "searchdriver.h"
+#include "tovrindoc.h"
 
 using namespace bench;
 
@@ -46,25 +52,68 @@ const std::vector<std::string> kDefaultPhrases = {
     "?pu",
     "the kernel",
     "\"memory barrier\"",
+    "spin <3 lock",
 };
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Panes without windows: the search driver reads the candidates' display
+// texts through the contents pane's core.
+class TextCheckPanes : public CSearchPanes {
+public:
+    CResultsList* GetList() override { return nullptr; }
+    void ListChanged() override {}
+    int GetFocusedItem() const override { return 0; }
+    void SelectItem(int) override {}
+    CContentsCore* GetContents() override { return &m_contents; }
+    void ReloadContents() override {}
+    void MoveCaretToEnd() override {}
+    bool FindNext(const std::string&, bool, bool) override { return false; }
+    void RepaintAll() override {}
+    bool RunSearchDialog(SearchDialogRequest&) override { return false; }
+    void ChangeIndex(const std::string&, const std::string&) override {}
+
+private:
+    CContentsCore m_contents;
+};
+
+// A search as the program runs it: the syntax check, lower-casing, the
+// query over the index, then the text check of quoted phrases and near
+// operators over the candidates' texts.
+class CDriverSearch {
+public:
+    CDriverSearch() : m_driver(m_doc, m_criteria, m_panes) {}
+    CFileIndex& Index() { return m_doc.m_index; }
+    std::size_t Run(const std::string& phrase) {
+        CHitMap map(CHitMap::BucketsFor(Index().m_nFiles));
+        if (SearchIndexForHits(Index(), phrase, m_criteria, map))
+            m_driver.FilterNearMatches(LowerCaseCopy(phrase), map);
+        return map.GetCount();
+    }
+
+private:
+    CTovrinDoc m_doc;
+    CSearchCriteria m_criteria;
+    TextCheckPanes m_panes;
+    CSearchDriver m_driver;
+};
+
 // One fresh process: open the saved index, search once, hand the figures back.
 int OpenAndSearchOnce(const std::string& document, const std::string& phrase,
                       const std::string& result) {
-    CHeadlessApp app(true);
-    CFileIndex index;
+    // Messages (a file larger than the contents buffer is checked over its
+    // first part, as the program does) would only interleave the figures.
+    CHeadlessApp app(false);
+    CDriverSearch search;
     try {
         const auto start = Clock::now();
-        LoadIndex(index, document);
+        LoadIndex(search.Index(), document);
         const auto opened = Clock::now();
-        CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
-        index.Search(LowerCaseCopy(phrase), CSearchCriteria(), map);
+        const std::size_t hits = search.Run(phrase);
         const auto searched = Clock::now();
         WriteFigures(result, {{"open", Milliseconds(opened - start)},
                               {"first", Milliseconds(searched - opened)},
-                              {"hits", double(map.GetCount())}});
+                              {"hits", double(hits)}});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;
@@ -135,6 +184,8 @@ void PrintRow(const std::string& phrase, const std::vector<double>& whole,
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--open") == 0)
         return OpenAndSearchOnce(argv[2], argv[3], argv[4]);
+    // What starting and ending this program costs on this machine now.
+    if (argc == 2 && std::strcmp(argv[1], "--nothing") == 0) return 0;
 
     Options options;
     std::string folder, pattern;
@@ -158,7 +209,7 @@ int main(int argc, char** argv) {
     const std::string self = SelfPath();
 
     int status = 0;
-    CHeadlessApp app(true);
+    CHeadlessApp app(false);
     SetUpHost(app, work);
     try {
         if (options.index.empty()) {
@@ -177,19 +228,29 @@ int main(int argc, char** argv) {
         } else {
             std::printf("index: %s\n", document.c_str());
         }
-        std::printf("quoted phrases and near operators are evaluated as AND here (the engine's "
-                    "query alone, without the text check of the candidates)\n");
+        std::printf("searches run as the program runs them: the query over the index, then "
+                    "the search driver's text check of quoted phrases and near operators\n");
         std::printf("times in ms; fresh process: median (smallest-largest) of %d, page cache "
                     "warm, cpu its processor time (user and system); repeated: %d runs in one "
                     "process\n",
                     options.opens, kRuns);
         PrintLoad("before");
+        {
+            std::vector<double> whole, cpu;
+            for (int i = 0; i < options.opens; ++i) {
+                const os::ChildRun run = os::RunAndWait({self, "--nothing"});
+                whole.push_back(run.wallSeconds * 1000);
+                cpu.push_back(run.cpuSeconds * 1000);
+            }
+            std::printf("a fresh process of this program that does nothing: %.2f (%.2f-%.2f), "
+                        "cpu %.2f\n",
+                        Median(whole), Smallest(whole), Largest(whole), Median(cpu));
+        }
         std::printf("%-28s %-22s %6s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
                     "cpu", "open", "first search", "repeated", "worst", "hits");
 
-        CFileIndex index;
-        LoadIndex(index, document);
-        const CSearchCriteria none;
+        CDriverSearch search;
+        LoadIndex(search.Index(), document);
         for (const std::string& phrase : phrases) {
             std::vector<double> whole, cpu, open, first;
             for (int i = 0; i < options.opens; ++i) {
@@ -201,15 +262,12 @@ int main(int argc, char** argv) {
                 open.push_back(f.at("open"));
                 first.push_back(f.at("first"));
             }
-            const std::string q = LowerCaseCopy(phrase);
             std::vector<double> times;
             std::size_t hits = 0;
             for (int run = 0; run < kRuns; ++run) {
-                CHitMap map(CHitMap::BucketsFor(index.m_nFiles));
                 const auto t0 = Clock::now();
-                index.Search(q, none, map);
+                hits = search.Run(phrase);
                 times.push_back(Milliseconds(Clock::now() - t0));
-                hits = map.GetCount();
             }
             PrintRow(phrase, whole, cpu, open, first, Median(times), Largest(times), hits);
         }

@@ -82,6 +82,9 @@ int BuildOnce(const std::string& root, const std::string& document, const std::s
 // One phase: open, update, save.
 int UpdateOnce(const std::string& document, const std::string& result) {
     const Workspace work("tovrin_bench_update_");
+    // Only a build makes the temporary folder; the program's own is there
+    // from its start.
+    fs::create_directories(work.Path() / "tmp");
     CHeadlessApp app(true);
     SetUpHost(app, work);
     SilentFrame frame;

@@ -60,13 +60,18 @@ void CTovrinDoc::ReadDocumentPart(CArchive& ar) {
     }
     ReadFonts(ar);
     if (version >= 4 && version <= 6) ar.ReadString();
+    // The document part ends the file: anything after it means the parts were
+    // misread, and a damaged document is refused rather than half taken.
+    if (ar.BytesLeft() != 0) throw CArchiveException(CArchiveException::genericException);
 }
 
 void CTovrinDoc::ReadFonts(CArchive& ar) {
     // The list pane's font, then the contents pane's; without the panes
     // they are read and dropped.
     for (int pane = 0; pane < 2; ++pane) {
-        if (ar.ReadDword() != 1) continue;
+        const DWORD flag = ar.ReadDword();
+        if (flag > 1) throw CArchiveException(CArchiveException::genericException);
+        if (flag == 0) continue;
         LogFont font;
         font.Read(ar);
     }

@@ -1,9 +1,12 @@
 #include "base/document.h"
 
 #include "base/file.h"
+
+#include <cerrno>
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
 #include "os/replacefile.h"
+#include "store/savecommit.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
+    RecoverIndexFiles(path, GetTovrinApp()->GetTempDir());
     CFile file;
     CFileException error(CFileException::none, 0, path);
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
@@ -90,20 +94,39 @@ bool CDocument::OnSaveDocument(const std::string& path) {
             targetError.m_cause != CFileException::fileNotFound) {
             throw targetError;
         }
-        std::string sibling;
+        CSaveCommit commit(path);
         int err = 0;
+        if (!commit.Begin(err)) {
+            throw CFileException(err == EWOULDBLOCK ? CFileException::sharingViolation
+                                                    : CFileException::CauseFromErrno(err),
+                                 err, path);
+        }
+        std::string sibling;
         if (!CreateReplacementSibling(path, sibling, err))
             throw CFileException(CFileException::CauseFromErrno(err), err, path);
         SiblingGuard guard(sibling);
+        // Held (and locked) until the commit, so that no cleanup takes it.
         CFile file(sibling, CFile::modeWrite | CFile::shareExclusive);
-        CArchive ar(&file, CArchive::store, this);
-        Serialize(ar);
-        ar.Close();
+        m_pSaveCommit = &commit;
+        try {
+            CArchive ar(&file, CArchive::store, this);
+            Serialize(ar);
+            ar.Close();
+        } catch (...) {
+            m_pSaveCommit = nullptr;
+            throw;
+        }
+        m_pSaveCommit = nullptr;
         file.Flush();
-        file.Close();
-        if (!CommitReplacementSibling(sibling, path, err))
-            throw CFileException(CFileException::CauseFromErrno(err), err, path);
+        try {
+            commit.Commit(sibling);
+        } catch (...) {
+            // A whole marker names the sibling: the next open renames it.
+            if (commit.IsCommitted()) guard.Release();
+            throw;
+        }
         guard.Release();
+        file.Close();
     } catch (...) {
         ReportSaveLoadException(path, std::current_exception(), true);
         return false;

@@ -16,6 +16,7 @@
 #include "base/archive.h"
 
 class CMainFrameLink;
+class CSaveCommit;
 
 class CDocument : public CObject {
 public:
@@ -39,15 +40,23 @@ public:
     virtual void DeleteContents() {}
     // Empties the document and marks it unmodified.
     virtual bool OnNewDocument();
-    // Opens path for reading with writers denied, empties the document,
+    // Finishes or drops a save of path that was killed, removes leftovers of
+    // killed runs, then opens path for reading with writers denied, empties the document,
     // reads it (an empty file reads nothing) and marks it unmodified. False
     // after telling the user; a file that could not be opened leaves the
     // document as it was, one that failed part-way leaves it emptied.
     virtual bool OnOpenDocument(const std::string& path);
-    // Refuses a file that someone else holds, writes the document into a
-    // new sibling of path and renames it over path; marks the document
-    // unmodified. False after telling the user, with path as it was.
+    // Refuses a file that someone else holds (or another save or update of
+    // the same index), writes the document into a new sibling of path and
+    // commits it with the companion files as one (savecommit.h); marks the
+    // document unmodified. False after telling the user, with path and its
+    // companions as they were.
     virtual bool OnSaveDocument(const std::string& path);
+    // The commit of the save that is writing this document, while one runs:
+    // the stores stage their files with it. Null otherwise (an archive
+    // written outside a save replaces each companion at once).
+    CSaveCommit* GetSaveCommit() const { return m_pSaveCommit; }
+
     // Whether the main window may close: asks to save a modified document.
     virtual bool CanCloseFrame(CMainFrameLink* frame);
     // A modified document asks "save changes?" (Yes saves, Cancel keeps the
@@ -66,5 +75,6 @@ protected:
 
 private:
     std::string m_strPathName;
+    CSaveCommit* m_pSaveCommit = nullptr;
     std::atomic<bool> m_bModified{false};
 };

@@ -42,6 +42,7 @@ os::FileOpenOptions OptionsFor(unsigned flags) {
 void FillStatus(const os::FileInfo& info, const std::string& path, CFileStatus& status) {
     status.m_ctime = info.ctime;
     status.m_mtime = info.mtime;
+    status.m_mtimeNsec = info.mtimeNsec;
     status.m_atime = info.atime;
     status.m_size = info.size;
     unsigned attribute = 0;

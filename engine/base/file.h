@@ -19,6 +19,7 @@
 struct CFileStatus {
     std::time_t m_ctime = 0;  // creation (status change) time
     std::time_t m_mtime = 0;  // last modification
+    long m_mtimeNsec = 0;     // its nanoseconds
     std::time_t m_atime = 0;
     std::uint64_t m_size = 0;
     unsigned m_attribute = 0;  // file attribute bits (0x1 read-only, 0x2 hidden, 0x10 directory, 0x20 archive)

@@ -59,7 +59,7 @@ constexpr StringEntry kStrings[] = {
     {40038, "Count File Created"},
     {40039, "Ran out of memory - search aborted"},
     {40040, "You need the 40comupd patch for Tovrin to work correctly\nPlease see the readme"},
-    {40041, "Windows requires all files must be in the same folder for a context menu"},
+    {40041, "All files must be in the same folder for a context menu"},
     {40042, "Sorry, but there was an error in the context menu processing"},
     {40043, "I could not create folder:\n"},
     {40044, "Could not copy "},

@@ -231,8 +231,8 @@ public:
     // ---- Update (fileindex_update.cpp) ----
     // Worker thread; the index belongs to the run.
 
-    // Brings a saved index up to date in its companion files, or performs a
-    // full build when it was never built, its options changed, a store is
+    // Brings a saved index up to date on copies of its companion files (the
+    // next save commits them), or performs a full build when it was never built, its options changed, a store is
     // missing or the companion files changed behind its back; a build that
     // fails leaves the index as it was before the update. A companion that
     // another process holds is told to the user (one message per store) and
@@ -275,8 +275,9 @@ public:
     static std::string ScramblePassword(const std::string& password);
     // The password of a scrambled string; empty for one of odd length.
     static std::string UnscramblePassword(const std::string& stored);
-    // True when the backing file of the file, postings or word store cannot
-    // be read or is newer than m_tArchive (absent and empty stores excepted).
+    // True when the companion file of the file, postings or word store cannot
+    // be read or is newer than m_tArchive to the nanosecond (absent and empty
+    // stores, and stores running on a temporary file of ours, excepted).
     bool CompanionFilesModified() const;
 
     // ---- Options ----
@@ -301,6 +302,7 @@ public:
     // The index document's time: modified time when loaded, save time after a
     // save. Companion files newer than it were changed behind our back.
     std::time_t m_tArchive = 0;
+    long m_nArchiveNsec = 0;  // the nanoseconds of m_tArchive
     DWORD m_bUpdating = 0;
     DWORD m_nFiles = 0;         // volume, folder and file records added
     DWORD m_nContentFiles = 0;  // files whose contents were indexed
@@ -378,6 +380,9 @@ private:
     // The build itself: new stores from the include roots.
     void BuildStores();
     void OpenStoresForWrite();
+    // Refuses (message, CUserException) stores whose files another program
+    // truncated below their used part.
+    void CheckStoreFiles();
     void StoresBackToReadOnly();
     void ClearPendingCounts();
     // One record of the update's pass; true when it walked or indexed

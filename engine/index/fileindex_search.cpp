@@ -70,6 +70,7 @@ void ForEachWord(const CTextStorage& words, F f) {
 }  // namespace
 
 void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map) {
+    CheckStoreFiles();
     m_strIgnored.clear();
     const std::string_view q = TrimBlanks(phrase);
     if (q.empty()) {

@@ -54,6 +54,27 @@ struct LoadedPart {
     DWORD contentFiles = 0;
 };
 
+// An include entry names a folder, file or pattern from the root ("/...")
+// or on every fixed file system ("*:", "+:"); an exclude entry is a pattern
+// over full paths. Neither is empty or holds a byte that separates entries
+// when typed, so nothing else can come from a list the program wrote.
+bool IsListEntry(const std::string& entry, bool include) {
+    if (entry.empty()) return false;
+    for (char c : entry)
+        if (BYTE(c) < 0x20) return false;
+    if (!include) return true;
+    return entry[0] == '/' || (entry.size() >= 2 && (entry[0] == '*' || entry[0] == '+') &&
+                               entry[1] == ':');
+}
+
+void RequireListEntries(const std::vector<std::string>& list, bool include, CArchive& ar) {
+    for (const std::string& entry : list) {
+        if (!IsListEntry(entry, include))
+            throw CArchiveException(CArchiveException::genericException,
+                                    ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string());
+    }
+}
+
 // The most records the store could hold, 0 without a store.
 template <class Store>
 DWORD RecordLimitOf(const Store& store) {
@@ -94,11 +115,14 @@ bool CFileIndex::CompanionFilesModified() const {
     };
     for (const CFileMemory* memory : memories) {
         // An absent or empty store reads nothing from a companion file, so a
-        // change to one cannot hurt it.
-        if (!memory || memory->GetCapacity() == 0) continue;
+        // change to one cannot hurt it; a temporary file is our own.
+        if (!memory || memory->GetCapacity() == 0 || memory->IsTemporary()) continue;
         CFileStatus status;
         if (!CFile::GetStatus(memory->GetFileName(), status)) return true;
-        if (status.m_mtime > m_tArchive) return true;
+        // Whole seconds would miss a change made within the second of the save.
+        if (status.m_mtime > m_tArchive ||
+            (status.m_mtime == m_tArchive && status.m_mtimeNsec > m_nArchiveNsec))
+            return true;
     }
     return false;
 }
@@ -142,17 +166,23 @@ void CFileIndex::Serialize(CArchive& ar) {
             // reaches the file.
             if (m_bStorePassword) ar.WriteString(ScramblePassword(m_strZipPassword));
         }
-        const std::time_t now = std::time(nullptr);
-        m_tArchive = now;
-        // A file's time can run up to a clock tick ahead of time(): a
-        // companion just written must not look newer than its save.
+        // The companions as saved: a later change to any of them is newer.
+        m_tArchive = std::time(nullptr);
+        m_nArchiveNsec = 0;
+        bool first = true;
         for (const CFileMemory* memory : {m_pFiles ? &m_pFiles->GetMemory() : nullptr,
                                           m_pLinks ? &m_pLinks->GetMemory() : nullptr,
                                           m_pWords ? &m_pWords->GetMemory() : nullptr}) {
             CFileStatus status;
-            if (memory && memory->GetCapacity() != 0 &&
-                CFile::GetStatus(memory->GetFileName(), status) && status.m_mtime == now + 1)
-                m_tArchive = now + 1;
+            if (!memory || memory->GetCapacity() == 0 ||
+                !CFile::GetStatus(memory->GetDataFile(), status))
+                continue;
+            if (first || status.m_mtime > m_tArchive ||
+                (status.m_mtime == m_tArchive && status.m_mtimeNsec > m_nArchiveNsec)) {
+                m_tArchive = status.m_mtime;
+                m_nArchiveNsec = status.m_mtimeNsec;
+            }
+            first = false;
         }
         return;
     }
@@ -167,10 +197,14 @@ void CFileIndex::LoadPart(CArchive& ar) {
         throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
     }
     part.include = ar.ReadStringList();
+    RequireListEntries(part.include, true, ar);
     part.exclude = ar.ReadStringList();
+    RequireListEntries(part.exclude, false, ar);
 
     CFileStatus status;
-    const std::time_t archiveTime = ar.GetFile()->GetStatus(status) ? status.m_mtime : 0;
+    const bool haveStatus = ar.GetFile()->GetStatus(status);
+    const std::time_t archiveTime = haveStatus ? status.m_mtime : 0;
+    const long archiveNsec = haveStatus ? status.m_mtimeNsec : 0;
 
     if (schema < 12) {
         // The file store was a plain text store then; it is rebuilt anyway.
@@ -250,6 +284,7 @@ void CFileIndex::LoadPart(CArchive& ar) {
     m_include.insert(m_include.end(), part.include.begin(), part.include.end());
     m_exclude.insert(m_exclude.end(), part.exclude.begin(), part.exclude.end());
     m_tArchive = archiveTime;
+    m_nArchiveNsec = archiveNsec;
     m_pTempLinks.reset();
     m_pFiles = std::move(part.files);
     m_pWords = std::move(part.words);

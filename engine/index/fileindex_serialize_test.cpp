@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -368,10 +369,10 @@ TEST_F(IndexSerializeTest, CompanionChangedAfterTheSaveIsReported) {
     }
 }
 
-TEST_F(IndexSerializeTest, CompanionTimesATickAheadOfTheClockAreTheSavesOwn) {
-    // A file's time may run up to a second ahead of the clock the save reads;
-    // more than that is a change.
-    for (const int ahead : {1, 5}) {
+TEST_F(IndexSerializeTest, CompanionTimesAreComparedToTheNanosecond) {
+    // The companions' own times, even ones ahead of the clock, are the save's;
+    // any change after it is newer, also within the same second.
+    for (const int ahead : {0, 5}) {
         SCOPED_TRACE(ahead);
         CFileIndex saved;
         FillSmallIndex(saved);
@@ -379,7 +380,13 @@ TEST_F(IndexSerializeTest, CompanionTimesATickAheadOfTheClockAreTheSavesOwn) {
                                           &saved.m_pLinks->GetMemory()})
             CFile::SetModifiedTime(memory->GetFileName(), std::time(nullptr) + ahead);
         Save(saved, m_path);
-        EXPECT_EQ(saved.CompanionFilesModified(), ahead > 1);
+        EXPECT_FALSE(saved.CompanionFilesModified());
+        const std::string wor = saved.m_pWords->GetMemory().GetFileName();
+        const auto time = fs::last_write_time(wor);
+        fs::last_write_time(wor, time + std::chrono::nanoseconds(1));
+        EXPECT_TRUE(saved.CompanionFilesModified());
+        fs::last_write_time(wor, time);
+        EXPECT_FALSE(saved.CompanionFilesModified());
         saved.ResetIndex();
     }
 }
@@ -508,6 +515,48 @@ TEST_F(DamagedIndexTest, ShortOrMissingCompanionIsRefused) {
     CFileIndex index;
     Load(index, m_path);
     EXPECT_EQ(DescribeIndex(index), m_expected);
+}
+
+TEST_F(DamagedIndexTest, ListEntriesNoSavedIndexHoldsAreRefused) {
+    // One damaged count makes the following bytes read as thousands of
+    // entries, mostly empty; an update of that index would walk from "/".
+    std::string bytes = m_good;
+    bytes[4] = '\x02';
+    bytes[5] = '\x80';
+    EXPECT_TRUE(LoadDamaged(bytes, "include count 0x8002"));
+
+    struct Case {
+        std::vector<std::string> include;
+        std::vector<std::string> exclude;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"/home/u/", "*:/docs/*.txt", "+:"}, {"*.o", "/tmp/*"}, false},
+        {{""}, {}, true},
+        {{"home/u/"}, {}, true},
+        {{"/home/u/\t/srv/"}, {}, true},
+        {{"/home/u/"}, {""}, true},
+        {{"/home/u/"}, {"*.o\n"}, true},
+    };
+    // The two lists of the saved index (short entries only) are replaced.
+    std::size_t end = 4;
+    for (int l = 0; l < 2; ++l) {
+        const std::size_t count = BYTE(m_good[end]) | BYTE(m_good[end + 1]) << 8;
+        end += 2;
+        for (std::size_t i = 0; i < count; ++i) end += 1 + BYTE(m_good[end]);
+    }
+    auto list = [](const std::vector<std::string>& entries) {
+        std::string out{char(entries.size()), '\0'};
+        for (const std::string& e : entries) out += char(e.size()) + e;
+        return out;
+    };
+    for (const Case& c : cases) {
+        const std::string name = (c.include.empty() ? "" : c.include[0]) + "|" +
+                                 (c.exclude.empty() ? "" : c.exclude[0]);
+        const std::string damaged =
+            m_good.substr(0, 4) + list(c.include) + list(c.exclude) + m_good.substr(end);
+        EXPECT_EQ(LoadDamaged(damaged, name), c.refused) << name;
+    }
 }
 
 TEST_F(DamagedIndexTest, UnsafeSkipListNameFallsBackToTheDefault) {

@@ -25,7 +25,8 @@ constexpr std::size_t kWriteChunk = 0xFFFF;
 void CFileIndex::RemoveFile(DWORD record) {
     if (record == 0 || !m_pFiles) return;
     CFileMemory& memory = m_pFiles->GetMemory();
-    // Another program holding the companion file keeps the record as it is.
+    // The saved companion stays as it is: the mark goes to a copy, which the
+    // next save commits. When no copy can be made the record stays live.
     if (memory.OpenForWrite()) m_pFiles->MarkDeleted(record);
     memory.ReopenReadOnly();
 }

@@ -91,13 +91,8 @@ TEST_F(IndexServicesTest, FindAndRemoveFile) {
     m_index.RemoveFile(0);
     EXPECT_EQ(RecordPaths(), before);
 
-    // Another program holding the companion file keeps the record live.
-    {
-        CFile holder(m_index.m_pFiles->GetMemory().GetFileName(),
-                     CFile::modeRead | CFile::shareDenyWrite);
-        m_index.RemoveFile(record);
-        EXPECT_EQ(RecordPaths(), before);
-    }
+    // The mark goes to the store's own file (a copy once the index is
+    // saved), which the next save commits.
     m_index.RemoveFile(record);
     EXPECT_EQ(m_index.FindFile((m_root + "docs/old/c.txt").c_str()), 0u);
     std::vector<std::string> after = before;

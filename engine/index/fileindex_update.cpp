@@ -1,6 +1,7 @@
-// CFileIndex: the incremental update. The companion files are reopened for
-// writing and changed in place: known records are checked against the disk,
-// new records and postings blocks are appended, nothing is rewritten.
+// CFileIndex: the incremental update. The stores are made writable on copies
+// of their companion files (the saved index stays as it was until a save
+// commits the copies): known records are checked against the disk, new
+// records and postings blocks are appended, nothing is rewritten.
 #include <cassert>
 #include <cerrno>
 #include <ctime>
@@ -14,9 +15,11 @@
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
 #include "os/dirlist.h"
+#include "os/lockfile.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
+#include "store/savecommit.h"
 #include "store/textstorage.h"
 #include "store/wordlinks.h"
 #include "zip/zipmember.h"
@@ -37,7 +40,8 @@ bool IsFixedOrRemote(DWORD driveType) {
 }
 
 // An empty store has no companion file yet: it grows into a new temporary
-// file, which the next save moves to the companion name.
+// file, which the next save moves to the companion name. Any other store
+// runs on a copy of its companion from here on.
 bool OpenForWriting(CFileMemory& memory) {
     return memory.GetCapacity() == 0 || memory.OpenForWrite();
 }
@@ -102,6 +106,9 @@ private:
 }  // namespace
 
 void CFileIndex::Update() {
+    // A store file cut short by another program is refused before anything
+    // reads it, a build included.
+    CheckStoreFiles();
     if (!m_pFiles || !m_pWords || !m_pLinks || m_tLastBuild == kOptionsChanged ||
         m_tLastBuild == kNeverBuilt || CompanionFilesModified()) {
         BuildInsteadOfUpdate();
@@ -113,6 +120,30 @@ void CFileIndex::Update() {
     m_pWords->CheckAll();
     // Files that change while the update runs must look newer to the next one.
     const std::time_t started = std::time(nullptr);
+    // Archive members and the postings stream go there; a process that has
+    // not built yet may not have it.
+    CreateZipTempFolder();
+    // Of two updates of one saved index, the first to take the index's
+    // writer lock runs; the other is refused before it changes anything.
+    CLockFile writer;
+    const std::string& saved = m_pWords->GetMemory().GetCompanionFile();
+    if (!saved.empty()) {
+        int err = 0;
+        bool taken = false;
+        try {
+            taken = TakeWriterLock(saved, writer, err);
+        } catch (const CFileException&) {
+            err = EWOULDBLOCK;
+        }
+        if (!taken && err == EWOULDBLOCK) {
+            AppMessageBoxId(kWordsNotWritable);
+            throw CUserException();
+        }
+    }
+    struct LockRelease {
+        CLockFile& lock;
+        ~LockRelease() { lock.RemoveAndRelease(); }
+    } release{writer};
     OpenStoresForWrite();
     try {
         LoadSkipWords();
@@ -127,8 +158,8 @@ void CFileIndex::Update() {
         m_tLastBuild = LastBuildTimeFor(started);
     } catch (...) {
         m_updatedArchives.clear();
-        // The companion files hold part of this run now: only a full build
-        // can be trusted after it.
+        // The stores (copies; the saved files are untouched) hold part of
+        // this run now: only a full build can be trusted after it.
         m_pTempLinks.reset();
         m_pVolumeTable.reset();
         m_tLastBuild = kOptionsChanged;
@@ -140,9 +171,18 @@ void CFileIndex::Update() {
 
 void CFileIndex::BuildInsteadOfUpdate() { Build(); }
 
+void CFileIndex::CheckStoreFiles() {
+    // A file cut below its used part would fault on the first read of the
+    // missing pages; a cheap fstat per store tells first.
+    if (m_pFiles) m_pFiles->GetMemory().RequireFileCoversUsedPart();
+    if (m_pWords) m_pWords->GetMemory().RequireFileCoversUsedPart();
+    if (m_pSkipWords) m_pSkipWords->GetMemory().RequireFileCoversUsedPart();
+    if (m_pLinks) m_pLinks->GetMemory().RequireFileCoversUsedPart();
+}
+
 void CFileIndex::OpenStoresForWrite() {
-    // Each store that another program holds is told by its own name; nothing
-    // has changed yet, and the update ends as a failure.
+    // A store whose copy cannot be made is told by its own name; nothing has
+    // changed yet, and the update ends as a failure.
     CFileMemory& words = m_pWords->GetMemory();
     CFileMemory& files = m_pFiles->GetMemory();
     CFileMemory& links = m_pLinks->GetMemory();

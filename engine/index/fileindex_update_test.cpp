@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/archive.h"
@@ -20,6 +22,7 @@
 #include "host/recordingframe.h"
 #include "host/strings.h"
 #include "index/indextesting.h"
+#include "os/file.h"
 #include "os/forkrun.h"
 #include "query/hitmap.h"
 #include "zip/ziptesting.h"
@@ -157,14 +160,21 @@ protected:
     // Bytes and modification time (to the nanosecond) of the stores an update
     // changes in place; the skip store is made anew by every run, so only its
     // bytes count.
-    std::map<std::string, std::string> Snapshot() const {
+    // The companions' bytes, and with times their modification times too.
+    std::map<std::string, std::string> Snapshot(bool withTimes = true) const {
         std::map<std::string, std::string> out;
         for (const char* ext : {"fil", "wor", "off"}) {
             const auto time = fs::last_write_time(Companion(ext)).time_since_epoch().count();
-            out[ext] = ReadBytes(Companion(ext)) + "@" + std::to_string(time);
+            out[ext] = ReadBytes(Companion(ext));
+            if (withTimes) out[ext] += "@" + std::to_string(time);
         }
         out["ski"] = ReadBytes(Companion("ski"));
         return out;
+    }
+    // A full build fills new stores in the temporary folder; an update runs
+    // on copies beside the companions.
+    bool IsRebuilt(const CFileMemory& memory) const {
+        return memory.IsTemporary() && memory.GetFileName().rfind(m_app.GetTempDir(), 0) == 0;
     }
 };
 
@@ -215,7 +225,8 @@ TEST_F(IndexUpdateTest, EditsAdditionsDeletionsAndARenamedFolder) {
     EXPECT_EQ(m_index.m_nContentFiles, contents + 3);
     EXPECT_EQ(m_index.m_pTempLinks, nullptr);
     EXPECT_EQ(m_index.m_bUpdating, 1u);
-    EXPECT_FALSE(m_index.m_pFiles->GetMemory().IsTemporary()) << "changed in place, not rebuilt";
+    EXPECT_FALSE(IsRebuilt(m_index.m_pFiles->GetMemory())) << "updated, not rebuilt";
+    EXPECT_EQ(m_index.m_pFiles->GetMemory().GetCompanionFile(), Companion("fil"));
 
     const std::vector<std::string> titles = frame.GetTitles();
     ASSERT_FALSE(titles.empty());
@@ -237,7 +248,8 @@ TEST_F(IndexUpdateTest, AnUpdateWithNothingChangedChangesNoStore) {
     // The first update clears the pending counts that the build left.
     m_index.Update();
     Save();
-    const auto before = Snapshot();
+    // A save commits the update's copies: the bytes are what count.
+    const auto before = Snapshot(false);
     const DWORD files = m_index.m_nFiles;
     const DWORD contents = m_index.m_nContentFiles;
     const DWORD bytes = m_index.m_nBytes;
@@ -246,7 +258,7 @@ TEST_F(IndexUpdateTest, AnUpdateWithNothingChangedChangesNoStore) {
 
     m_index.Update();
     Save();
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Snapshot(false), before);
     EXPECT_EQ(m_index.m_nFiles, files);
     EXPECT_EQ(m_index.m_nContentFiles, contents);
     EXPECT_EQ(m_index.m_nBytes, bytes);
@@ -279,53 +291,142 @@ TEST_F(IndexUpdateTest, AFileChangedDuringTheUpdateIsSeenByTheNextOne) {
     EXPECT_EQ(Found(m_index, "alpha"), "");
 }
 
-TEST_F(IndexUpdateTest, ACompanionHeldByAnotherProcessRefusesTheUpdate) {
+TEST_F(IndexUpdateTest, AStoreThatCannotBeCopiedRefusesTheUpdate) {
     WriteTree();
     BuildAndSave();
-    // The test's own index must hold no lock while the child updates.
-    m_index.ResetIndex();
     Write("docs/new.txt", "fresh");
-
     struct Case {
         const char* ext;
         std::string message;
     };
+    // The stores are copied in this order: words, files, postings.
     const Case cases[] = {
         {"wor", LoadAppString(40029)},
         {"fil", kFilesNotWritable},
         {"off", LoadAppString(40030)},
     };
-    for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.ext);
         const auto before = Snapshot();
-        // What a program that has the index open holds: a shared lock.
-        CFile reader(Companion(c.ext), CFile::modeRead | CFile::shareDenyWrite);
-        const int failed = RunInChildProcesses(1, [&](int) {
-            CFileIndex index;
-            Load(index);
-            m_app.ClearMessages();
-            try {
-                index.Update();
-                std::fprintf(stderr, "the update did not fail\n");
-                return 1;
-            } catch (const CUserException&) {
-            }
-            if (m_app.GetMessageTexts() != std::vector<std::string>{c.message}) {
-                std::fprintf(stderr, "unexpected messages\n");
-                return 1;
-            }
-            // Nothing changed, and the index is still usable read-only.
-            if (Found(index, "alpha") != "docs/a.txt" || Found(index, "fresh") != "" ||
-                index.GetLastBuildTime() == kOptionsChanged) {
-                std::fprintf(stderr, "the index changed\n");
-                return 1;
-            }
-            return 0;
-        });
-        EXPECT_EQ(failed, 0);
-        reader.Close();
+        CFileIndex index;
+        Load(index);
+        m_app.ClearMessages();
+        os::FailCopyFileData(ENOSPC, i);
+        EXPECT_THROW(index.Update(), CUserException);
+        os::FailCopyFileData(0);
+        EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{c.message});
+        // Nothing changed, and the index is still usable read-only.
+        EXPECT_EQ(Found(index, "alpha"), "docs/a.txt");
+        EXPECT_EQ(Found(index, "fresh"), "");
+        EXPECT_NE(index.GetLastBuildTime(), kOptionsChanged);
         EXPECT_EQ(Snapshot(), before);
     }
+}
+
+TEST_F(IndexUpdateTest, AProgramReadingTheIndexDoesNotBlockAnUpdate) {
+    WriteTree();
+    BuildAndSave();
+    m_index.ResetIndex();
+    Write("docs/new.txt", "fresh");
+    const auto before = Snapshot();
+    // What a program that has the index open holds: a shared lock.
+    CFile reader(Companion("wor"), CFile::modeRead | CFile::shareDenyWrite);
+    CFileIndex index;
+    Load(index);
+    index.Update();
+    EXPECT_TRUE(m_app.GetMessages().empty());
+    EXPECT_EQ(Found(index, "fresh"), "docs/new.txt");
+    EXPECT_EQ(Snapshot(), before) << "the saved files wait for the save";
+}
+
+// Blocks the update that shows its first progress title until the other
+// update has been refused (or a few seconds have passed).
+class WaitForRefusalFrame : public CRecordingFrame {
+public:
+    explicit WaitForRefusalFrame(std::string refused) : m_refused(std::move(refused)) {}
+    void SetWindowTitle(const std::string& title) override {
+        CRecordingFrame::SetWindowTitle(title);
+        for (int i = 0; i < 500 && !fs::exists(m_refused); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+private:
+    std::string m_refused;
+};
+
+TEST_F(IndexUpdateTest, OfTwoUpdatesStartedTogetherOneRunsAndTheOtherIsRefused) {
+    WriteTree();
+    BuildAndSave();
+    m_index.ResetIndex();
+    Write("docs/new.txt", "fresh");
+    const std::string refused = (m_base / "refused").string();
+    const std::string ran = (m_base / "ran").string();
+    const int failed = RunInChildProcesses(2, [&](int) {
+        CFileIndex index;
+        Load(index);
+        m_app.ClearMessages();
+        WaitForRefusalFrame frame(refused);
+        m_app.SetMainFrame(&frame);
+        try {
+            index.Update();
+        } catch (const CUserException&) {
+            m_app.SetMainFrame(nullptr);
+            if (m_app.GetMessageTexts() != std::vector<std::string>{LoadAppString(40029)}) return 1;
+            std::ofstream(refused) << "";
+            return 0;
+        }
+        m_app.SetMainFrame(nullptr);
+        if (Found(index, "fresh") != "docs/new.txt") return 1;
+        std::ofstream(ran, std::ios::app) << "x";
+        return 0;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(fs::exists(refused));
+    EXPECT_EQ(ReadBytes(ran), "x") << "exactly one update ran";
+}
+
+TEST_F(IndexUpdateTest, ACompanionTruncatedByAnotherProgramIsRefusedWithoutASignal) {
+    WriteTree();
+    BuildAndSave();
+    m_index.ResetIndex();
+    for (const char* ext : {"wor", "fil", "off"}) {
+        SCOPED_TRACE(ext);
+        CFileIndex index;
+        Load(index);
+        const std::string good = ReadBytes(Companion(ext));
+        fs::resize_file(Companion(ext), 0);
+        const std::string damaged = "The memory file " + Companion(ext) +
+                                    " is damaged or incomplete: it is shorter than the index "
+                                    "says.\nPlease rebuild the index.";
+        for (const bool update : {false, true}) {
+            m_app.ClearMessages();
+            CSearchCriteria criteria;
+            CHitMap map(CHitMap::kDefaultBuckets);
+            if (update)
+                EXPECT_THROW(index.Update(), CUserException);
+            else
+                EXPECT_THROW(index.Search("alpha", criteria, map), CUserException);
+            EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{damaged});
+        }
+        // Put back, it loads and searches again.
+        std::ofstream(Companion(ext), std::ios::binary | std::ios::trunc) << good;
+        CFileIndex again;
+        Load(again);
+        EXPECT_EQ(Found(again, "alpha"), "docs/a.txt");
+    }
+}
+
+TEST_F(IndexUpdateTest, AnUpdateCreatesTheTemporaryFolderWhenItIsMissing) {
+    WriteTree();
+    BuildAndSave();
+    Write("docs/new.txt", "fresh");
+    CFileIndex index;
+    Load(index);
+    fs::remove_all(m_app.GetTempDir());
+    index.Update();
+    EXPECT_TRUE(fs::is_directory(m_app.GetTempDir()));
+    EXPECT_EQ(Found(index, "fresh"), "docs/new.txt");
 }
 
 TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdateBuilds) {
@@ -344,6 +445,7 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
         fs::create_directories(m_root);
         WriteTree();
         BuildAndSave();
+        const auto saved = Snapshot();
         Write("docs/a.txt", "omega");
         // Words that several files meet in this run get postings blocks.
         Write("docs/e.txt", "common zeta");
@@ -359,6 +461,7 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
             EXPECT_THROW(m_index.Update(), CUserException);
             app.SetMainFrame(nullptr);
         }
+        EXPECT_EQ(Snapshot(), saved) << "the stopped run never wrote the saved files";
         EXPECT_EQ(m_index.GetLastBuildTime(), kOptionsChanged);
         EXPECT_EQ(m_index.m_pTempLinks, nullptr);
         if (inLinkPass) {
@@ -372,12 +475,11 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
             for (const CFileMemory* memory :
                  {&m_index.m_pFiles->GetMemory(), &m_index.m_pWords->GetMemory(),
                   &m_index.m_pLinks->GetMemory()})
-                EXPECT_TRUE(memory->IsMapped() && !memory->IsTemporary());
+                EXPECT_TRUE(memory->IsMapped() && !IsRebuilt(*memory));
         }
 
-        // The saved document is now older than the companions the run
-        // changed in place: it still opens, with the warning, and its next
-        // update builds afresh.
+        // A document older than its companions (changed behind its back)
+        // still opens, with the warning, and its next update builds afresh.
         fs::last_write_time(DocPath(), fs::last_write_time(DocPath()) - std::chrono::hours(1));
         m_app.ClearMessages();
         {
@@ -394,13 +496,13 @@ TEST_F(IndexUpdateTest, AStopLeavesTheStoresAsTheRunDiscardedThemAndTheNextUpdat
             ExpectFound(reloaded, {{"delta", "other/d.txt"}});
             reloaded.Update();
             ASSERT_NE(reloaded.m_pFiles, nullptr);
-            EXPECT_TRUE(reloaded.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+            EXPECT_TRUE(IsRebuilt(reloaded.m_pFiles->GetMemory())) << "a full build";
             ExpectFound(reloaded, {{"omega", "docs/a.txt"}, {"alpha", ""}});
         }
 
         m_index.Update();
         ASSERT_NE(m_index.m_pFiles, nullptr);
-        EXPECT_TRUE(m_index.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+        EXPECT_TRUE(IsRebuilt(m_index.m_pFiles->GetMemory())) << "a full build";
         ExpectFound(m_index, {{"omega", "docs/a.txt"}, {"alpha", ""}, {"gamma", "docs/old/c.txt"}});
     }
 }
@@ -430,7 +532,7 @@ TEST_F(IndexUpdateTest, AnIndexThatCannotBeUpdatedSafelyIsBuiltAgain) {
         Write("docs/new.txt", "fresh");
         m_index.Update();
         ASSERT_NE(m_index.m_pFiles, nullptr);
-        EXPECT_TRUE(m_index.m_pFiles->GetMemory().IsTemporary()) << "a full build";
+        EXPECT_TRUE(IsRebuilt(m_index.m_pFiles->GetMemory())) << "a full build";
         EXPECT_GT(m_index.GetLastBuildTime(), kNeverBuilt);
         EXPECT_EQ(m_index.m_bUpdating, 0u);
         ExpectFound(m_index, {{"fresh", "docs/new.txt"}, {"alpha", "docs/a.txt"}});

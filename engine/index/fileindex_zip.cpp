@@ -25,6 +25,14 @@ namespace {
 
 constexpr std::size_t kShownProblems = 5;
 constexpr std::uint64_t kListingStopStep = 200;
+// A member that would unpack to more than this many times its stored size,
+// and to more than kBombSize, is a decompression bomb rather than a document.
+constexpr std::uint64_t kBombRatio = 100;
+constexpr std::uint64_t kBombSize = 64ull << 20;
+
+bool IsBomb(const ZipMember& m) {
+    return m.size > kBombSize && m.size / kBombRatio > m.compressedSize;
+}
 
 void CheckStop() {
     if (GetTovrinApp()->IsStopRequested()) throw CUserException();
@@ -196,6 +204,12 @@ private:
         const bool nested = CFileIndex::IsArchiveFile(m.name);
         if (nested && m_depth + 1 >= kMaxArchiveNesting) {
             m_problems.Add("Archives are nested too deeply: " + ShownMemberName(m.member.name));
+            return;
+        }
+        if (IsBomb(m.member)) {
+            m_problems.Add("Skipped " + ShownMemberName(m.member.storedName) + ": it would unpack to " +
+                           std::to_string(m.member.size) + " bytes from " +
+                           std::to_string(m.member.compressedSize));
             return;
         }
         const DWORD folderRecord = TakeFolder(m.folder, m.member);

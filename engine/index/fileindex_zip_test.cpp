@@ -263,6 +263,27 @@ TEST_F(ZipIndexTest, DamagedArchivesAreReportedAndTheBuildGoesOn) {
     EXPECT_TRUE(LeftInTemp().empty());
 }
 
+// A member that declares far more than its stored bytes could sensibly hold
+// is not unpacked at all; a merely well-compressed one is indexed.
+TEST_F(ZipIndexTest, ABombMemberIsSkippedWithItsMessageAndTheOthersAreIndexed) {
+    std::string repeated;
+    for (int i = 0; i < 200000; ++i) repeated += "apple ";
+    WriteTestZip(m_root + "x.zip", {TestMember("bomb.txt", "tiny"), TestMember("dense.txt", repeated),
+                                    TestMember("plain.txt", "public")});
+    PatchDeclaredSize(m_root + "x.zip", "bomb.txt", 70u << 20);
+    Build();
+
+    EXPECT_EQ(Found("public"), std::vector<std::string>{m_root + "x.zip/plain.txt"});
+    EXPECT_EQ(Found("apple"), std::vector<std::string>{m_root + "x.zip/dense.txt"});
+    EXPECT_EQ(Record(m_root + "x.zip/bomb.txt"), 0u);
+    const std::vector<std::string> messages = m_app.GetMessageTexts();
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+    EXPECT_NE(messages[0].find("Skipped bomb.txt: it would unpack to 73400320 bytes from "),
+              std::string::npos)
+        << messages[0];
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
 // Many members that cannot be read ask for OK once: the first five are
 // named, the rest counted.
 TEST_F(ZipIndexTest, ProblemsOfOneArchiveMakeOneMessage) {

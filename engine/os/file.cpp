@@ -2,22 +2,33 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace os {
 
 namespace {
 
 std::atomic<int> g_nextSetLengthError{0};
+std::atomic<int> g_copyError{0};
+std::atomic<int> g_copySkip{0};
+std::atomic<RenameHook> g_renameHook{nullptr};
 std::atomic<int> g_nextWriteError{0};
 
 void FillInfo(const struct stat& st, FileInfo* info) {
     info->ctime = st.st_ctime;
     info->mtime = st.st_mtime;
+    info->mtimeNsec = st.st_mtim.tv_nsec;
+    info->device = static_cast<std::uint64_t>(st.st_dev);
+    info->inode = static_cast<std::uint64_t>(st.st_ino);
     info->atime = st.st_atime;
     info->size = static_cast<std::uint64_t>(st.st_size);
     info->isDirectory = S_ISDIR(st.st_mode);
@@ -186,9 +197,103 @@ int RemovePath(const std::string& path) {
 }
 
 int RenamePath(const std::string& from, const std::string& to) {
+    const RenameHook hook = g_renameHook.load();
+    if (hook) hook(from, to, false);
     if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+    if (hook) hook(from, to, true);
     return 0;
 }
+
+int FlushFolder(const std::string& folder) {
+    int dir;
+    do {
+        dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (dir < 0 && errno == EINTR);
+    if (dir < 0) return errno;
+    const int err = ::fsync(dir) != 0 ? errno : 0;
+    ::close(dir);
+    return err;
+}
+
+int TryLockExclusive(int fd) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+int RemoveIfAbandoned(const std::string& path, int minAgeSeconds) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (st.st_mtime > std::time(nullptr) - minAgeSeconds)
+        err = EBUSY;
+    else if ((err = TryLockExclusive(fd)) == 0) {
+        // Still the same file under that name, and ours to remove now.
+        struct stat named;
+        if (::lstat(path.c_str(), &named) == 0 && named.st_ino == st.st_ino &&
+            named.st_dev == st.st_dev && ::unlink(path.c_str()) != 0)
+            err = errno;
+    }
+    ::close(fd);
+    return err;
+}
+
+int CopyFileData(int from, int to, std::uint64_t length) {
+    if (g_copyError.load() != 0 && g_copySkip.fetch_sub(1) <= 0) return g_copyError.exchange(0);
+    if (length == 0) return 0;
+    // A clone shares the blocks until either side writes: no bytes move.
+    struct stat st;
+    if (::fstat(from, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == length &&
+        ::ioctl(to, FICLONE, from) == 0)
+        return 0;
+    loff_t in = 0, out = 0;
+    std::uint64_t left = length;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, left, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // not supported here, or a short source: the buffer decides
+        left -= static_cast<std::uint64_t>(n);
+    }
+    if (left == 0) return 0;
+    std::vector<char> buffer(1 << 16);
+    while (left > 0) {
+        const std::size_t want = left < buffer.size() ? std::size_t(left) : buffer.size();
+        const ssize_t got = ::pread(from, buffer.data(), want, in);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return EIO;  // the source is shorter than it should be
+        std::size_t written = 0;
+        while (written < std::size_t(got)) {
+            const ssize_t w = ::pwrite(to, buffer.data() + written, std::size_t(got) - written,
+                                       out + loff_t(written));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return errno;
+            if (w == 0) return ENOSPC;
+            written += std::size_t(w);
+        }
+        in += got;
+        out += got;
+        left -= std::uint64_t(got);
+    }
+    return 0;
+}
+
+void FailCopyFileData(int err, int skip) {
+    g_copySkip.store(skip);
+    g_copyError.store(err);
+}
+
+void SetRenameHook(RenameHook hook) { g_renameHook.store(hook); }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;

@@ -30,6 +30,9 @@ struct FileOpenOptions {
 struct FileInfo {
     std::time_t ctime = 0;
     std::time_t mtime = 0;
+    long mtimeNsec = 0;  // the nanoseconds of mtime
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::time_t atime = 0;
     std::uint64_t size = 0;
     bool isDirectory = false;
@@ -59,10 +62,31 @@ int RemovePath(const std::string& path);
 int RenamePath(const std::string& from, const std::string& to);
 // True when both paths exist and name the same file (device and inode).
 bool IsSameFile(const std::string& a, const std::string& b);
+// Flushes the folder's entries (new, renamed and removed names) to disk.
+int FlushFolder(const std::string& folder);
+// Takes an exclusive flock on an open descriptor without waiting
+// (EWOULDBLOCK when someone holds any lock on the file).
+int TryLockExclusive(int fd);
+// Removes a regular file (never through a link) that nobody holds a lock on
+// and that was last changed at least minAgeSeconds ago; 0 when removed.
+int RemoveIfAbandoned(const std::string& path, int minAgeSeconds);
+// Makes `to` (open for writing, empty) hold the first `length` bytes of
+// `from`: a reflink clone where the file system shares blocks, else a copy
+// in the kernel, else through a buffer. `to` may end up longer than length
+// only by a clone; callers set the length they want afterwards.
+int CopyFileData(int from, int to, std::uint64_t length);
 
 // Test hook: the next SetFileLength (in any thread) fails with err instead
 // of changing the file; 0 clears a pending failure. One-shot.
 void FailNextSetFileLength(int err);
+// Test hook: after `skip` more successful calls, CopyFileData fails with err
+// (0 clears). One-shot.
+void FailCopyFileData(int err, int skip = 0);
+// Test hook, called around every RenamePath: with done false just before the
+// rename, with done true just after it succeeded. A test that simulates a
+// killed program ends the process from it. Null clears it.
+using RenameHook = void (*)(const std::string& from, const std::string& to, bool done);
+void SetRenameHook(RenameHook hook);
 // Test hook: the next WriteFile (in any thread) fails with err without
 // writing; 0 clears a pending failure. One-shot.
 void FailNextWriteFile(int err);

@@ -21,9 +21,20 @@ public:
     // waiting for other holders. False with the errno in err when the file
     // cannot be opened or locked; the object is then unlocked.
     bool Acquire(const std::string& path, int& err);
+    // Takes the lock without waiting: EWOULDBLOCK in err when someone holds
+    // it, ENOENT when the file is missing and create is false. A lock file
+    // that its holder removed (RemoveAndRelease) while we waited for it is
+    // not the lock any more: the new one at path is taken instead.
+    bool TryAcquire(const std::string& path, bool create, int& err);
     void Release();
+    // For a lock file that is also a marker: removes it while the lock is
+    // still held, then releases the lock.
+    void RemoveAndRelease();
     bool IsLocked() const { return m_fd >= 0; }
+    // The locked descriptor, for reading and writing the file's content.
+    int GetDescriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;
+    std::string m_path;
 };

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "store/lebytes.h"
 
@@ -26,6 +27,8 @@ DWORD CFileLinks::AddBlock(DWORD entries, DWORD olderBlock) {
     assert(entries > 0 && entries < (0xFFFFFFFFu - 4) / GetEntrySize() - 1);
     const DWORD size = GetEntrySize();
     const DWORD block = Allocate((entries + 1) * size + 4);
+    // Written whole, zero entry included, whatever lay there before.
+    std::memset(m_mem.GetPointer(block), 0, (entries + 1) * size + 4);
     const DWORD zero = block + entries * size;
     SetLong(zero + size, olderBlock);
     return zero;

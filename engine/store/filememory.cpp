@@ -7,8 +7,10 @@
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
+#include "os/file.h"
 #include "os/tempfile.h"
 #include "store/mappedmemfile.h"
+#include "store/savecommit.h"
 
 TOVRIN_IMPLEMENT_SERIAL(CFileMemory, CObject, 0)
 
@@ -55,6 +57,31 @@ std::size_t NameStart(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// A new empty file beside path ("<name>.XXXX.TMP"), opened and locked so
+// that no cleanup takes it for a leftover while it is ours.
+bool CreateLockedSibling(const std::string& path, CFile& file, std::string& sibling, int& err) {
+    const std::size_t nameStart = NameStart(path);
+    if (!CreateTempFile(path.substr(0, nameStart), path.substr(nameStart) + ".", &sibling, &err))
+        return false;
+    CFileException error(CFileException::none, 0, sibling);
+    if (!file.Open(sibling, CFile::modeReadWrite | CFile::shareExclusive, &error)) {
+        err = error.m_lOsError != 0 ? error.m_lOsError : EACCES;
+        RemoveQuietly(sibling);
+        return false;
+    }
+    return true;
+}
+
+// Fills the open file `to` with the first `used` bytes of `from` and zeros up
+// to `capacity`, on disk. 0 or errno.
+int CopyStoreBytes(const CFile& from, CFile& to, DWORD used, DWORD capacity) {
+    if (int err = os::CopyFileData(from.GetHandle(), to.GetHandle(), used)) return err;
+    // Whatever lay past the used part of the source is not copied: zeros.
+    if (int err = os::SetFileLength(to.GetHandle(), used)) return err;
+    if (int err = os::SetFileLength(to.GetHandle(), capacity)) return err;
+    return 0;
+}
+
 }  // namespace
 
 CFileMemory::CFileMemory() : m_map(std::make_unique<CMappedMemFile>()) {}
@@ -67,6 +94,7 @@ CFileMemory::CFileMemory(DWORD initial, DWORD growth, const std::string& ext)
 
 CFileMemory::~CFileMemory() {
     CloseFileAndMapping();
+    if (!m_strStaged.empty()) Committed(std::string(), false);
     if (m_bTemporary && !m_strFile.empty()) RemoveQuietly(m_strFile);
 }
 
@@ -136,7 +164,8 @@ void CFileMemory::CreateBackingFile() {
     std::string path;
     int err = 0;
     if (!CreateTempFile(GetTovrinApp()->GetTempDir(), m_strExt, &path, &err)) Tell(ErrnoText(err));
-    if (!m_file.Open(path, CFile::modeReadWrite | CFile::shareDenyNone)) {
+    // Locked while it is ours, so that a cleanup never takes it for a leftover.
+    if (!m_file.Open(path, CFile::modeReadWrite | CFile::shareExclusive)) {
         RemoveQuietly(path);
         Tell(CannotOpenText(path));
     }
@@ -199,6 +228,7 @@ void CFileMemory::OpenReadOnly(CDocument* doc) {
     }
     m_bOpen = true;
     m_strFile = path;
+    m_strCompanion = path;
     RefuseShortFile();
     if (!MapOpenFile(false)) {
         Close();
@@ -208,23 +238,51 @@ void CFileMemory::OpenReadOnly(CDocument* doc) {
 
 bool CFileMemory::OpenForWrite() {
     if (!m_bMapped || !m_bOpen) return false;
-    CloseFileAndMapping();
-    if (!m_file.Open(m_strFile, CFile::modeReadWrite | CFile::shareExclusive)) {
-        ReopenReadOnly();
+    if (m_bTemporary) return RemapOpenFile(true);
+    // The saved companion stays as it is until a save commits the copy.
+    CFile copy;
+    std::string copyPath;
+    int err = 0;
+    if (!CreateLockedSibling(m_strFile, copy, copyPath, err)) {
+        m_nLastError = err;
         return false;
     }
+    err = CopyStoreBytes(m_file, copy, m_nUsed, m_nCapacity);
+    if (err != 0) {
+        m_nLastError = err;
+        copy.Close();
+        RemoveQuietly(copyPath);
+        return false;
+    }
+    CloseFileAndMapping();
+    m_file = std::move(copy);
     m_bOpen = true;
-    RefuseShortFile();
+    m_strFile = copyPath;
+    m_bTemporary = true;
     if (!MapOpenFile(true)) {
-        m_file.Close();
-        m_bOpen = false;
+        CloseFileAndMapping();
+        RemoveQuietly(copyPath);
+        m_bTemporary = false;
+        m_strFile = m_strCompanion;
         ReopenReadOnly();
         return false;
     }
     return true;
 }
 
+bool CFileMemory::RemapOpenFile(bool writable) {
+    if (!m_bOpen || m_nCapacity == 0) return false;
+    const MapAccess access = writable ? MapAccess::readWrite : MapAccess::read;
+    // The new view replaces the old one only once it exists.
+    if (!m_map->CreateMapping(m_file.GetHandle(), access, m_nCapacity)) return false;
+    m_bMapped = true;
+    m_pView = m_map->GetView();
+    return true;
+}
+
 bool CFileMemory::ReopenReadOnly() {
+    // A temporary file stays open (and locked) while it is ours.
+    if (m_bTemporary && m_bOpen) return RemapOpenFile(false);
     CloseFileAndMapping();
     if (m_nCapacity == 0) return false;  // nothing to map
     if (!m_file.Open(m_strFile, CFile::modeRead | CFile::shareDenyWrite)) return false;
@@ -236,6 +294,27 @@ bool CFileMemory::ReopenReadOnly() {
         return false;
     }
     return true;
+}
+
+bool CFileMemory::FileCoversUsedPart() const {
+    if (m_nUsed == 0) return true;
+    // A store that lost its file (or was refused already) holds nothing.
+    if (!m_bOpen) return false;
+    std::uint64_t length = 0;
+    try {
+        length = m_file.GetLength();
+    } catch (const CFileException&) {
+        return false;
+    }
+    return length >= m_nUsed;
+}
+
+void CFileMemory::RequireFileCoversUsedPart() {
+    if (FileCoversUsedPart()) return;
+    // The sizes stay, so that the store can neither grow into a fresh file
+    // nor be reopened for writing: only a build mends it.
+    CloseFileAndMapping();
+    Tell(DamagedText(m_strFile));
 }
 
 std::string CFileMemory::GetCompanionPath(CDocument* doc) const {
@@ -256,6 +335,10 @@ void CFileMemory::Serialize(CArchive& ar) {
 }
 
 void CFileMemory::StoreBackingFile(CArchive& ar) {
+    if (ar.m_pDocument->GetSaveCommit()) {
+        StageForCommit(ar);
+        return;
+    }
     const std::string path = GetCompanionPath(ar.m_pDocument);
     const bool samePath =
         path == m_strFile || (!m_strFile.empty() && CFile::IsSameFile(path, m_strFile));
@@ -285,6 +368,7 @@ void CFileMemory::StoreBackingFile(CArchive& ar) {
         m_strFile = path;
         m_bTemporary = false;
         OpenReadOnly(ar.m_pDocument);
+        m_strCompanion = path;
     } else if (m_bOpen && m_bMapped) {
         const int err = m_map->FlushView(0, 0);
         if (err != 0) throw CFileException(CFileException::CauseFromErrno(err), err, m_strFile);
@@ -295,6 +379,117 @@ void CFileMemory::StoreBackingFile(CArchive& ar) {
     ar.WriteDword(m_nInitial);
     ar.WriteDword(m_nCapacity);
     ar.WriteDword(m_nUsed);
+}
+
+void CFileMemory::StageForCommit(CArchive& ar) {
+    CSaveCommit& commit = *ar.m_pDocument->GetSaveCommit();
+    const std::string path = GetCompanionPath(ar.m_pDocument);
+    const bool samePath =
+        path == m_strFile || (!m_strFile.empty() && CFile::IsSameFile(path, m_strFile));
+    auto fail = [&](int err, const std::string& what) {
+        throw CFileException(CFileException::CauseFromErrno(err), err, what);
+    };
+    std::string staged;
+    if (m_nCapacity != 0 && !m_bOpen) {
+        // A store that lost its file: its companion, if it is the same,
+        // stays as it is; there is nothing to copy under a new name.
+        if (!samePath) fail(ENOENT, m_strFile);
+    } else if (m_nCapacity == 0) {
+        // Nothing allocated: the companion is an empty file.
+        CFile empty;
+        int err = 0;
+        if (!CreateLockedSibling(path, empty, staged, err)) fail(err, path);
+        empty.Close();
+    } else if (m_bTemporary) {
+        // The bytes must be on the disk before any name points at them.
+        if (m_bMapped) {
+            if (int err = m_map->FlushView(0, 0)) fail(err, m_strFile);
+        }
+        m_file.Flush();
+        const std::size_t nameStart = NameStart(path);
+        const std::string head = path + ".";
+        if (m_strFile.compare(0, head.size(), head) == 0 &&
+            m_strFile.find('/', nameStart) == std::string::npos) {
+            staged = m_strFile;  // an update's copy beside the companion already
+        } else {
+            CFile placeholder;
+            int err = 0;
+            if (!CreateLockedSibling(path, placeholder, staged, err)) fail(err, path);
+            placeholder.Close();
+            if (os::RenamePath(m_strFile, staged) == 0) {
+                m_strFile = staged;  // the open file moves with its name
+            } else {
+                // Another file system: a copy beside the companion.
+                if (!m_stagedFile.Open(staged, CFile::modeReadWrite | CFile::shareExclusive)) {
+                    RemoveQuietly(staged);
+                    fail(EACCES, staged);
+                }
+                m_strStaged = staged;
+                err = CopyStoreBytes(m_file, m_stagedFile, m_nUsed, m_nCapacity);
+                if (err == 0) err = os::FlushFile(m_stagedFile.GetHandle());
+                if (err != 0) {
+                    Committed(path, false);
+                    fail(err, staged);
+                }
+            }
+        }
+    } else if (!samePath) {
+        // Saved under a new name: a copy, and the old companion stays.
+        int err = 0;
+        if (!CreateLockedSibling(path, m_stagedFile, staged, err)) fail(err, path);
+        m_strStaged = staged;
+        err = CopyStoreBytes(m_file, m_stagedFile, m_nUsed, m_nCapacity);
+        if (err == 0) err = os::FlushFile(m_stagedFile.GetHandle());
+        CFileStatus status;
+        if (err == 0 && m_file.GetStatus(status)) CFile::SetModifiedTime(staged, status.m_mtime);
+        if (err != 0) {
+            Committed(path, false);
+            fail(err, staged);
+        }
+    }
+    if (!staged.empty())
+        commit.Add(staged, path, [this, path](bool committed) { Committed(path, committed); });
+    ar.WriteDword(kHeaderVersion);
+    ar.WriteString(m_strExt);
+    ar.WriteDword(m_nInitial);
+    ar.WriteDword(m_nInitial);
+    ar.WriteDword(m_nCapacity);
+    ar.WriteDword(m_nUsed);
+}
+
+void CFileMemory::Committed(const std::string& companion, bool committed) {
+    if (!m_strStaged.empty()) {
+        if (m_stagedFile.IsOpen()) {
+            try {
+                m_stagedFile.Close();
+            } catch (const CFileException&) {
+            }
+        }
+        if (!committed) RemoveQuietly(m_strStaged);
+        m_strStaged.clear();
+    }
+    if (!committed) return;  // a moved temporary file stays ours, beside the companion
+    if (m_bTemporary && m_strFile.rfind(companion + ".", 0) != 0) {
+        // The temporary file was copied, not moved: it is not needed now.
+        CloseFileAndMapping();
+        RemoveQuietly(m_strFile);
+    }
+    m_bTemporary = false;
+    OpenCommitted(companion);
+}
+
+void CFileMemory::OpenCommitted(const std::string& companion) {
+    CloseFileAndMapping();
+    m_strFile = companion;
+    m_strCompanion = companion;
+    if (m_nCapacity == 0) return;
+    // Readers share a companion; the lock a temporary file had is dropped.
+    if (!m_file.Open(companion, CFile::modeRead | CFile::shareDenyWrite)) return;
+    m_bOpen = true;
+    if (!MapOpenFile(false)) {
+        m_file.Close();
+        m_bOpen = false;
+    }
 }
 
 void CFileMemory::MoveTemporaryTo(const std::string& path) {

@@ -45,11 +45,22 @@ public:
     // A missing, locked or short companion is refused: message, empty store,
     // CUserException.
     void OpenReadOnly(CDocument* doc);
-    // Reopens the backing file exclusively and maps it writable; false (back
-    // on the read-only view) when the store is empty or the file is in use.
+    // Makes the store writable without touching its companion: the companion
+    // is copied (a reflink where the file system shares blocks) into a
+    // temporary sibling, which the store then runs on and which the next
+    // save commits. A store already on a temporary file is just mapped
+    // writable. False (still on the read-only view) when the store is empty
+    // or the copy cannot be made (GetLastError says why).
     bool OpenForWrite();
     // Back to the read-only view; false (no view) when that fails.
     bool ReopenReadOnly();
+    // Whether the open file still holds the used part (another program may
+    // have truncated it); false for a store with a used part and no file.
+    bool FileCoversUsedPart() const;
+    // When it does not: tells the user, drops the view (nothing is left to
+    // fault on; the sizes stay, so the store cannot grow or be reopened for
+    // writing) and throws CUserException.
+    void RequireFileCoversUsedPart();
     // The document's path with the file name's extension replaced by the
     // store's, or "." and the extension appended when the file name has none.
     std::string GetCompanionPath(CDocument* doc) const;
@@ -67,11 +78,26 @@ public:
     const std::string& GetExtension() const { return m_strExt; }
     const std::string& GetFileName() const { return m_strFile; }
     bool IsTemporary() const { return m_bTemporary; }
+    // The companion file this store was loaded from or last saved to; empty
+    // for a store never saved.
+    const std::string& GetCompanionFile() const { return m_strCompanion; }
+    // The file that holds the store's bytes as the running save writes them.
+    const std::string& GetDataFile() const { return m_strStaged.empty() ? m_strFile : m_strStaged; }
+    // errno of the last OpenForWrite that failed to make its copy.
+    int GetLastError() const { return m_nLastError; }
     bool IsOpen() const { return m_bOpen; }
     bool IsMapped() const { return m_bMapped; }
 
 private:
     void StoreBackingFile(CArchive& ar);
+    // Within a document's save: the bytes are flushed into a sibling of the
+    // companion that the save's commit renames into place.
+    void StageForCommit(CArchive& ar);
+    void Committed(const std::string& companion, bool committed);
+    // Opens the companion read-only after a commit; no view when it fails.
+    void OpenCommitted(const std::string& companion);
+    // Maps the open file again, read-only or writable.
+    bool RemapOpenFile(bool writable);
     void LoadBackingFile(CArchive& ar);
     void CreateBackingFile();
     void MoveTemporaryTo(const std::string& path);
@@ -96,6 +122,11 @@ private:
     BYTE* m_pView = nullptr;
     std::string m_strFile;
     bool m_bTemporary = false;
+    std::string m_strCompanion;
+    // A copy made for the running save, locked while it is ours.
+    CFile m_stagedFile;
+    std::string m_strStaged;
+    int m_nLastError = 0;
 };
 
 // Copies source to dest through a 0xFFFF-byte buffer and gives dest the

@@ -263,36 +263,46 @@ TEST_F(FileMemoryTest, SaveMovesTheTemporaryFileAndLoadMapsTheCompanion) {
     EXPECT_TRUE(HoldsPattern(loaded, 0, 1000));
     EXPECT_EQ(loaded.GetPointer(1000), nullptr) << "nothing past the used size";
 
-    // An update grows the companion in place, by the stored initial size.
+    // An update grows a copy beside the companion, by the stored initial
+    // size; the companion stays as saved until a save commits the copy.
     ASSERT_TRUE(loaded.OpenForWrite());
     loaded.Allocate(0xFFFF - 1000);
     loaded.Allocate(1);
     EXPECT_EQ(loaded.GetCapacity(), 0x1FFFEu);
-    EXPECT_EQ(fs::file_size(Path("mail.wor")), 0x1FFFEu);
+    EXPECT_EQ(fs::file_size(Path("mail.wor")), 0xFFFFu);
+    EXPECT_EQ(loaded.GetFileName().rfind(Path("mail.wor") + ".", 0), 0u) << loaded.GetFileName();
+    EXPECT_EQ(fs::file_size(loaded.GetFileName()), 0x1FFFEu);
+    EXPECT_TRUE(loaded.IsTemporary());
     EXPECT_TRUE(HoldsPattern(loaded, 0, 1000));
     EXPECT_TRUE(loaded.ReopenReadOnly());
-    EXPECT_EQ(loaded.GetFileName(), Path("mail.wor"));
+    EXPECT_EQ(loaded.GetCompanionFile(), Path("mail.wor"));
     EXPECT_TRUE(m_app.GetMessageTexts().empty());
 }
 
-TEST_F(FileMemoryTest, SaveToTheSamePathFlushesOnly) {
+TEST_F(FileMemoryTest, SaveToTheSamePathKeepsAnUnchangedCompanionAndNeverWritesOneInPlace) {
     const std::string doc = Path("idx.Tov");
     CFileMemory mem(0xFFFF, 0xFFFFF, "fil");
     Fill(mem, 100);
     Save(mem, doc);
-    ASSERT_TRUE(mem.OpenForWrite());
-    mem.GetPointer(0)[0] = 0xEE;
     // A second name for the companion shows whether it is replaced or kept.
     fs::create_hard_link(Path("idx.fil"), Path("link"));
     Save(mem, doc);
     EXPECT_EQ(fs::hard_link_count(Path("idx.fil")), 2u) << "neither moved nor copied";
-    EXPECT_EQ(ReadFile(Path("link"))[0], '\xEE');
-    EXPECT_TRUE(mem.IsMapped());
-    EXPECT_EQ(mem.GetPointer(0)[0], 0xEE);
-
     // Another spelling of the same path is the same path.
     Save(mem, Path("./idx.Tov"));
     EXPECT_EQ(fs::hard_link_count(Path("idx.fil")), 2u);
+    EXPECT_EQ(mem.GetFileName(), Path("idx.fil"));
+
+    // A change goes to a copy, which the save puts in the companion's place:
+    // the saved file itself (still seen through the link) is never written.
+    const char first = ReadFile(Path("idx.fil"))[0];
+    ASSERT_TRUE(mem.OpenForWrite());
+    mem.GetPointer(0)[0] = 0xEE;
+    Save(mem, doc);
+    EXPECT_EQ(ReadFile(Path("link"))[0], first);
+    EXPECT_EQ(ReadFile(Path("idx.fil"))[0], '\xEE');
+    EXPECT_TRUE(mem.IsMapped());
+    EXPECT_EQ(mem.GetPointer(0)[0], 0xEE);
     EXPECT_EQ(mem.GetFileName(), Path("idx.fil"));
 }
 
@@ -472,28 +482,34 @@ TEST_F(FileMemoryTest, RefusesDamagedCompanions) {
     EXPECT_TRUE(ShownOnce(kDamaged));
 }
 
-TEST_F(FileMemoryTest, WriterIsRefusedWhileAReaderHoldsTheCompanion) {
+TEST_F(FileMemoryTest, AWriterWorksOnACopyWhileReadersShareTheCompanion) {
     CFileMemory mem(0xFFFF, 0xFFFFF, "fil");
     Fill(mem, 100);
     Save(mem, Path("idx.Tov"));
-    {
-        CFileMemory reader;
-        Load(reader, Path("idx.Tov"));
-        EXPECT_FALSE(mem.OpenForWrite());
-        EXPECT_TRUE(mem.IsMapped()) << "back on the read-only view";
-        EXPECT_TRUE(HoldsPattern(mem, 0, 100));
-    }
-    ASSERT_TRUE(mem.OpenForWrite());
-
-    // While it writes, nobody else may read the companion.
+    const std::string saved = ReadFile(Path("idx.fil"));
     CFileMemory reader;
-    EXPECT_THROW(Load(reader, Path("idx.Tov")), CUserException);
-    EXPECT_TRUE(ShownOnce("Could not open memory file " + Path("idx.fil")));
+    Load(reader, Path("idx.Tov"));
+    ASSERT_TRUE(mem.OpenForWrite());
+    mem.GetPointer(0)[0] = 0xEE;
 
-    EXPECT_TRUE(mem.ReopenReadOnly());
+    // While it writes, others still read the companion as saved.
     CFileMemory second;
     Load(second, Path("idx.Tov"));
-    EXPECT_TRUE(HoldsPattern(second, 0, 100)) << "readers share the companion";
+    EXPECT_TRUE(HoldsPattern(second, 0, 100));
+    EXPECT_EQ(ReadFile(Path("idx.fil")), saved);
+    EXPECT_TRUE(m_app.GetMessageTexts().empty());
+
+    // A copy that cannot be made leaves the store on its read-only view.
+    CFileMemory third;
+    Load(third, Path("idx.Tov"));
+    os::FailCopyFileData(ENOSPC);
+    EXPECT_FALSE(third.OpenForWrite());
+    EXPECT_EQ(third.GetLastError(), ENOSPC);
+    EXPECT_TRUE(third.IsMapped());
+    EXPECT_FALSE(third.IsTemporary());
+    EXPECT_TRUE(HoldsPattern(third, 0, 100));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 4)
+        << "the temporary folder, the document, its companion and the first writer's copy";
 }
 
 TEST_F(FileMemoryTest, StoreThatLostItsFileDoesNotGrowIntoAnEmptyOne) {

@@ -4,6 +4,7 @@
 // only the store's part, so that opening an index costs the same at any size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,6 +228,33 @@ TEST_F(StoreDamageTest, StaleLinkIsDroppedBeforeTheStoreGrowsAgain) {
     CTextStorage loaded;
     ASSERT_NO_THROW(Load(loaded));
     EXPECT_EQ(loaded.Find(other.c_str()), added);
+}
+
+// What a killed run left past the used part (links, headers) is neither
+// copied into an update's store nor taken over by a record added there.
+TEST_F(StoreDamageTest, BytesPastTheUsedPartNeverJoinARecord) {
+    CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 1);
+    DWORD count = 0;
+    const DWORD alpha = words.Add("alpha", &count);
+    Save(words);
+    const DWORD used = words.GetMemory().GetUsed();
+    Bytes companion = ReadBytes(CompanionPath("wor"));
+    std::fill(companion.begin() + used, companion.begin() + used + 64, BYTE(0xAB));
+    WriteBytes(CompanionPath("wor"), companion);
+
+    CTextStorage loaded;
+    Load(loaded);
+    ASSERT_TRUE(loaded.GetMemory().OpenForWrite());
+    // The view covers the capacity: the copy holds zeros past the used part.
+    BYTE* tail = loaded.GetMemory().GetPointer(0) + used;
+    EXPECT_EQ(std::count(tail, tail + 64, BYTE(0)), 64);
+    // Even over bytes that are not zero, a new record is written whole.
+    std::fill(tail, tail + 64, BYTE(0xCD));
+    const DWORD beta = loaded.Add("beta", &count);
+    const BYTE* record = loaded.GetHeader(beta) - 4;
+    EXPECT_EQ(std::count(record, record + 20, BYTE(0)), 20);
+    EXPECT_EQ(loaded.GetLink(alpha), beta);
+    EXPECT_EQ(loaded.Find("beta"), beta);
 }
 
 TEST_F(StoreDamageTest, FileStores) {

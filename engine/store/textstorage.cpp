@@ -170,6 +170,9 @@ DWORD CTextStorage::Add(const char* text, DWORD* pCount) {
     BYTE* base = m_mem.GetPointer(start);
     assert(base);
     const DWORD offset = start + m_nPrefix;
+    // Link and header are written whole: bytes that a killed run left past
+    // the used part must not join a chain or become a header.
+    std::memset(base, 0, m_nPrefix);
     std::memcpy(base + m_nPrefix, text, length + 1);
     const DWORD bucket = Hash(text);
     if (m_tails[bucket] == 0) {

@@ -136,6 +136,7 @@ bool CZipReader::GetMember(std::uint64_t index, ZipMember& member, std::string* 
     member.storedName = st.name;
     member.name = NormaliseMemberName(member.storedName);
     member.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    member.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
     member.modified = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
     member.encrypted =
         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;

@@ -23,6 +23,7 @@ struct ZipMember {
     std::string storedName;  // as the archive holds it (for messages only)
     std::string name;        // NormaliseMemberName of it; empty when nothing is left
     std::uint64_t size = 0;  // the declared uncompressed size
+    std::uint64_t compressedSize = 0;  // as declared
     std::time_t modified = 0;
     DWORD attributes = 0;  // file attribute bits, as records hold them
     bool encrypted = false;
