@@ -22,8 +22,3 @@ class CTovrinDoc;
 std::unique_ptr<CTovrinResults> RunAutomationSearch(CTovrinDoc& doc, const std::string& query,
                                                     const CSearchCriteria* criteria,
                                                     bool rejectCriteria = false);
-
-// The syntax check of a search phrase: unbalanced parentheses and operators
-// with nothing to work on are refused with a message (40055, 40056, 40058);
-// a near operator next to a parenthesis is warned about (40057) and accepted.
-bool CheckSearchSyntax(const std::string& phrase);

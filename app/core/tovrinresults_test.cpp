@@ -11,6 +11,7 @@
 
 #include "automationindex.h"
 #include "automationsearch.h"
+#include "searchdriver.h"
 #include "criteria/searchcriteria.h"
 #include "tovrindoc.h"
 #include "worker/workertestenv.h"
@@ -152,7 +153,7 @@ TEST_F(AutomationResultsTest, SyntaxRefusalsGoToTheLogAndGiveNoEntries) {
         SCOPED_TRACE(c.query);
         m_doc.ClearMessages();
         m_app.SetQuiet(true);
-        EXPECT_EQ(CheckSearchSyntax(c.query), c.accepted);
+        EXPECT_EQ(CheckQuerySyntax(c.query), c.accepted);
         m_app.SetQuiet(false);
         std::string log;
         for (const std::string& m : c.messages) log += m + "\n";
