@@ -16,7 +16,9 @@
 #include "traywatcher.h"
 
 CIconFrame::CIconFrame(TrayOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_runner(m_options.clock, m_options.ownFolder) {
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_runner(m_options.clock, m_options.ownFolder) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CIconFrame::OnTimer);
@@ -51,17 +53,19 @@ void CIconFrame::MakeIcon() {
     m_pIcon = new QSystemTrayIcon(TrayIconPicture(), this);
     m_pIcon->setToolTip(QStringLiteral("Tovrin"));
     m_pIcon->setContextMenu(m_pMenu.get());
-    connect(m_pIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        // Each left click starts the main program, a double click twice.
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) OnRunMain();
-    });
+    connect(m_pIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                // Each left click starts the main program, a double click twice.
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+                    OnRunMain();
+            });
     m_pIcon->show();
 }
 
 void CIconFrame::LoadSchedule() {
     const ScheduleRead read = ReadScheduleFile(m_options.schedulePath);
-    const bool whole = read.outcome == ScheduleRead::Outcome::ok ||
-                       read.outcome == ScheduleRead::Outcome::missing;
+    const bool whole =
+        read.outcome == ScheduleRead::Outcome::ok || read.outcome == ScheduleRead::Outcome::missing;
     m_bDamagedFile = !whole;
     m_runner.SetSchedule(read.entries, whole);
     ArmTimer();
@@ -84,8 +88,10 @@ void CIconFrame::SaveSchedule() {
         else
             reason = "The damaged file could not be kept: " + ErrnoText(err);
     }
-    if (reason.empty() && !WriteScheduleFile(path, m_runner.Schedule(), err)) reason = ErrnoText(err);
-    if (!reason.empty()) ShowTrayMessage(nullptr, FromMessage(ScheduleNotSavedMessage(path, reason)));
+    if (reason.empty() && !WriteScheduleFile(path, m_runner.Schedule(), err))
+        reason = ErrnoText(err);
+    if (!reason.empty())
+        ShowTrayMessage(nullptr, FromMessage(ScheduleNotSavedMessage(path, reason)));
 }
 
 void CIconFrame::TakeSchedule(std::vector<CSchedule> schedule) {
@@ -108,7 +114,8 @@ void CIconFrame::OnTimer() {
     ArmTimer();
     for (const ScheduledStart& start : starts)
         if (start.outcome == ScheduledStart::Outcome::failed)
-            ShowTrayMessage(nullptr, FromMessage(CouldNotRunMessage(start.argv.front(), start.err)));
+            ShowTrayMessage(nullptr,
+                            FromMessage(CouldNotRunMessage(start.argv.front(), start.err)));
 }
 
 void CIconFrame::RunProgram(const char* name) {
@@ -128,8 +135,18 @@ void CIconFrame::OnRunMainSecondCopy() {
 }
 
 void CIconFrame::OnSchedule() {
+    // The menu stays usable while the dialog is open: a second Schedule shows
+    // the open dialog rather than a second one whose OK would overwrite it.
+    if (m_pScheduleDialog) {
+        m_pScheduleDialog->raise();
+        m_pScheduleDialog->activateWindow();
+        return;
+    }
     CScheduleListDlg dialog(m_runner.Schedule(), m_options.clock);
-    if (dialog.exec() == QDialog::Accepted) TakeSchedule(dialog.Schedule());
+    m_pScheduleDialog = &dialog;
+    const int result = dialog.exec();
+    m_pScheduleDialog = nullptr;
+    if (result == QDialog::Accepted && !m_bExited) TakeSchedule(dialog.Schedule());
 }
 
 void CIconFrame::OnExit() {

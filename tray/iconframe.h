@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "schedulerunner.h"
 
 class QAction;
+class CScheduleListDlg;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -66,4 +68,5 @@ private:
     QSystemTrayIcon* m_pIcon = nullptr;
     bool m_bDamagedFile = false;  // read only in part: keep a copy before the first save
     bool m_bExited = false;
+    QPointer<CScheduleListDlg> m_pScheduleDialog;  // while it is open
 };

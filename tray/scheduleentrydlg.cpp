@@ -58,11 +58,12 @@ CScheduleEntryDlg::CScheduleEntryDlg(const CSchedule& preset, QWidget* parent)
     indexRow->addWidget(m_pIndex, 1);
     indexRow->addWidget(m_pBrowse);
 
-    m_pStart = new QLineEdit(preset.m_startStatus == DateStatus::valid ? ScheduleDateText(preset.m_start)
-                                                                       : QString());
+    m_pStart = new QLineEdit(
+        preset.m_startStatus == DateStatus::valid ? ScheduleDateText(preset.m_start) : QString());
     m_pStart->setPlaceholderText(ShownDateFormat() + QLatin1Char(' ') + ShownTimeFormat());
 
-    m_pInterval = new QLineEdit(preset.m_nInterval > 0 ? QString::number(preset.m_nInterval) : QString());
+    m_pInterval =
+        new QLineEdit(preset.m_nInterval > 0 ? QString::number(preset.m_nInterval) : QString());
     m_pInterval->setMaxLength(12);
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(m_pInterval);

@@ -23,8 +23,9 @@ void ShowTrayMessage(QWidget* parent, const QString& text) {
 
 QString BrowseForIndex(QWidget* parent, const QString& folder) {
     if (g_browse) return g_browse(parent, folder);
-    return QFileDialog::getOpenFileName(parent, QString(), folder,
-                                        QStringLiteral("Tovrin Indexes (*.Tov *.tov *.TOV);;All Files (*)"));
+    return QFileDialog::getOpenFileName(
+        parent, QString(), folder,
+        QStringLiteral("Tovrin Indexes (*.Tov *.tov *.TOV);;All Files (*)"));
 }
 
 std::optional<CSchedule> EditScheduleEntry(QWidget* parent, const CSchedule& preset) {

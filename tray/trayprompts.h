@@ -15,7 +15,8 @@ class QWidget;
 
 using TrayMessageFn = std::function<void(QWidget* parent, const QString& text)>;
 using BrowseIndexFn = std::function<QString(QWidget* parent, const QString& folder)>;
-using EditEntryFn = std::function<std::optional<CSchedule>(QWidget* parent, const CSchedule& preset)>;
+using EditEntryFn =
+    std::function<std::optional<CSchedule>(QWidget* parent, const CSchedule& preset)>;
 
 void ShowTrayMessage(QWidget* parent, const QString& text);
 // The chosen path, or an empty text after Cancel.

@@ -13,7 +13,8 @@ void WhenTrayMayExist(QObject* owner, int boundMilliseconds, std::function<void(
         ready();
         return;
     }
-    auto* watcher = new QDBusServiceWatcher(name, bus, QDBusServiceWatcher::WatchForRegistration, owner);
+    auto* watcher =
+        new QDBusServiceWatcher(name, bus, QDBusServiceWatcher::WatchForRegistration, owner);
     auto* bound = new QTimer(owner);
     bound->setSingleShot(true);
     // Whichever comes first calls ready, once, and ends both.

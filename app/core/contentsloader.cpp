@@ -143,7 +143,9 @@ bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::ui
             lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) != std::string::npos;
         const std::uint64_t length = file.GetLength();
         const std::uint64_t cap = maxBuffer ? ClampBufferSize(maxBuffer) : ReadMaxBufferSetting();
-        const std::uint64_t size = ClampBufferSize(std::min(length + length / 10, cap));
+        // The closing note's room comes on top, so a small file fits whole.
+        const std::uint64_t size =
+            ClampBufferSize(std::min(length + length / 10 + kNoteRoom + 1, cap));
         ReplaceBuffer(static_cast<std::size_t>(size));
 
         char* out = m_pText.get();

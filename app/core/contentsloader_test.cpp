@@ -258,3 +258,15 @@ TEST_F(ContentsLoaderTest, SettingsOfANewPane) {
 }
 
 }  // namespace
+
+TEST_F(ContentsTest, ASmallFileFitsWholeWithoutTheBufferFullNote) {
+    for (std::size_t size : {100u, 478u, 499u, 520u, 4000u}) {
+        std::string text;
+        while (text.size() < size) text += "word ";
+        text.resize(size);
+        m_app.ClearMessages();
+        const std::string shown = Show("small.txt", text);
+        EXPECT_EQ(shown.find("Buffer Full"), std::string::npos) << size;
+        EXPECT_TRUE(m_app.GetMessages().empty()) << size;
+    }
+}

@@ -1,8 +1,6 @@
 #include "startup/tovrinapplication.h"
 
 #include <QFileDialog>
-#include <cerrno>
-#include <sys/stat.h>
 
 #include "contents/contentsview.h"
 #include "dialogs/indexcommands.h"
@@ -19,6 +17,9 @@
 #include "search/searchpanes.h"
 #include "qttext.h"
 #include "registry.h"
+#include "base/exceptions.h"
+#include "host/tovrinapp.h"
+#include "os/xdg.h"
 #include "tovrindoc.h"
 
 namespace {
@@ -27,6 +28,8 @@ CTovrinApplication* g_pApplication = nullptr;
 
 constexpr unsigned kVersionText = 40004;
 constexpr unsigned kNoIndexFolder = 40062;
+constexpr unsigned kCouldNotCreate = 40013;
+constexpr unsigned kProblemWriting = 40014;
 
 class CQtFilePrompter : public CFilePrompter {
 public:
@@ -189,19 +192,61 @@ void CTovrinApplication::SetPendingSearch(const std::string& phrase, bool showDi
     m_bShowSearchDialog = showDialog;
 }
 
-bool CTovrinApplication::ProcessCommandLine(const QStringList& args) {
-    // The interim form: the first argument names the index to open.
-    std::string path;
-    if (!args.isEmpty()) path = ToPath(args.front());
-    if (path.empty() && !m_recent.Entries().empty()) path = m_recent.Entries().front();
-    if (path.empty()) {
-        if (!m_bStartCompleted) m_criteria.LoadLastCriteria();
-        OnFileNew();
-    } else if (!OpenDocumentFile(path)) {
-        OnFileNew();
+bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
+    using A = CommandLine::Action;
+    m_strPendingPhrase.clear();
+    m_bShowSearchDialog = true;
+    switch (line.action) {
+        case A::kEnd:
+        case A::kAutomation:
+            return false;
+        case A::kDefault: {
+            m_criteria.LoadLastCriteria();
+            const std::string first =
+                RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "");
+            if (first.empty() || m_host.IsQuiet() || !OpenDocumentFile(first)) OnFileNew();
+            break;
+        }
+        case A::kOpen:
+            SetPendingSearch(line.phrase, line.showSearchDialog);
+            if (!OpenDocumentFile(line.path)) OnFileNew();
+            break;
+        case A::kBuild:
+        case A::kUpdate:
+        case A::kWordCount:
+            return RunCommandLineJob(line);
     }
     m_bStartCompleted = true;
     return true;
+}
+
+bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
+    using A = CommandLine::Action;
+    m_host.SetCommandLineMode(true);
+    SetExitCode(1);
+    if (!OpenDocumentFile(line.path)) return false;
+    if (line.action == A::kWordCount) {
+        EnsureIndexFolder();
+        std::string folder = m_host.GetIndexPath();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        const std::string file = folder + "tovCount.txt";
+        bool written = false;
+        try {
+            m_pDoc->m_index.CreateWordCountFile(file, 0.0);
+            written = true;
+        } catch (const CFileException&) {
+            AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
+        } catch (const CArchiveException&) {
+            AppMessageBox(LoadAppString(kCouldNotCreate) + file, MB_OK | MB_ICONEXCLAMATION);
+        }
+        SetExitCode(written ? 0 : 1);
+        m_pFrame->PostCommand(cmd::kAppExit);
+        return true;
+    }
+    // The worker's end saves the index and ends the program with its status.
+    const bool started =
+        line.action == A::kBuild ? m_pDoc->StartBuild() : m_pDoc->StartUpdate();
+    return started;
 }
 
 bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
@@ -241,10 +286,8 @@ bool CTovrinApplication::OnFileNew() {
 
 void CTovrinApplication::EnsureIndexFolder() {
     const std::string& folder = m_host.GetIndexPath();
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        AppMessageBox(LoadAppString(kNoIndexFolder) + folder);
+    int err = 0;
+    if (!CreateFolderPath(folder, 0777, err)) AppMessageBox(LoadAppString(kNoIndexFolder) + folder);
 }
 
 void CTovrinApplication::OnFileOpen() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/commandline.h"
 #include "core/recentfiles.h"
 #include "criteria/searchcriteria.h"
 
@@ -49,9 +50,10 @@ public:
     void InitSettings();
     // Creates the document and the main window with its panes (not shown).
     void CreateMainWindow();
-    // Processes the command line (the arguments after the program name);
-    // false: the program ends. Marks the start complete on success.
-    bool ProcessCommandLine(const QStringList& args);
+    // Processes a command line (at start and for a hand-over); false: the
+    // program ends. An interactive start that went through is complete, and
+    // only such a start saves the criteria at exit.
+    bool ProcessCommandLine(const CommandLine& line);
     // What the process returns when its event loop ends.
     int ExitCode() const { return m_nExitCode; }
     void SetExitCode(int code) { m_nExitCode = code; }
@@ -92,6 +94,8 @@ private:
     void UpdateTitleAndRecent();
     void EnsureIndexFolder();
     void ConnectPanes();
+    // -b, -u and -c: command-line mode, the exit status tells the outcome.
+    bool RunCommandLineJob(const CommandLine& line);
     // After an open or a new index: both panes empty, the pane's letters
     // those of the index.
     void ResetPanes();

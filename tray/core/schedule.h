@@ -23,7 +23,7 @@ struct CSchedule {
     DateStatus m_startStatus = DateStatus::valid;
     std::string m_strIndex;  // raw path bytes, as typed or browsed
     std::int32_t m_nInterval = 0;
-    std::int32_t m_nUnit = 0;  // a ScheduleUnit; other values are kept but never run
+    std::int32_t m_nUnit = 0;    // a ScheduleUnit; other values are kept but never run
     bool m_bJustUpdate = false;  // update ("-u") rather than build ("-b")
     bool m_bActive = true;       // stored and read back, never tested
 

@@ -51,8 +51,8 @@ TEST(ScheduleNextRunTest, GridPointsOfTheDesignedCases) {
          Entry(TimeAlone(3, 0), std::numeric_limits<std::int32_t>::max(), 1),
          Wall(2026, 5, 4, 15, 0), OleDateSeconds(kMaxOleDate)},
         // The wall clock keeps 03:00 at 03:00 over both nights the clocks change.
-        {"the night the clocks go forward", Entry(TimeAlone(3, 0), 1, 1),
-         Wall(2026, 3, 28, 15, 0), Wall(2026, 3, 29, 3, 0)},
+        {"the night the clocks go forward", Entry(TimeAlone(3, 0), 1, 1), Wall(2026, 3, 28, 15, 0),
+         Wall(2026, 3, 29, 3, 0)},
         {"the night the clocks go back", Entry(TimeAlone(3, 0), 1, 1), Wall(2026, 10, 24, 15, 0),
          Wall(2026, 10, 25, 3, 0)},
     };
@@ -79,7 +79,8 @@ TEST(ScheduleNextRunTest, StartThatIsNoValidDateHasNoNextRun) {
 TEST(ScheduleNextRunTest, NextRunDateIsTheWallClockDateOfNow) {
     UseBerlinTime();
     // 13:10 in Berlin's summer is 11:10 UTC.
-    const std::optional<DATE> next = NextRunDate(Entry(TimeAlone(0, 30), 2, 2), Utc(2026, 5, 4, 11, 10));
+    const std::optional<DATE> next =
+        NextRunDate(Entry(TimeAlone(0, 30), 2, 2), Utc(2026, 5, 4, 11, 10));
     ASSERT_TRUE(next);
     EXPECT_EQ(OleDateSeconds(*next), Wall(2026, 5, 4, 14, 30));
     EXPECT_EQ(*next, OleDateFromParts(2026, 5, 4, 14, 30, 0));

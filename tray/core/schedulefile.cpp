@@ -185,21 +185,21 @@ ScheduleRead ReadScheduleFile(const std::string& path) {
     std::string bytes;
     int err = 0;
     switch (ReadWholeFile(path, kMaxFileSize, bytes, err)) {
-    case ReadFileResult::ok:
-        return DecodeSchedule(bytes);
-    case ReadFileResult::missing: {
-        ScheduleRead r;
-        r.outcome = ScheduleRead::Outcome::missing;
-        return r;
-    }
-    case ReadFileResult::tooLarge: {
-        ScheduleRead r;
-        r.outcome = ScheduleRead::Outcome::unreadable;
-        r.reason = "the file is far too large";
-        return r;
-    }
-    case ReadFileResult::failed:
-        break;
+        case ReadFileResult::ok:
+            return DecodeSchedule(bytes);
+        case ReadFileResult::missing: {
+            ScheduleRead r;
+            r.outcome = ScheduleRead::Outcome::missing;
+            return r;
+        }
+        case ReadFileResult::tooLarge: {
+            ScheduleRead r;
+            r.outcome = ScheduleRead::Outcome::unreadable;
+            r.reason = "the file is far too large";
+            return r;
+        }
+        case ReadFileResult::failed:
+            break;
     }
     ScheduleRead r;
     r.outcome = ScheduleRead::Outcome::unreadable;
@@ -220,15 +220,15 @@ bool KeepDamagedCopy(const std::string& path, std::string& copyPath, int& err) {
     std::string bytes;
     copyPath.clear();
     switch (ReadWholeFile(path, kMaxFileSize, bytes, err)) {
-    case ReadFileResult::ok:
-        break;
-    case ReadFileResult::missing:
-        return true;  // nothing left to keep
-    case ReadFileResult::tooLarge:
-        err = EFBIG;
-        return false;
-    case ReadFileResult::failed:
-        return false;
+        case ReadFileResult::ok:
+            break;
+        case ReadFileResult::missing:
+            return true;  // nothing left to keep
+        case ReadFileResult::tooLarge:
+            err = EFBIG;
+            return false;
+        case ReadFileResult::failed:
+            return false;
     }
     for (int n = 0; n < 100; ++n) {
         copyPath = path + ".damaged" + (n ? std::to_string(n) : std::string());

@@ -39,12 +39,12 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
 
 TEST(ScheduleFileTest, OneEntryHasTheDesignedBytes) {
     // 03:00 as a time alone is 0.125 days; build daily, active.
-    const std::string expected = Bytes({1, 0, 0, 0, 1, 0, 0, 0,                 // version, count
-                                        1, 0, 0, 0, 3, '/', 'a', ' ',           // entry version, path
-                                        0, 0, 0, 0,                             // start status
-                                        0, 0, 0, 0, 0, 0, 0xC0, 0x3F,           // 0.125
-                                        1, 0, 0, 0, 1, 0, 0, 0,                 // interval, unit
-                                        0, 0, 0, 0, 1, 0, 0, 0});               // update, active
+    const std::string expected = Bytes({1, 0, 0, 0, 1, 0,   0,    0,     // version, count
+                                        1, 0, 0, 0, 3, '/', 'a',  ' ',   // entry version, path
+                                        0, 0, 0, 0,                      // start status
+                                        0, 0, 0, 0, 0, 0,   0xC0, 0x3F,  // 0.125
+                                        1, 0, 0, 0, 1, 0,   0,    0,     // interval, unit
+                                        0, 0, 0, 0, 1, 0,   0,    0});   // update, active
     EXPECT_EQ(EncodeSchedule({Entry("/a ", 0.125, 1, 1, false)}), expected);
     EXPECT_EQ(EncodeSchedule({}), Bytes({1, 0, 0, 0, 0, 0, 0, 0}));
 }

@@ -36,7 +36,10 @@ TEST_F(SchedulePlanTest, ArmsTheNearestRunWithinFortyFiveDays) {
         std::optional<std::size_t> first;
     } cases[] = {
         {"10 minutes before 2 hours", {Once(now + 7200), Once(now + 600)}, now + 600, 1},
-        {"equal times: the earlier entry is first", {Once(now + 600), Once(now + 600)}, now + 600, 0},
+        {"equal times: the earlier entry is first",
+         {Once(now + 600), Once(now + 600)},
+         now + 600,
+         0},
         {"daily 03:00", {Entry(TimeAlone(3, 0), 1, 1)}, Moment(2026, 5, 5, 3, 0), 0},
         {"50 days ahead arms nothing", {Once(now + 50 * 86400)}, {}, {}},
         {"exactly 45 days is too far", {Once(now + 45 * 86400)}, {}, {}},
@@ -45,12 +48,14 @@ TEST_F(SchedulePlanTest, ArmsTheNearestRunWithinFortyFiveDays) {
         {"a run that is now", {Once(now)}, {}, {}},
         {"interval 0 with a past start", {Entry(TimeAlone(3, 0), 0, 1)}, {}, {}},
         {"unknown units", {Entry(TimeAlone(3, 0), 1, 0), Entry(TimeAlone(3, 0), 1, 4)}, {}, {}},
-        {"a start that is not valid", {[] {
-              CSchedule e = Entry(TimeAlone(3, 0), 1, 1);
-              e.m_startStatus = DateStatus::invalid;
-              return e;
-          }()},
-         {}, {}},
+        {"a start that is not valid",
+         {[] {
+             CSchedule e = Entry(TimeAlone(3, 0), 1, 1);
+             e.m_startStatus = DateStatus::invalid;
+             return e;
+         }()},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +123,8 @@ TEST_F(SchedulePlanTest, EveryEntryOfATieIsDueOnce) {
 
 TEST_F(SchedulePlanTest, ClockJumpsRunMissedEntriesOnceAndFollowTheNewTime) {
     const std::int64_t now = Moment(2026, 5, 4, 15, 0);
-    const std::vector<CSchedule> schedule = {Entry(TimeAlone(3, 0), 1, 1), Entry(TimeAlone(0, 0), 1, 2)};
+    const std::vector<CSchedule> schedule = {Entry(TimeAlone(3, 0), 1, 1),
+                                             Entry(TimeAlone(0, 0), 1, 2)};
     m_plan.Arm(schedule, now);
 
     // A suspend of three days: both entries missed several runs and are due

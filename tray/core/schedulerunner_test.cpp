@@ -99,8 +99,8 @@ TEST_F(ScheduleRunnerTest, UpdatesOfIndexesInUseAreSkippedEachOnItsOwn) {
     EXPECT_EQ(starts[2].outcome, O::skipped);
     EXPECT_EQ(starts[3].outcome, O::started);
     EXPECT_EQ(starts[4].outcome, O::started) << "builds start unchecked";
-    EXPECT_EQ(m_started, (std::vector<Argv>{{Program(), "-2", "-u", free},
-                                            {Program(), "-2", "-b", held}}));
+    EXPECT_EQ(m_started,
+              (std::vector<Argv>{{Program(), "-2", "-u", free}, {Program(), "-2", "-b", held}}));
     EXPECT_EQ(m_runner.Plan().Deadline(), Moment(2026, 5, 6, 3, 0)) << "due again tomorrow";
 }
 
@@ -148,7 +148,8 @@ TEST_F(ScheduleRunnerTest, ProgramsComeFromTheOwnFolderBeforeSettingsPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string setting = c.settingsPath;
-        if (setting.rfind("SUITE", 0) == 0) setting = (m_folder / "suite").string() + setting.substr(5);
+        if (setting.rfind("SUITE", 0) == 0)
+            setting = (m_folder / "suite").string() + setting.substr(5);
         ASSERT_TRUE(RegWriteString(RegRoot::CurrentUser, "Settings", "Path", setting));
         if (c.ownHasProgram)
             std::ofstream(m_folder / "own" / "Tovrin") << "#!/bin/sh\n";

@@ -97,7 +97,8 @@ private slots:
         auto frame = MakeFrame(true);
         QStringList texts;
         for (QAction* a : frame->Menu()->actions()) texts << a->text();
-        QCOMPARE(texts, QStringList({"Note", "Tovrin", "Tovrin 2nd Copy", "Schedule", "Exit", "Cancel"}));
+        QCOMPARE(texts,
+                 QStringList({"Note", "Tovrin", "Tovrin 2nd Copy", "Schedule", "Exit", "Cancel"}));
         QVERIFY(frame->Icon());
         QCOMPARE(frame->Icon()->toolTip(), QStringLiteral("Tovrin"));
 
@@ -117,8 +118,9 @@ private slots:
         QTRY_COMPARE(m_f->Records().size(), 4);
         emit frame->Icon()->activated(QSystemTrayIcon::DoubleClick);
         QTRY_COMPARE(m_f->Records().size(), 5);
-        QCOMPARE(m_f->Records(), QVector<Record>({{"TovrinNote"}, {"Tovrin", "-2"}, {"Tovrin"},
-                                                  {"Tovrin"}, {"Tovrin"}}));
+        QCOMPARE(m_f->Records(),
+                 QVector<Record>(
+                     {{"TovrinNote"}, {"Tovrin", "-2"}, {"Tovrin"}, {"Tovrin"}, {"Tovrin"}}));
         QVERIFY(m_f->m_messages.isEmpty());
     }
 
@@ -126,7 +128,8 @@ private slots:
         auto frame = MakeFrame();
         QDir().mkpath(m_f->Path("own"));
         QFile::copy(m_f->Suite().filePath("TovrinNote"), m_f->Path("own/TovrinNote"));
-        QFile(m_f->Path("own/TovrinNote")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile(m_f->Path("own/TovrinNote"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         frame->OnNote();
         QTRY_COMPARE(m_f->Records().size(), 1);
 
@@ -135,13 +138,14 @@ private slots:
         frame->OnRunMain();
         frame->OnRunMainSecondCopy();
         const QString program = m_f->Path("gone/Tovrin");
-        QCOMPARE(m_f->m_messages,
-                 QStringList({"I could not run " + program +
-                                  "\nfor some reason\nThe system reported error number 2\n\nPlease "
-                                  "report this error to us!\n\n",
-                              "I could not run " + program +
-                                  " a second time\nfor some reason\nThe system reported error number "
-                                  "2\n\nPlease report this error to us!\n\n"}));
+        QCOMPARE(
+            m_f->m_messages,
+            QStringList({"I could not run " + program +
+                             "\nfor some reason\nThe system reported error number 2\n\nPlease "
+                             "report this error to us!\n\n",
+                         "I could not run " + program +
+                             " a second time\nfor some reason\nThe system reported error number "
+                             "2\n\nPlease report this error to us!\n\n"}));
     }
 
     void scheduledRunsPassThePathAsOneArgument() {
@@ -160,7 +164,8 @@ private slots:
         QTRY_COMPARE(m_f->Records().size(), 2);
         QVector<Record> records = m_f->Records();
         std::sort(records.begin(), records.end());
-        QCOMPARE(records, QVector<Record>({{"Tovrin", "-2", "-b", plain}, {"Tovrin", "-2", "-u", odd}}));
+        QCOMPARE(records,
+                 QVector<Record>({{"Tovrin", "-2", "-b", plain}, {"Tovrin", "-2", "-u", odd}}));
         QVERIFY(frame->ScheduleTimer().isActive());
         QVERIFY(m_f->m_messages.isEmpty());
     }
@@ -234,20 +239,41 @@ private slots:
         QVERIFY(frame->ScheduleTimer().isActive());
     }
 
+    void scheduleOpensOneDialogAtATime() {
+        auto second = std::make_shared<bool>(false);
+        auto frame = MakeFrame();
+        WhenModal<CScheduleListDlg>([&frame, second](CScheduleListDlg* first) {
+            // Should a second dialog open after all, it is noted and closed.
+            QTimer::singleShot(0, [first, second] {
+                auto* other = qobject_cast<CScheduleListDlg*>(QApplication::activeModalWidget());
+                if (other && other != first) {
+                    *second = true;
+                    other->reject();
+                }
+            });
+            frame->OnSchedule();
+            first->reject();
+        });
+        frame->OnSchedule();
+        QTest::qWait(50);
+        QVERIFY(!*second);
+    }
+
     void failedSaveIsToldAndTheScheduleRunsFromMemory() {
         auto frame = MakeFrame();
         QDir().mkpath(QString::fromStdString(m_f->SchedulePath()));  // a folder in its place
         frame->TakeSchedule({Daily(m_f->Path("a.Tov"), false)});
         QCOMPARE(m_f->m_messages.size(), 1);
-        QVERIFY(m_f->m_messages[0].startsWith(
-            "The schedule could not be saved to " + QString::fromStdString(m_f->SchedulePath())));
+        QVERIFY(m_f->m_messages[0].startsWith("The schedule could not be saved to " +
+                                              QString::fromStdString(m_f->SchedulePath())));
         QCOMPARE(frame->Runner().Schedule().size(), 1u);
         QVERIFY(frame->ScheduleTimer().isActive());
         QCOMPARE(frame->Runner().Plan().Deadline(), TrayFixture::Moment(2026, 5, 5, 3, 0));
     }
 
     void damagedFileIsToldKeptAndNotRunUntilSaved() {
-        std::string bytes = EncodeSchedule({Daily(m_f->Path("a.Tov"), false), Daily(m_f->Path("b.Tov"), false)});
+        std::string bytes =
+            EncodeSchedule({Daily(m_f->Path("a.Tov"), false), Daily(m_f->Path("b.Tov"), false)});
         bytes[8 + 4 + 1 + m_f->Path("a.Tov").toUtf8().size() + 28] = 7;  // second entry's version
         QDir().mkpath(m_f->Path("XDG_CONFIG_HOME/tovrin"));
         QFile file(QString::fromStdString(m_f->SchedulePath()));
@@ -260,10 +286,12 @@ private slots:
         QVERIFY(!frame->Runner().IsRunning());
         QVERIFY(!frame->ScheduleTimer().isActive());
         QTRY_COMPARE(m_f->m_messages.size(), 1);
-        QVERIFY(m_f->m_messages[0].contains("could not be read completely: an entry has version 7"));
+        QVERIFY(
+            m_f->m_messages[0].contains("could not be read completely: an entry has version 7"));
 
         frame->TakeSchedule(frame->Runner().Schedule());
-        QCOMPARE(ReadBytes(m_f->SchedulePath() + ".damaged"), QByteArray(bytes.data(), bytes.size()));
+        QCOMPARE(ReadBytes(m_f->SchedulePath() + ".damaged"),
+                 QByteArray(bytes.data(), bytes.size()));
         QCOMPARE(ReadScheduleFile(m_f->SchedulePath()).outcome, ScheduleRead::Outcome::ok);
         QVERIFY(frame->Runner().IsRunning());
         QCOMPARE(m_f->m_messages.size(), 1);
@@ -292,10 +320,12 @@ private slots:
         QCOMPARE(added.m_nUnit, 1);
         QVERIFY(added.m_bActive && !added.m_bJustUpdate);
         // At 15:00 the next run is tomorrow's 03:00.
-        QCOMPARE(list.List()->topLevelItem(0)->text(0), ScheduleDateText(OleDateFromParts(2026, 5, 5, 3, 0, 0)));
+        QCOMPARE(list.List()->topLevelItem(0)->text(0),
+                 ScheduleDateText(OleDateFromParts(2026, 5, 5, 3, 0, 0)));
 
         // Edit shows the start, not the next run, and OK keeps it to the second.
-        CSchedule dated = Daily(m_f->Path("x y.Tov"), true, OleDateFromParts(2026, 4, 1, 13, 37, 42));
+        CSchedule dated =
+            Daily(m_f->Path("x y.Tov"), true, OleDateFromParts(2026, 4, 1, 13, 37, 42));
         dated.m_nInterval = 6;
         dated.m_nUnit = 2;
         CScheduleEntryDlg edit(dated);
@@ -331,7 +361,8 @@ private slots:
 
     void removeDeletesEverySelectedItem() {
         std::vector<CSchedule> entries;
-        for (const char* name : {"a", "b", "c", "d"}) entries.push_back(Daily(m_f->Path(name), false));
+        for (const char* name : {"a", "b", "c", "d"})
+            entries.push_back(Daily(m_f->Path(name), false));
         CScheduleListDlg list(entries, [this] { return m_f->m_now; });
         list.OnRemove();
         QCOMPARE(list.Schedule().size(), 4u);
@@ -342,8 +373,9 @@ private slots:
 
     void listSortsByTextWithoutCase() {
         // Same next run: the index text decides, without regard to case.
-        CScheduleListDlg list({Daily("/b.Tov", false), Daily("/C.Tov", false), Daily("/A.Tov", false)},
-                              [this] { return m_f->m_now; });
+        CScheduleListDlg list(
+            {Daily("/b.Tov", false), Daily("/C.Tov", false), Daily("/A.Tov", false)},
+            [this] { return m_f->m_now; });
         QStringList order;
         for (int i = 0; i < 3; ++i) order << list.List()->topLevelItem(i)->text(1);
         QCOMPARE(order, QStringList({"/A.Tov", "/b.Tov", "/C.Tov"}));
@@ -380,7 +412,8 @@ private slots:
             dialog.StartEdit()->setText(c.start);
             dialog.IntervalEdit()->setText(c.interval);
             dialog.accept();
-            const QString label = QStringLiteral("%1 / %2 / %3").arg(c.start, c.interval).arg(c.unit);
+            const QString label =
+                QStringLiteral("%1 / %2 / %3").arg(c.start, c.interval).arg(c.unit);
             if (c.message) {
                 QVERIFY2(dialog.result() != QDialog::Accepted, qPrintable(label));
                 QCOMPARE(m_f->m_messages, QStringList({c.message}));
@@ -392,7 +425,8 @@ private slots:
     }
 
     void browseFillsTheIndexAndKeepsTheTypedStart() {
-        RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath", m_f->Path("indexes").toStdString());
+        RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath",
+                       m_f->Path("indexes").toStdString());
         QStringList folders;
         QString answer = m_f->Path("indexes/first.Tov");
         SetBrowseIndexForTests([&](QWidget*, const QString& folder) {

@@ -106,22 +106,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_watcher.m_registrations.isEmpty(), 20000);
         const QString service = m_watcher.m_registrations.front().first;
         const QString given = m_watcher.m_registrations.front().second;
-        const QString path = given.startsWith(QLatin1Char('/')) ? given : QStringLiteral("/StatusNotifierItem");
+        const QString path =
+            given.startsWith(QLatin1Char('/')) ? given : QStringLiteral("/StatusNotifierItem");
 
         QDBusConnection bus = QDBusConnection::sessionBus();
         auto get = [&](const QString& name) {
-            QDBusMessage call = QDBusMessage::createMethodCall(service, path,
-                                                               "org.freedesktop.DBus.Properties", "Get");
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                service, path, "org.freedesktop.DBus.Properties", "Get");
             call << QStringLiteral("org.kde.StatusNotifierItem") << name;
             QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
             return reply.arguments().value(0).value<QDBusVariant>().variant();
         };
-        QTRY_VERIFY(ToolTipText(get("ToolTip").value<QDBusArgument>()).contains(QStringLiteral("Tovrin")));
+        QTRY_VERIFY(
+            ToolTipText(get("ToolTip").value<QDBusArgument>()).contains(QStringLiteral("Tovrin")));
 
         const QString menuPath = get("Menu").value<QDBusObjectPath>().path();
         QVERIFY(!menuPath.isEmpty());
-        QDBusMessage layoutCall =
-            QDBusMessage::createMethodCall(service, menuPath, "com.canonical.dbusmenu", "GetLayout");
+        QDBusMessage layoutCall = QDBusMessage::createMethodCall(
+            service, menuPath, "com.canonical.dbusmenu", "GetLayout");
         layoutCall << 0 << -1 << QStringList();
         const QDBusMessage layout = bus.call(layoutCall, QDBus::Block, 10000);
         QCOMPARE(layout.type(), QDBusMessage::ReplyMessage);

@@ -26,9 +26,12 @@ public:
         ::tzset();
         const QString home = m_dir.path();
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            ::setenv(name, QFile::encodeName(home + QLatin1Char('/') + QLatin1String(name)).constData(), 1);
+            ::setenv(name,
+                     QFile::encodeName(home + QLatin1Char('/') + QLatin1String(name)).constData(),
+                     1);
         ::setenv("TOVRIN_USER_SETTINGS", QFile::encodeName(home + "/user.reg").constData(), 1);
-        ::setenv("TOVRIN_MACHINE_SETTINGS", QFile::encodeName(home + "/machine.reg").constData(), 1);
+        ::setenv("TOVRIN_MACHINE_SETTINGS", QFile::encodeName(home + "/machine.reg").constData(),
+                 1);
         Suite().mkpath(QStringLiteral("."));
         RegWriteString(RegRoot::CurrentUser, "Settings", "Path", SuiteFolder().toStdString());
         for (const char* program : {"Tovrin", "TovrinNote"}) WriteFakeProgram(program);
@@ -78,8 +81,11 @@ private:
     void WriteFakeProgram(const char* name) {
         QFile script(Suite().filePath(QString::fromLatin1(name)));
         script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\nr=$(basename \"$0\")\nfor a in \"$@\"; do r=\"$r$(printf '\\037')$a\"; done\n"
-                     "printf '%s\\036' \"$r\" >> '" + QFile::encodeName(Path(QStringLiteral("log"))) + "'\n");
+        script.write(
+            "#!/bin/sh\nr=$(basename \"$0\")\nfor a in \"$@\"; do r=\"$r$(printf '\\037')$a\"; "
+            "done\n"
+            "printf '%s\\036' \"$r\" >> '" +
+            QFile::encodeName(Path(QStringLiteral("log"))) + "'\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }

@@ -1,0 +1,87 @@
+#include "shellentries.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "os/launch.h"
+#include "os/readfile.h"
+#include "os/replacefile.h"
+#include "os/xdg.h"
+
+namespace {
+
+constexpr const char* kMimeType = "application/x-tovrin-index";
+
+std::string DataHome() {
+    if (const char* env = std::getenv("XDG_DATA_HOME"); env && *env == '/') return env;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/") + "/.local/share";
+}
+
+bool WriteIfChanged(const std::string& folder, const std::string& name, const std::string& text) {
+    int err = 0;
+    if (!CreateFolderPath(folder, 0777, err)) return false;
+    const std::string path = folder + "/" + name;
+    std::string old;
+    if (ReadWholeFile(path, 1 << 20, old, err) == ReadFileResult::ok && old == text) return false;
+    return ReplaceFileContents(path, text.data(), text.size(), err);
+}
+
+}  // namespace
+
+std::string QuoteExecArgument(const std::string& path) {
+    // Inside double quotes '"', '`', '$' and '\' are escaped with '\'; a
+    // literal '%' is doubled (the field codes).
+    bool plain = !path.empty();
+    for (char c : path)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '-' ||
+              c == '_' || c == '+'))
+            plain = false;
+    if (plain) return path;
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string DesktopEntryText(const std::string& programPath) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tovrin\n"
+           "Comment=Full-text index and search of your files\n"
+           "Exec=" +
+           QuoteExecArgument(programPath) +
+           " %f\n"
+           "MimeType=" +
+           std::string(kMimeType) +
+           ";\n"
+           "Terminal=false\n"
+           "Categories=Utility;\n";
+}
+
+std::string MimeTypeText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"" +
+           std::string(kMimeType) +
+           "\">\n"
+           "    <comment>Tovrin Index</comment>\n"
+           "    <glob pattern=\"*.Tov\" case-sensitive=\"true\"/>\n"
+           "    <glob pattern=\"*.tov\" case-sensitive=\"true\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+bool RegisterShellEntries(const std::string& programPath) {
+    const std::string data = DataHome();
+    const bool mime = WriteIfChanged(data + "/mime/packages", "tovrin.xml", MimeTypeText());
+    const bool desktop =
+        WriteIfChanged(data + "/applications", "tovrin.desktop", DesktopEntryText(programPath));
+    // The caches are the desktop's; a missing tool only leaves them older.
+    if (mime) os::LaunchDetached({"update-mime-database", data + "/mime"});
+    if (desktop) os::LaunchDetached({"update-desktop-database", data + "/applications"});
+    return mime || desktop;
+}

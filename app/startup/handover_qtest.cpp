@@ -1,0 +1,120 @@
+// The single running copy and the program's exit statuses, with the real
+// program started beside this process on the test's own session bus.
+#include <QProcess>
+
+#include "core/commandline.h"
+#include "mainwindowfixture.h"
+#include "startup/singleinstance.h"
+
+class HandOverTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_f = std::make_unique<MainWindowFixture>();
+        m_f->Start();
+        m_f->BuildIndex();
+        // A second index: the same files under another name.
+        QDir().mkpath(m_f->m_dir.path() + "/sub");
+        for (const char* ext : {".Tov", ".fil", ".wor", ".ski", ".off"}) {
+            const QString from = QString::fromStdString(m_f->m_index).replace(".Tov", ext);
+            QFile::copy(from, m_f->m_dir.path() + "/sub/other" + ext);
+        }
+        // Help pages and the desktop's tools are not started for real.
+        const QString bin = m_f->m_dir.path() + "/bin";
+        QDir().mkpath(bin);
+        for (const char* tool : {"xdg-open", "update-mime-database", "update-desktop-database"}) {
+            QFile stub(bin + "/" + tool);
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\nexit 0\n");
+            stub.close();
+            stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", (bin + ":" + qgetenv("PATH")).toUtf8());
+    }
+    void cleanup() {
+        m_f->Stop();
+        m_f.reset();
+    }
+
+    void aStartFromAnotherFolderHandsOverItsOwnArguments() {
+        CSingleInstance instance;
+        QCOMPARE(instance.ClaimName(), CSingleInstance::Claim::kFirst);
+        std::vector<std::vector<std::string>> received;
+        instance.SetProcessor([&](const std::vector<std::string>& args, const std::string& cwd) {
+            received.push_back(args);
+            m_f->m_app->ProcessCommandLine(ParseCommandLine(args, cwd));
+        });
+        // Two starts at once: each call carries its own line.
+        QProcess first, second;
+        first.setWorkingDirectory(m_f->m_dir.path() + "/sub");
+        second.setWorkingDirectory(m_f->m_dir.path());
+        first.start(TOVRIN_PROGRAM, {"other.Tov", "-s", "cat"});
+        second.start(TOVRIN_PROGRAM, {"-s", "corpus.Tov", "dog"});
+        QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning &&
+                                     second.state() == QProcess::NotRunning,
+                                 60000);
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(received.size(), std::size_t(2));
+        QVERIFY(received[0] != received[1]);
+        // The relative path was resolved against the caller's folder.
+        const std::string last = received.back()[0] == "other.Tov"
+                                     ? m_f->m_dir.path().toStdString() + "/sub/other.Tov"
+                                     : m_f->m_index;
+        QCOMPARE(QString::fromStdString(m_f->m_app->Document()->GetPathName()),
+                 QString::fromStdString(last));
+    }
+
+    void aSecondCopyHandsNothingOver() {
+        CSingleInstance instance;
+        QCOMPARE(instance.ClaimName(), CSingleInstance::Claim::kFirst);
+        int handed = 0;
+        instance.SetProcessor([&](const auto&, const auto&) { ++handed; });
+        QProcess copy;
+        copy.setWorkingDirectory(m_f->m_dir.path() + "/sub");
+        copy.start(TOVRIN_PROGRAM, {"-2", "-c", "other.Tov"});
+        QTRY_VERIFY_WITH_TIMEOUT(copy.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(copy.exitCode(), 0);
+        QCOMPARE(handed, 0);
+        const QString count = qEnvironmentVariable("XDG_DATA_HOME") + "/tovrin/indexes/tovCount.txt";
+        QVERIFY2(QFile::exists(count), qPrintable(count));
+    }
+
+    void unattendedRunsEndWithTheirStatusWithAndWithoutADisplay() {
+        struct Case {
+            const char* name;
+            QStringList args;
+            bool display;
+            int status;
+        };
+        // This process holds its own index; the copy is free to update.
+        const QString index = m_f->m_dir.path() + "/sub/other.Tov";
+        const Case cases[] = {
+            {"update", {"-2", "-u", index}, true, 0},
+            {"update without a display", {"-2", "-u", index}, false, 0},
+            {"build of a missing index", {"-2", "-b", index + ".missing"}, true, 1},
+            {"build of a missing index without a display", {"-2", "-b", index + ".missing"}, false, 1},
+            {"interactive without a display", {"-2", index}, false, 1},
+        };
+        for (const Case& c : cases) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            if (!c.display) env.remove("QT_QPA_PLATFORM");
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.start(TOVRIN_PROGRAM, c.args);
+            QVERIFY2(run.waitForFinished(60000), c.name);
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit, c.name);
+            QVERIFY2(run.exitCode() == c.status,
+                     qPrintable(QString("%1: %2 %3").arg(c.name).arg(run.exitCode()).arg(
+                         QString::fromLocal8Bit(run.readAllStandardError()))));
+        }
+    }
+
+private:
+    std::unique_ptr<MainWindowFixture> m_f;
+};
+
+QTEST_MAIN(HandOverTest)
+#include "handover_qtest.moc"

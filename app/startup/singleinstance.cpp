@@ -1,0 +1,74 @@
+#include "startup/singleinstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <limits>
+
+namespace {
+// A hand-over waits as long as the running copy needs (a Search dialog may
+// be open on it).
+constexpr int kNoTimeout = std::numeric_limits<int>::max();
+constexpr int kPollMs = 100;
+}  // namespace
+
+CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {
+    qDBusRegisterMetaType<QList<QByteArray>>();
+    m_timer.setInterval(kPollMs);
+    connect(&m_timer, &QTimer::timeout, this, &CSingleInstance::ProcessPending);
+}
+
+CSingleInstance::Claim CSingleInstance::ClaimName() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return Claim::kNoBus;
+    // The object first: a call that comes the moment the name is ours finds it.
+    bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(kService, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        bus.unregisterObject(kPath);
+        return Claim::kNoBus;
+    }
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered) return Claim::kFirst;
+    bus.unregisterObject(kPath);
+    return Claim::kOtherRuns;
+}
+
+bool CSingleInstance::HandOverTo(const std::vector<std::string>& args, const std::string& cwd) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "HandOver");
+    QList<QByteArray> argv;
+    for (const std::string& a : args) argv << QByteArray(a.data(), qsizetype(a.size()));
+    call << QVariant::fromValue(argv) << QByteArray(cwd.data(), qsizetype(cwd.size()));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeout);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void CSingleInstance::HandOver(const QList<QByteArray>& argv, const QByteArray& cwd) {
+    Pending pending;
+    pending.call = message();
+    setDelayedReply(true);
+    for (const QByteArray& a : argv) pending.args.emplace_back(a.constData(), std::size_t(a.size()));
+    pending.cwd.assign(cwd.constData(), std::size_t(cwd.size()));
+    m_pending.push_back(std::move(pending));
+    m_timer.start();
+    // Often the copy is idle: no need to wait for the timer.
+    QMetaObject::invokeMethod(this, &CSingleInstance::ProcessPending, Qt::QueuedConnection);
+}
+
+void CSingleInstance::ProcessPending() {
+    if (m_bProcessing) return;
+    while (!m_pending.empty()) {
+        if (m_idle && !m_idle()) return;
+        Pending next = std::move(m_pending.front());
+        m_pending.pop_front();
+        m_bProcessing = true;
+        if (m_processor) m_processor(next.args, next.cwd);
+        m_bProcessing = false;
+        QDBusConnection::sessionBus().send(next.call.createReply());
+    }
+    m_timer.stop();
+}
