@@ -95,6 +95,9 @@ public:
     // Hides a shown column (the ones right of it move left) or shows a
     // hidden one at the right end.
     void ToggleColumn(int column);
+    // A header drop: the column of display position from lands before
+    // position to (the shown count: after the last); resultslist_move.cpp.
+    void MoveColumn(int from, int to);
     int GetWidth(int column) const { return m_widths[std::size_t(column)]; }
     void SetWidth(int column, int width) { m_widths[std::size_t(column)] = width; }
 

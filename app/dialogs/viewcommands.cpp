@@ -17,6 +17,7 @@
 #include "core/searchdriver.h"
 #include "core/searchhistory.h"
 #include "frame/mainframe.h"
+#include "headerdrag.h"
 #include "frame/qthost.h"
 #include "index/lowercase.h"
 #include "list/filelistview.h"
@@ -56,6 +57,7 @@ void Refocus(QWidget* window, int pollsLeft) {
 
 CViewCommands::CViewCommands(CTovrinApplication& app) : QObject(app.Frame()), m_app(app) {
     Register();
+    if (CFileListView* list = m_app.ListPane()) new CHeaderDrag(list);
     if (CContentsView* pane = m_app.ContentsPane()) {
         pane->installEventFilter(this);
         pane->viewport()->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QtTest>
@@ -192,6 +193,61 @@ private slots:
         QVERIFY(m_f->Commands().Execute(cmd::kEditExport));
         QVERIFY(m_f->Commands().Execute(cmd::kEditExport));
         QCOMPARE(QString::fromStdString(ReadAll(folder + "/Export.txt")), copied + copied);
+    }
+
+    void typeAheadAndHeaderDrag() {
+        // All three files: "alpha", "Mars" and "moon".
+        m_f->m_app->SearchDriver()->RunSearch("", m_f->m_app->GetSearchCriteria());
+        CResultsList& core = List()->List();
+        QVERIFY(core.GetCount() >= 3);  // the folder's record too
+        int alpha = -1;
+        for (int r = 0; r < core.GetCount(); ++r)
+            if (core.GetFileName(r) == "alpha.txt") alpha = r;
+        QVERIFY(alpha >= 0);
+        List()->SelectItem(alpha);
+        List()->setFocus();
+        // The first row after alpha (wrapping) whose name begins with m or M.
+        int expected = -1;
+        for (int i = 1; i <= core.GetCount() && expected < 0; ++i) {
+            const int r = (alpha + i) % core.GetCount();
+            const char c = core.GetFileName(r).empty() ? 0 : core.GetFileName(r)[0];
+            if (c == 'm' || c == 'M') expected = r;
+        }
+        List()->keyboardSearch("m");
+        QCOMPARE(List()->GetFocusedItem(), expected);
+        List()->keyboardSearch("q");  // begins no name: the focus stays
+        QCOMPARE(List()->GetFocusedItem(), expected);
+
+        // Dragging header 2 over header 0 moves it there; a drop on its own
+        // place sorts by it exactly once.
+        QHeaderView* header = List()->header();
+        QWidget* port = header->viewport();
+        auto middle = [header](int s) {
+            return QPoint(header->sectionViewportPosition(s) + header->sectionSize(s) / 2, 5);
+        };
+        const int moved = core.GetDisplayColumn(2);
+        QTest::mousePress(port, Qt::LeftButton, {}, middle(2));
+        QMouseEvent move(QEvent::MouseMove, middle(1), port->mapToGlobal(middle(1)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+        QMouseEvent move2(QEvent::MouseMove, middle(0), port->mapToGlobal(middle(0)), Qt::NoButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move2);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, middle(0));
+        QCOMPARE(core.GetDisplayColumn(0), moved);
+
+        const int key = core.GetSortKey(0);
+        const bool descending = core.IsSortDescending(0);
+        QTest::mousePress(port, Qt::LeftButton, {}, middle(1));
+        QMouseEvent drag(QEvent::MouseMove, middle(1) + QPoint(3, 0), port->mapToGlobal(middle(1)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(port, &drag);
+        QTest::mouseRelease(port, Qt::LeftButton, {}, middle(1));
+        const int column1 = core.GetDisplayColumn(1);
+        QCOMPARE(core.GetSortKey(0), column1);
+        // Sorted once: a second sort on the same first key would reverse it.
+        if (key == column1) QCOMPARE(core.IsSortDescending(0), !descending);
+        else QVERIFY(!core.IsSortDescending(0));
     }
 
     void printsTheList() {

@@ -49,6 +49,9 @@ public:
     void SaveSettings();
 
     void SetTabHandler(std::function<void()> handler) { m_tabHandler = std::move(handler); }
+    // Type-ahead: the first typed character finds the next row whose name
+    // begins with it (filelistview_typeahead.cpp).
+    void keyboardSearch(const QString& search) override;
     void SetPauseHandler(std::function<void()> handler) { m_pauseHandler = std::move(handler); }
 
 signals:
