@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "automation/automationmain.h"
 #include "core/commandids.h"
 #include "core/commandline.h"
 #include "core/shellentries.h"
@@ -30,6 +31,9 @@ std::string CurrentFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started by the bus for automation clients: no window, no hand-over,
+    // nothing written at exit.
+    if (IsAutomationStart(argc, argv)) return RunAutomation(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string cwd = CurrentFolder();
     const CommandLine line = ParseCommandLine(args, cwd);

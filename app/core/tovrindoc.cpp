@@ -106,6 +106,7 @@ bool CTovrinDoc::OnOpenDocument(const std::string& path) {
     assert(!IsWorkerRunning() && "the worker owns the index");
     CloseLock();
     m_strIndexPath = path;
+    ++m_nIndexGeneration;
     if (!CDocument::OnOpenDocument(path)) return false;
     ReopenLock();
     return true;
@@ -124,6 +125,7 @@ bool CTovrinDoc::OnSaveDocument(const std::string& path) {
 void CTovrinDoc::DeleteContents() {
     assert(!IsWorkerRunning() && "the worker owns the index");
     m_index.ResetIndex();
+    ++m_nIndexGeneration;
     // Its entries name records of the stores just deleted.
     m_results.RemoveAll();
     CDocument::DeleteContents();
@@ -159,6 +161,7 @@ bool CTovrinDoc::IsSoundexSearch() const { return m_pCriteria && m_pCriteria->Is
 
 void CTovrinDoc::RemoveFile(DWORD record) {
     m_index.RemoveFile(record);
+    ++m_nIndexGeneration;
     SetModifiedFlag(true);
 }
 
@@ -183,6 +186,7 @@ bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     // A finished run of ours is joined before the next one takes its place.
     if (m_worker.joinable()) WaitForWorker();
     m_results.RemoveAll();
+    ++m_nIndexGeneration;
     m_workerOutcome.store(WorkerOutcome::kSucceeded);
     m_worker = StartIndexWorker(proc, m_index, this, &m_bWorkerRunning, &m_workerOutcome);
     return m_worker.joinable();

@@ -117,6 +117,12 @@ public:
     // How the last worker ended; read once WaitForWorker has returned.
     WorkerOutcome GetWorkerOutcome() const { return m_workerOutcome.load(); }
 
+    // Counts the changes that invalidate record offsets held outside the
+    // document (opening, a new or emptied index, a build, an update, a
+    // removed file): whoever keeps offsets notes the count and drops them
+    // once it moved.
+    unsigned long long GetIndexGeneration() const { return m_nIndexGeneration; }
+
     // ---- Fields ----
     CFileIndex m_index;
     int m_bAutoQuickView = 0;  // automatic Quick View, stored as one byte
@@ -151,4 +157,5 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
     std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
+    unsigned long long m_nIndexGeneration = 0;
 };

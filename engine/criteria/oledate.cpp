@@ -350,3 +350,10 @@ bool ParseDateTime(const std::string& text, os::DateOrder order, const os::Local
     if (s.size() >= 10 && IsDigit(s[0]) && IsDigit(s[3]) && s[4] == '-') return ParseIso(s, date);
     return ParseGeneral(s, order, today, date);
 }
+
+bool LocalOleDate(std::int64_t unixSeconds, DATE& date) {
+    std::int64_t seconds = 0;
+    if (!LocalOleSeconds(unixSeconds, seconds)) return false;
+    date = OleDateFromSeconds(seconds);
+    return true;
+}

@@ -35,6 +35,8 @@ bool MomentOfLocalOleSeconds(std::int64_t oleSeconds, std::int64_t& unixSeconds)
 // The OLE date of a count of seconds on the same scale (exact for whole
 // seconds within the valid range; clamped to it).
 DATE OleDateFromSeconds(std::int64_t oleSeconds);
+// The OLE date of a moment's local wall-clock time; false when it has none.
+bool LocalOleDate(std::int64_t unixSeconds, DATE& date);
 
 // Parses a date, a date and a time, or a time alone (on day 0):
 //   ISO 8601   2024-03-01, 2024-03-01T10:30, 2024-03-01 10:30:15,

@@ -24,6 +24,9 @@ TEST(OleDateTest, DayNumbersAndSeconds) {
     EXPECT_EQ(OleDateSeconds(1e300), OleDateSeconds(kMaxOleDate));
     EXPECT_EQ(OleDateSeconds(-1e300), OleDateSeconds(kMinOleDate));
     EXPECT_EQ(OleDateSeconds(std::nan("")), 0);
+    // Seconds back to dates, on both sides of day 0.
+    for (DATE date : {0.0, -1.25, 45352.5, -2.75, 1.0 / 86400})
+        EXPECT_EQ(OleDateFromSeconds(OleDateSeconds(date)), date) << date;
 }
 
 TEST(OleDateTest, ParsesLocaleAndIsoTexts) {

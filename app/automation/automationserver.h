@@ -1,0 +1,100 @@
+// CAutomationServer: one index server process, started by the broker for one
+// client's FileIndex object. It owns the document (CTovrinDoc, no windows),
+// the FileIndex object, the results objects and the criteria objects, and
+// decides when the process ends: when the owning connection leaves the bus,
+// when the FileIndex is released (unless a window was shown), after the idle
+// time of a server that belongs to nobody, or when the bus goes away. It never
+// ends in the middle of a build: it stops the worker, waits for it and ends
+// without saving.
+// The server object itself serves com.saltfen.Tovrin.Server at the root path.
+// Every object belongs to the server's owner (none for an unbound server);
+// calls from other connections are refused (Admit). Object numbers are never
+// reused and carry the process id, so that paths differ between servers.
+// User-interface thread only.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CAutomationApp;
+class CCriteriaTree;
+class CFileIndexObject;
+class CResultsObject;
+class CSearchCriteria;
+class CTovrinDoc;
+class CTovrinResults;
+
+class CAutomationServer : public QObject, public QDBusContext {
+    Q_OBJECT
+public:
+    // owner: the unique name of the client that owns everything here; empty
+    // for a server that belongs to nobody and ends after idleSeconds.
+    CAutomationServer(CAutomationApp& app, QDBusConnection bus, QString owner,
+                      unsigned idleSeconds);
+    ~CAutomationServer() override;
+
+    // Registers the objects and then the server with the broker; false with
+    // the reason when that fails (the process then ends).
+    bool Start(const QString& token, QString& error);
+
+    CTovrinDoc& Doc() { return *m_pDoc; }
+    CAutomationApp& App() { return m_app; }
+
+    // A call may go on: it comes from the owner (else AccessDenied is sent).
+    // Every admitted call counts as activity for the idle time.
+    bool Admit(const QDBusContext& call);
+    bool AdmitMessage(const QDBusMessage& message, QDBusMessage& refusal);
+    // A build or update runs, or a call waits in a dialog: index members
+    // answer Error.Busy (sent here when true).
+    bool RefuseIfBusy(const QDBusContext& call);
+    bool IsBusy() const;
+
+    // A new results object for a search; its path.
+    QDBusObjectPath AddResults(std::unique_ptr<CTovrinResults> results);
+    // The criteria object at path in this process; null for any other path.
+    const CSearchCriteria* FindCriteria(const QDBusObjectPath& path) const;
+
+    // ShowWindow: what shows the main window for an automation client.
+    // Without one installed ShowWindow answers false.
+    static void SetWindowHook(std::function<bool()> hook);
+    bool ShowWindow();
+
+    // Ends the process: stops and waits for a running worker first.
+    void Shutdown();
+
+public Q_SLOTS:
+    // com.saltfen.Tovrin.Server
+    QDBusObjectPath CreateSearchCriteria();
+    void Release(const QDBusObjectPath& object);
+
+private Q_SLOTS:
+    void OnOwnerGone(const QString& name);
+    void OnIdleCheck();
+    void OnBusCheck();
+
+private:
+    quint64 NextNumber();
+    void NoteActivity();
+
+    CAutomationApp& m_app;
+    QDBusConnection m_bus;
+    QString m_owner;
+    unsigned m_nIdleSeconds;
+    std::unique_ptr<CTovrinDoc> m_pDoc;
+    std::unique_ptr<CFileIndexObject> m_pFileIndex;
+    std::unique_ptr<CCriteriaTree> m_pCriteria;
+    std::map<quint64, std::unique_ptr<CResultsObject>> m_results;
+    quint64 m_nCounter = 0;
+    bool m_bWindowShown = false;
+    bool m_bEnding = false;
+    QTimer m_idleTimer;
+    QTimer m_busTimer;
+    qint64 m_nLastActivity = 0;
+};

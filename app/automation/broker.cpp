@@ -1,0 +1,120 @@
+#include "broker.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDateTime>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include "adaptorready.h"
+#include "automationnames.h"
+#include "brokeradaptor.h"
+
+namespace {
+
+constexpr qint64 kRegisterWithinMs = 20000;
+// How long the broker stays without anything to do; the bus starts it again.
+constexpr qint64 kBrokerIdleMs = 30000;
+constexpr int kTickMs = 250;
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QString NewToken() {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString token;
+    for (quint32 w : words) token += QStringLiteral("%1").arg(w, 8, 16, QLatin1Char('0'));
+    return token;
+}
+
+}  // namespace
+
+CAutomationBroker::CAutomationBroker(QDBusConnection bus) : m_bus(std::move(bus)) {
+    new BrokerAdaptor(this);
+    MakeAdaptorsReady(this);
+    connect(&m_timer, &QTimer::timeout, this, &CAutomationBroker::OnTick);
+    m_nIdleSince = Now();
+}
+
+CAutomationBroker::~CAutomationBroker() {
+    for (auto& [token, pending] : m_pending)
+        m_bus.send(pending.call.createErrorReply(automation::kErrorServerStartFailed,
+                                                 QStringLiteral("The broker ended")));
+}
+
+bool CAutomationBroker::Start(QString& error) {
+    if (!m_bus.isConnected()) {
+        error = QStringLiteral("No session bus");
+        return false;
+    }
+    if (!m_bus.registerObject(automation::kRootPath, this, QDBusConnection::ExportAdaptors)) {
+        error = QStringLiteral("Could not register the broker object");
+        return false;
+    }
+    if (!m_bus.registerService(automation::kBrokerName)) {
+        error = QStringLiteral("Another broker owns ") + automation::kBrokerName;
+        return false;
+    }
+    m_timer.start(kTickMs);
+    return true;
+}
+
+QString CAutomationBroker::CreateFileIndex(uint idleSeconds, QDBusObjectPath&) {
+    const QString token = NewToken();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(automation::kTokenVariable), token);
+    // An index for one-shot use belongs to nobody; any other to its caller.
+    env.insert(QLatin1String(automation::kOwnerVariable),
+               idleSeconds > 0 ? QString() : message().service());
+    env.insert(QLatin1String(automation::kIdleVariable), QString::number(idleSeconds));
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments({QLatin1String(automation::kAutomationOption)});
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        sendErrorReply(automation::kErrorServerStartFailed,
+                       QStringLiteral("Could not start the index server: ") + process.errorString());
+        return {};
+    }
+    setDelayedReply(true);
+    m_pending[token] = Pending{message(), pid, Now() + kRegisterWithinMs};
+    return {};
+}
+
+void CAutomationBroker::RegisterServer(const QString& token) {
+    auto it = m_pending.find(token);
+    const QString sender = message().service();
+    if (it == m_pending.end() ||
+        static_cast<qint64>(m_bus.interface()->servicePid(sender).value()) != it->second.pid) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Unknown server registration"));
+        return;
+    }
+    QDBusMessage reply = it->second.call.createReply();
+    reply << sender << QVariant::fromValue(QDBusObjectPath(automation::kFileIndexPath));
+    m_bus.send(reply);
+    m_pending.erase(it);
+    m_nIdleSince = Now();
+}
+
+void CAutomationBroker::OnTick() {
+    // A bus that went away takes the broker with it.
+    if (!m_bus.isConnected()) {
+        QCoreApplication::quit();
+        return;
+    }
+    const qint64 now = Now();
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (now < it->second.deadline) {
+            ++it;
+            continue;
+        }
+        m_bus.send(it->second.call.createErrorReply(
+            automation::kErrorServerStartFailed,
+            QStringLiteral("The index server did not register within 20 seconds")));
+        it = m_pending.erase(it);
+        m_nIdleSince = now;
+    }
+    if (m_pending.empty() && now - m_nIdleSince >= kBrokerIdleMs) QCoreApplication::quit();
+}

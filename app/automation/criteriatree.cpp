@@ -1,0 +1,190 @@
+#include "criteriatree.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QMetaClassInfo>
+#include <QVariantMap>
+
+#include "automationnames.h"
+#include "automationserver.h"
+#include "searchcriteriaadaptor.h"
+
+namespace {
+
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+
+// The nine properties in their designed order, with their D-Bus types.
+enum class Kind { kString, kDate, kInt, kBool };
+struct Property {
+    const char* name;
+    Kind kind;
+};
+constexpr Property kPropertyList[] = {
+    {"FileName", Kind::kString}, {"OnOrBefore", Kind::kDate}, {"OnOrAfter", Kind::kDate},
+    {"FolderName", Kind::kString}, {"MinSize", Kind::kInt},   {"MaxSize", Kind::kInt},
+    {"Reverse", Kind::kBool},      {"Soundex", Kind::kBool},  {"Attributes", Kind::kInt},
+};
+
+const Property* FindProperty(const QString& name) {
+    for (const Property& p : kPropertyList)
+        if (name == QLatin1String(p.name)) return &p;
+    return nullptr;
+}
+
+QVariant Read(const CSearchCriteria& c, const QString& name) {
+    if (name == QLatin1String("FileName")) return QString::fromUtf8(c.FileName);
+    if (name == QLatin1String("OnOrBefore")) return c.OnOrBefore;
+    if (name == QLatin1String("OnOrAfter")) return c.OnOrAfter;
+    if (name == QLatin1String("FolderName")) return QString::fromUtf8(c.FolderName);
+    if (name == QLatin1String("MinSize")) return int(c.MinSize);
+    if (name == QLatin1String("MaxSize")) return int(c.MaxSize);
+    if (name == QLatin1String("Reverse")) return c.Reverse != 0;
+    if (name == QLatin1String("Soundex")) return c.Soundex != 0;
+    return int(c.Attributes);
+}
+
+// The value has the property's D-Bus type (strict: a client that sends an
+// int for a Boolean is told so rather than guessed at).
+bool HasKind(const QVariant& value, Kind kind) {
+    switch (kind) {
+        case Kind::kString: return value.metaType() == QMetaType::fromType<QString>();
+        case Kind::kDate: return value.metaType() == QMetaType::fromType<double>();
+        case Kind::kInt: return value.metaType() == QMetaType::fromType<int>();
+        case Kind::kBool: return value.metaType() == QMetaType::fromType<bool>();
+    }
+    return false;
+}
+
+void Write(CSearchCriteria& c, const QString& name, const QVariant& v) {
+    if (name == QLatin1String("FileName")) c.FileName = v.toString().toStdString();
+    else if (name == QLatin1String("OnOrBefore")) c.OnOrBefore = v.toDouble();
+    else if (name == QLatin1String("OnOrAfter")) c.OnOrAfter = v.toDouble();
+    else if (name == QLatin1String("FolderName")) c.FolderName = v.toString().toStdString();
+    else if (name == QLatin1String("MinSize")) c.MinSize = v.toInt();
+    else if (name == QLatin1String("MaxSize")) c.MaxSize = v.toInt();
+    else if (name == QLatin1String("Reverse")) c.Reverse = v.toBool() ? 1 : 0;
+    else if (name == QLatin1String("Soundex")) c.Soundex = v.toBool() ? 1 : 0;
+    else c.Attributes = static_cast<DWORD>(v.toInt());
+}
+
+QString CriteriaIntrospection() {
+    const QMetaObject& meta = SearchCriteriaAdaptor::staticMetaObject;
+    const int index = meta.indexOfClassInfo("D-Bus Introspection");
+    return index < 0 ? QString() : QString::fromUtf8(meta.classInfo(index).value());
+}
+
+}  // namespace
+
+QString CCriteriaTree::Add(quint64 n) {
+    const QString path = automation::kCriteriaPath + QLatin1Char('/') + QString::number(n);
+    m_objects.emplace(path, CSearchCriteria(true));
+    return path;
+}
+
+bool CCriteriaTree::Remove(const QString& path) { return m_objects.erase(path) != 0; }
+
+const CSearchCriteria* CCriteriaTree::Find(const QString& path) const {
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : &it->second;
+}
+
+CSearchCriteria* CCriteriaTree::FindMutable(const QString& path) {
+    auto it = m_objects.find(path);
+    return it == m_objects.end() ? nullptr : &it->second;
+}
+
+QString CCriteriaTree::introspect(const QString& path) const {
+    if (!Find(path)) return {};
+    return CriteriaIntrospection();
+}
+
+bool CCriteriaTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    QDBusMessage refusal;
+    if (!m_server.AdmitMessage(message, refusal)) {
+        connection.send(refusal);
+        return true;
+    }
+    CSearchCriteria* criteria = FindMutable(message.path());
+    if (!criteria) {
+        connection.send(message.createErrorReply(QDBusError::UnknownObject,
+                                                 QStringLiteral("No such criteria object")));
+        return true;
+    }
+    QDBusMessage reply;
+    if (message.interface() == kProperties && message.member() == QLatin1String("Get"))
+        reply = Get(message, *criteria);
+    else if (message.interface() == kProperties && message.member() == QLatin1String("Set"))
+        reply = Set(message, *criteria);
+    else if (message.interface() == kProperties && message.member() == QLatin1String("GetAll"))
+        reply = GetAll(message, *criteria);
+    else if (message.interface() == kIntrospectable && message.member() == QLatin1String("Introspect"))
+        reply = message.createReply(QStringLiteral(
+            "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+            "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
+            CriteriaIntrospection() + QStringLiteral("</node>\n"));
+    else
+        reply = message.createErrorReply(QDBusError::UnknownMethod,
+                                         QStringLiteral("No such method on a criteria object"));
+    connection.send(reply);
+    return true;
+}
+
+namespace {
+
+bool CheckArguments(const QDBusMessage& message, const char* signature, QDBusMessage& error) {
+    if (message.signature() == QLatin1String(signature)) {
+        if (message.arguments().at(0).toString() == automation::kCriteriaInterface) return true;
+        error = message.createErrorReply(QDBusError::UnknownInterface,
+                                         QStringLiteral("No such interface"));
+        return false;
+    }
+    error = message.createErrorReply(QDBusError::InvalidArgs,
+                                     QStringLiteral("Expected arguments of type ") +
+                                         QLatin1String(signature));
+    return false;
+}
+
+}  // namespace
+
+QDBusMessage CCriteriaTree::Get(const QDBusMessage& message, CSearchCriteria& criteria) const {
+    QDBusMessage error;
+    if (!CheckArguments(message, "ss", error)) return error;
+    const QString name = message.arguments().at(1).toString();
+    if (!FindProperty(name))
+        return message.createErrorReply(QDBusError::UnknownProperty,
+                                        QStringLiteral("No such property: ") + name);
+    return message.createReply(QVariant::fromValue(QDBusVariant(Read(criteria, name))));
+}
+
+QDBusMessage CCriteriaTree::Set(const QDBusMessage& message, CSearchCriteria& criteria) const {
+    QDBusMessage error;
+    if (!CheckArguments(message, "ssv", error)) return error;
+    const QString name = message.arguments().at(1).toString();
+    const Property* property = FindProperty(name);
+    if (!property)
+        return message.createErrorReply(QDBusError::UnknownProperty,
+                                        QStringLiteral("No such property: ") + name);
+    const QVariant value = qvariant_cast<QDBusVariant>(message.arguments().at(2)).variant();
+    if (!HasKind(value, property->kind))
+        return message.createErrorReply(QDBusError::InvalidArgs,
+                                        QStringLiteral("Wrong type for property ") + name);
+    Write(criteria, name, value);
+    return message.createReply();
+}
+
+QDBusMessage CCriteriaTree::GetAll(const QDBusMessage& message,
+                                   const CSearchCriteria& criteria) const {
+    QDBusMessage error;
+    if (!CheckArguments(message, "s", error)) return error;
+    QVariantMap all;
+    for (const Property& p : kPropertyList) {
+        const QString name = QLatin1String(p.name);
+        all.insert(name, Read(criteria, name));
+    }
+    return message.createReply(QVariant::fromValue(all));
+}
