@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "automation/automationmain.h"
+#include "automation/servicefile.h"
 #include "core/commandids.h"
 #include "core/commandline.h"
 #include "core/shellentries.h"
@@ -70,13 +71,13 @@ int main(int argc, char** argv) {
 
     CTovrinApplication app(host);
     app.InitSettings();
-    if (line.action == CommandLine::Action::kAutomation) {
-        std::fprintf(stderr, "Tovrin: automation is not available in this build.\n");
-        return 1;
-    }
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
     RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
+    // Lets the session bus start this program for automation clients.
+    QString serviceError;
+    if (!InstallAutomationServiceFile(serviceError))
+        std::fprintf(stderr, "Tovrin: %s\n", serviceError.toLocal8Bit().constData());
     app.CreateMainWindow();
     CMainFrame* frame = app.Frame();
     instance.SetIdleTest([&host] {
