@@ -1,23 +1,9 @@
 #include "fileuri.h"
 
 #include "base/cp1252.h"
+#include "os/trash.h"
 
-std::string FileUri(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string FileUri(const std::string& path) { return "file://" + os::PercentEncodedPath(path); }
 
 std::string UriListText(const std::vector<std::string>& paths) {
     std::string text;

@@ -14,23 +14,6 @@
 namespace os {
 namespace {
 
-std::string PercentEncoded(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 int MakeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return 0;
     return errno;
@@ -79,7 +62,7 @@ int MoveToTrash(const std::string& path) {
     std::string clean = path;
     while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
     const std::string info =
-        "[Trash Info]\nPath=" + PercentEncoded(clean) + "\nDeletionDate=" + date + "\n";
+        "[Trash Info]\nPath=" + PercentEncodedPath(clean) + "\nDeletionDate=" + date + "\n";
 
     const std::string name = BareName(clean);
     for (int n = 1; n < 10000; ++n) {
@@ -107,6 +90,23 @@ int MoveToTrash(const std::string& path) {
         if (err != EEXIST) return err;
     }
     return EEXIST;
+}
+
+std::string PercentEncodedPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace os

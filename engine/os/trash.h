@@ -17,4 +17,8 @@ int MoveToTrash(const std::string& path);
 // no home folder is known.
 std::string HomeTrashFolder();
 
+// A path percent-encoded byte by byte, as trash info files and file URIs
+// write it: letters, digits, '/', '-', '_', '.' and '~' stay as they are.
+std::string PercentEncodedPath(const std::string& path);
+
 }  // namespace os
