@@ -266,16 +266,7 @@ void CSearchDlg::OnSaveTemplate() {
     if (std::find(existing.begin(), existing.end(), name) != existing.end() &&
         AppMessageBoxId(kReplace, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    SearchTemplateFields fields;
-    fields.fileName = Cp(m_pFileName->text());
-    fields.folderName = Cp(m_pFolderName->text());
-    fields.after = Cp(m_pAfter->text());
-    fields.before = Cp(m_pBefore->text());
-    fields.attributes = Cp(m_pAttributes->text());
-    fields.minSize = Cp(m_pMinSize->text());
-    fields.maxSize = Cp(m_pMaxSize->text());
-    fields.soundex = m_pSoundex->isChecked();
-    fields.reverse = m_pReverse->isChecked();
+    SearchTemplateFields fields = FieldsShown();
     int err = 0;
     if (!SaveSearchTemplate(name, fields, err)) {
         AppMessageBox(LoadAppString(err == EINVAL ? kCouldNotCreate : kProblemWriting) + path);
@@ -313,9 +304,7 @@ void CSearchDlg::OnGetTemplate() {
     m_pPhrase->setFocus();
 }
 
-void CSearchDlg::LoadTemplate(const std::string& name) {
-    m_pOk->setDefault(true);
-    m_pGet->setDefault(false);
+SearchTemplateFields CSearchDlg::FieldsShown() const {
     SearchTemplateFields fields;
     fields.fileName = Cp(m_pFileName->text());
     fields.folderName = Cp(m_pFolderName->text());
@@ -326,6 +315,13 @@ void CSearchDlg::LoadTemplate(const std::string& name) {
     fields.maxSize = Cp(m_pMaxSize->text());
     fields.soundex = m_pSoundex->isChecked();
     fields.reverse = m_pReverse->isChecked();
+    return fields;
+}
+
+void CSearchDlg::LoadTemplate(const std::string& name) {
+    m_pOk->setDefault(true);
+    m_pGet->setDefault(false);
+    SearchTemplateFields fields = FieldsShown();
     int err = 0;
     if (!LoadSearchTemplate(m_strProgramFolder, name, fields, err)) {
         const std::string path = SearchTemplateReadPath(m_strProgramFolder, name);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/searchtemplates.h"
+
 class CSearchCriteria;
 class QCheckBox;
 class QComboBox;
@@ -55,6 +57,8 @@ private:
     void OnDeleteTemplate();
     void OnGetTemplate();
     void LoadTemplate(const std::string& name);
+    // The criteria fields as the dialog shows them.
+    SearchTemplateFields FieldsShown() const;
     void RemoveTemplateEntry(const QString& name);
 
     CSearchCriteria& m_criteria;

@@ -1,5 +1,5 @@
-// Moving a file or folder to the desktop's trash as the freedesktop.org trash
-// specification describes it: the object moves into "$XDG_DATA_HOME/Trash/
+// Moving a file or folder to the desktop's trash, the freedesktop.org way:
+// the object moves into "$XDG_DATA_HOME/Trash/
 // files" under a free name, beside an info file that records its original
 // path (percent-encoded raw bytes, so any name restores) and the deletion
 // time. Only the home trash is used: an object on another file system is
