@@ -12,7 +12,9 @@
 #include "automationnames.h"
 #include "criteriatree.h"
 #include "fileindexadaptor.h"
+#include "core/commandids.h"
 #include "fileindexobject.h"
+#include "frame/mainframe.h"
 #include "quietscope.h"
 #include "resultsadaptor.h"
 #include "resultsobject.h"
@@ -27,11 +29,6 @@ constexpr int kRegisterTimeoutMs = 20000;
 // Process ids stay below 2^22 on Linux: numbers k << 22 | pid never meet
 // another live server's.
 constexpr int kPidBits = 22;
-
-std::function<bool()>& WindowHook() {
-    static std::function<bool()> hook;
-    return hook;
-}
 
 }  // namespace
 
@@ -54,6 +51,7 @@ CAutomationServer::CAutomationServer(CAutomationApp& app, QDBusConnection bus, Q
 }
 
 CAutomationServer::~CAutomationServer() {
+    delete m_pFrame.data();
     m_pFileIndex->AnswerWaitingCall(false);
     m_results.clear();
     // The document waits for a running worker before it goes.
@@ -166,9 +164,8 @@ QDBusObjectPath CAutomationServer::CreateSearchCriteria() {
 void CAutomationServer::Release(const QDBusObjectPath& object) {
     if (!Admit(*this)) return;
     const QString path = object.path();
-    if (path == automation::kFileIndexPath) {
-        // A window the client asked for stays with the user.
-        if (!m_bWindowShown) Shutdown();
+    if (path == automation::kFileIndexPath && m_bIndexHeld) {
+        ReleaseIndex();
         return;
     }
     if (m_pCriteria->Remove(path)) return;
@@ -187,13 +184,56 @@ void CAutomationServer::Release(const QDBusObjectPath& object) {
     sendErrorReply(QDBusError::UnknownObject, QStringLiteral("No such object here: ") + path);
 }
 
-void CAutomationServer::SetWindowHook(std::function<bool()> hook) { WindowHook() = std::move(hook); }
+void CAutomationServer::ReleaseIndex() {
+    m_bIndexHeld = false;
+    // A window the client asked for stays with the user until it closes.
+    if (!m_pFrame) {
+        Shutdown();
+        return;
+    }
+    m_bus.unregisterObject(automation::kFileIndexPath);
+}
 
 bool CAutomationServer::ShowWindow() {
-    const auto& hook = WindowHook();
-    if (!hook || !hook()) return false;
-    m_bWindowShown = true;
+    if (m_pFrame || m_bEnding) return false;
+    // The frame makes itself the application's main frame: status texts,
+    // the worker's titles and Quit reach it from now on.
+    m_pFrame = new CMainFrame;
+    // A process started for automation writes nothing the user keeps.
+    m_pFrame->SetPlacementSaved(false);
+    m_pFrame->RestorePlacement();
+    m_pFrame->SetDocumentTitle(m_pDoc->GetPathName());
+    m_pFrame->SetStatusText(m_app.GetStatusMessage());
+    m_pFrame->SetOnClosing([this] { OnWindowClosed(); });
+    // The user may stop a build from the window; its end gives the window its
+    // title back (progress texts were shown there).
+    CCommandTable& commands = m_pFrame->Commands();
+    const auto restoreTitle = [this] {
+        if (m_pFrame) m_pFrame->SetDocumentTitle(m_pDoc->GetPathName());
+    };
+    commands.SetHandler(CommandOwner::kApplication, ID_BUILD_FINISHED, restoreTitle);
+    commands.SetHandler(CommandOwner::kApplication, ID_UPDATE_FINISHED, restoreTitle);
+    commands.SetHandler(
+        CommandOwner::kApplication, cmd::kIndexStop, [this] { m_app.SetStopRequest(true); },
+        [this] { return CommandState::Enabled(m_app.IsBusy()); });
+    m_pFrame->show();
     return true;
+}
+
+CMainFrame* CAutomationServer::Window() const { return m_pFrame; }
+
+void CAutomationServer::OnWindowClosed() {
+    CMainFrame* frame = m_pFrame;
+    m_pFrame = nullptr;
+    if (m_app.GetMainFrame() == frame) m_app.SetMainFrame(nullptr);
+    // Still inside the frame's close event.
+    frame->deleteLater();
+    if (!m_bIndexHeld) {
+        Shutdown();
+        return;
+    }
+    // The idle time of an unbound server starts again now.
+    NoteActivity();
 }
 
 void CAutomationServer::Shutdown() {
@@ -210,11 +250,12 @@ void CAutomationServer::Shutdown() {
 
 void CAutomationServer::OnOwnerGone(const QString& name) {
     // The owner's objects go with it; a window it asked for stays.
-    if (name == m_owner && !m_bWindowShown) Shutdown();
+    if (name == m_owner) ReleaseIndex();
 }
 
 void CAutomationServer::OnIdleCheck() {
-    if (IsBusy()) {
+    // Never while work runs or the user has the window.
+    if (IsBusy() || m_pFrame) {
         NoteActivity();
         return;
     }

@@ -1,11 +1,12 @@
 // CAutomationServer: one index server process, started by the broker for one
 // client's FileIndex object. It owns the document (CTovrinDoc, no windows),
 // the FileIndex object, the results objects and the criteria objects, and
-// decides when the process ends: when the owning connection leaves the bus,
-// when the FileIndex is released (unless a window was shown), after the idle
-// time of a server that belongs to nobody, or when the bus goes away. It never
-// ends in the middle of a build: it stops the worker, waits for it and ends
-// without saving.
+// decides when the process ends: when the owning connection leaves the bus or
+// the FileIndex is released, after the idle time of a server that belongs to
+// nobody, or when the bus goes away. A main window that ShowWindow opened keeps
+// the server while it is open: it ends when the window closes after nobody
+// holds the index any more. It never ends in the middle of a build: it stops
+// the worker, waits for it and ends without saving.
 // The server object itself serves com.saltfen.Tovrin.Server at the root path.
 // Every object belongs to the server's owner (none for an unbound server);
 // calls from other connections are refused (Admit). Object numbers are never
@@ -17,15 +18,16 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
-#include <functional>
 #include <map>
 #include <memory>
 
 class CAutomationApp;
 class CCriteriaTree;
 class CFileIndexObject;
+class CMainFrame;
 class CResultsObject;
 class CSearchCriteria;
 class CTovrinDoc;
@@ -61,13 +63,14 @@ public:
     // The criteria object at path in this process; null for any other path.
     const CSearchCriteria* FindCriteria(const QDBusObjectPath& path) const;
 
-    // ShowWindow: what shows the main window for an automation client.
-    // Without one installed ShowWindow answers false.
-    static void SetWindowHook(std::function<bool()> hook);
+    // Opens a main window (a frame without panes, as designed for automation)
+    // for the user to watch this server's work; false while one is open.
     bool ShowWindow();
+    CMainFrame* Window() const;
 
     // Ends the process: stops and waits for a running worker first.
     void Shutdown();
+    bool IsEnding() const { return m_bEnding; }
 
 public Q_SLOTS:
     // com.saltfen.Tovrin.Server
@@ -82,6 +85,9 @@ private Q_SLOTS:
 private:
     quint64 NextNumber();
     void NoteActivity();
+    // The client lets go of the index (Release, or its connection left).
+    void ReleaseIndex();
+    void OnWindowClosed();
 
     CAutomationApp& m_app;
     QDBusConnection m_bus;
@@ -92,7 +98,8 @@ private:
     std::unique_ptr<CCriteriaTree> m_pCriteria;
     std::map<quint64, std::unique_ptr<CResultsObject>> m_results;
     quint64 m_nCounter = 0;
-    bool m_bWindowShown = false;
+    bool m_bIndexHeld = true;
+    QPointer<CMainFrame> m_pFrame;
     bool m_bEnding = false;
     QTimer m_idleTimer;
     QTimer m_busTimer;

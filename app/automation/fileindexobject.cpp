@@ -75,7 +75,10 @@ QDBusObjectPath CFileIndexObject::Search(const QString& query, const QDBusObject
 }
 
 bool CFileIndexObject::ShowWindow() {
-    if (!AdmitIndexCall()) return false;
+    // The window touches no index store: a client may show it to watch a
+    // build. Only a call waiting in a dialog keeps it back.
+    if (!m_server.Admit(*this)) return false;
+    if (m_server.App().IsInDialog() && m_server.RefuseIfBusy(*this)) return false;
     return m_server.ShowWindow();
 }
 

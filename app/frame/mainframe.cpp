@@ -135,6 +135,10 @@ void CMainFrame::SetWindowTitle(const std::string& title) {
     }
     if (CQtTovrinApp* app = GetQtApp())
         app->GetCallQueue().Call(set);
+    else
+        // A host without the call queue (an automation server): the title
+        // follows without the worker waiting for it.
+        QMetaObject::invokeMethod(this, set, Qt::QueuedConnection);
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& path) {
@@ -211,7 +215,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    SavePlacement();
+    if (m_bSavePlacement) SavePlacement();
     SaveListHeight();
     if (m_onClosing) m_onClosing();
     event->accept();

@@ -57,6 +57,8 @@ public:
     // placement not in command-line mode.
     void RestorePlacement();
     void SavePlacement() const;
+    // Off: closing writes no placement (a process started for automation).
+    void SetPlacementSaved(bool saved) { m_bSavePlacement = saved; }
     void RestoreListHeight();
     void SaveListHeight() const;
 
@@ -86,4 +88,5 @@ private:
     std::string m_strStatusText;
     std::function<bool()> m_closeQuery;
     std::function<void()> m_onClosing;
+    bool m_bSavePlacement = true;
 };

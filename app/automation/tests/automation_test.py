@@ -137,6 +137,25 @@ class LifetimeTest(unittest.TestCase):
         server.Release(dbus.ObjectPath(FILE_INDEX))
         self.assertTrue(wait_until(lambda: not alive(pid), 2.0))
 
+    def test_a_shown_window_keeps_the_server(self):
+        client = private_bus()
+        name, index = create_index(client)
+        server = iface(client, name, ROOT, 'Server')
+        pid = pid_of(client, name)
+        self.assertTrue(index.ShowWindow())
+        self.assertFalse(index.ShowWindow(), 'one window at a time')
+        # Quit closes the window; the client still holds the index.
+        index.Quit()
+        self.assertTrue(wait_until(lambda: index.ShowWindow(), 2.0), 'a new window after close')
+        server.Release(dbus.ObjectPath(FILE_INDEX))
+        time.sleep(0.5)
+        self.assertTrue(alive(pid), 'the window stays with the user')
+        self.assertEqual(error_name(index.GetNumberOfFiles),
+                         'org.freedesktop.DBus.Error.UnknownObject')
+        client.close()
+        time.sleep(0.5)
+        self.assertTrue(alive(pid), 'also when the client leaves')
+
     def test_objects_refuse_other_connections(self):
         bus = dbus.SessionBus()
         name, index = create_index(bus)
