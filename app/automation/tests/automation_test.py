@@ -397,6 +397,23 @@ class FaultTest(unittest.TestCase):
         self.assertIn('Indexing aborted!', index.GetMessages())
         self.assertTrue(index.Build(-1, timeout=60))
 
+    def test_a_name_that_is_not_utf8_travels_marked_and_still_reads(self):
+        bus = dbus.SessionBus()
+        tree = os.path.join(BASE, 'latin1') + '/'
+        os.makedirs(tree)
+        with open(os.fsencode(tree) + b'caf\xe9.txt', 'w') as f:
+            f.write('espresso doppio\n')
+        name, index = create_index(bus)
+        index.ClearIncludes()
+        index.AddInclude(tree + '*')
+        self.assertTrue(index.Build(-1))
+        results = iface(bus, name, index.SearchFor('"espresso doppio"'), 'Results')
+        self.assertTrue(results.setToStart())
+        self.assertEqual(str(results.getPath()), tree + 'caf\ufffd.txt')
+        # The server keeps the bytes: the file itself is still read.
+        self.assertTrue(results.isNearOK())
+        self.assertEqual(str(results.getContents(False, 100)), 'espresso doppio\n')
+
     def test_records_marked_deleted_are_left_out(self):
         bus = dbus.SessionBus()
         tree = os.path.join(BASE, 'shrinking') + '/'
