@@ -2,6 +2,7 @@
 // pane's only, the index keeps it across a save and a fresh start, Cancel
 // changes nothing, and the command stays enabled while a worker runs.
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QtTest>
 
@@ -129,6 +130,31 @@ private slots:
         QCOMPARE(m_pChooser->m_starts.back().family(), QStringLiteral("DejaVu Serif"));
         QVERIFY(OwnFont(list, &reopened));
         QVERIFY(reopened == record);
+    }
+
+    void fontDialogKeepsASizeLeftAlone() {
+        QFont start(QStringLiteral("DejaVu Sans Mono"));
+        start.setPixelSize(18);
+        struct Case {
+            int pointSize;  // set in the dialog; 0: left alone
+            int pixels;     // of the chosen font
+        };
+        for (const Case c : {Case{0, 18}, Case{20, 27}}) {
+            WhenModal([c](QWidget* modal) {
+                auto* dialog = qobject_cast<QFontDialog*>(modal);
+                QVERIFY(dialog);
+                if (c.pointSize) {
+                    QFont bigger = dialog->currentFont();
+                    bigger.setPointSize(c.pointSize);
+                    dialog->setCurrentFont(bigger);
+                }
+                dialog->accept();
+            });
+            const std::optional<QFont> chosen = CQtFontChooser().ChooseFont(m_f->m_app->Frame(), start);
+            QVERIFY(chosen.has_value());
+            QCOMPARE(LogFontFromFont(*chosen).lfHeight, -c.pixels);
+            QCOMPARE(chosen->family(), QStringLiteral("DejaVu Sans Mono"));
+        }
     }
 };
 
