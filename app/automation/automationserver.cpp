@@ -51,12 +51,13 @@ CAutomationServer::CAutomationServer(CAutomationApp& app, QDBusConnection bus, Q
 }
 
 CAutomationServer::~CAutomationServer() {
-    delete m_pFrame.data();
     m_pFileIndex->AnswerWaitingCall(false);
     m_results.clear();
-    // The document waits for a running worker before it goes.
+    // The document waits for a running worker before it goes; the window
+    // after it, since the worker may use it till then.
     m_app.SetQuiet(true);
     m_pDoc.reset();
+    m_pFrame.reset();
 }
 
 bool CAutomationServer::Start(const QString& token, QString& error) {
@@ -187,7 +188,7 @@ void CAutomationServer::Release(const QDBusObjectPath& object) {
 void CAutomationServer::ReleaseIndex() {
     m_bIndexHeld = false;
     // A window the client asked for stays with the user until it closes.
-    if (!m_pFrame) {
+    if (!m_bWindowOpen) {
         Shutdown();
         return;
     }
@@ -195,39 +196,41 @@ void CAutomationServer::ReleaseIndex() {
 }
 
 bool CAutomationServer::ShowWindow() {
-    if (m_pFrame || m_bEnding) return false;
-    // The frame makes itself the application's main frame: status texts,
-    // the worker's titles and Quit reach it from now on.
-    m_pFrame = new CMainFrame;
-    // A process started for automation writes nothing the user keeps.
-    m_pFrame->SetPlacementSaved(false);
-    m_pFrame->RestorePlacement();
+    if (m_bWindowOpen || m_bEnding) return false;
+    if (!m_pFrame) {
+        // The frame makes itself the application's main frame: status texts,
+        // the worker's titles and Quit reach it from now on.
+        m_pFrame = std::make_unique<CMainFrame>();
+        // A process started for automation writes nothing the user keeps.
+        m_pFrame->SetPlacementSaved(false);
+        m_pFrame->RestorePlacement();
+        m_pFrame->SetOnClosing([this] { OnWindowClosed(); });
+        // The user may stop a build from the window; its end gives the window
+        // its title back (progress texts were shown there).
+        CCommandTable& commands = m_pFrame->Commands();
+        const auto restoreTitle = [this] { m_pFrame->SetDocumentTitle(m_pDoc->GetPathName()); };
+        commands.SetHandler(CommandOwner::kApplication, ID_BUILD_FINISHED, restoreTitle);
+        commands.SetHandler(CommandOwner::kApplication, ID_UPDATE_FINISHED, restoreTitle);
+        commands.SetHandler(
+            CommandOwner::kApplication, cmd::kIndexStop, [this] { m_app.SetStopRequest(true); },
+            [this] { return CommandState::Enabled(m_app.IsBusy()); });
+    } else {
+        m_app.SetMainFrame(m_pFrame.get());
+    }
     m_pFrame->SetDocumentTitle(m_pDoc->GetPathName());
     m_pFrame->SetStatusText(m_app.GetStatusMessage());
-    m_pFrame->SetOnClosing([this] { OnWindowClosed(); });
-    // The user may stop a build from the window; its end gives the window its
-    // title back (progress texts were shown there).
-    CCommandTable& commands = m_pFrame->Commands();
-    const auto restoreTitle = [this] {
-        if (m_pFrame) m_pFrame->SetDocumentTitle(m_pDoc->GetPathName());
-    };
-    commands.SetHandler(CommandOwner::kApplication, ID_BUILD_FINISHED, restoreTitle);
-    commands.SetHandler(CommandOwner::kApplication, ID_UPDATE_FINISHED, restoreTitle);
-    commands.SetHandler(
-        CommandOwner::kApplication, cmd::kIndexStop, [this] { m_app.SetStopRequest(true); },
-        [this] { return CommandState::Enabled(m_app.IsBusy()); });
     m_pFrame->show();
+    m_bWindowOpen = true;
     return true;
 }
 
-CMainFrame* CAutomationServer::Window() const { return m_pFrame; }
+CMainFrame* CAutomationServer::Window() const { return m_bWindowOpen ? m_pFrame.get() : nullptr; }
 
 void CAutomationServer::OnWindowClosed() {
-    CMainFrame* frame = m_pFrame;
-    m_pFrame = nullptr;
-    if (m_app.GetMainFrame() == frame) m_app.SetMainFrame(nullptr);
-    // Still inside the frame's close event.
-    frame->deleteLater();
+    // A closed window stays hidden until the server ends or shows it again:
+    // a running worker may still hold it as the main frame it read.
+    m_bWindowOpen = false;
+    if (m_app.GetMainFrame() == m_pFrame.get()) m_app.SetMainFrame(nullptr);
     if (!m_bIndexHeld) {
         Shutdown();
         return;
@@ -255,7 +258,7 @@ void CAutomationServer::OnOwnerGone(const QString& name) {
 
 void CAutomationServer::OnIdleCheck() {
     // Never while work runs or the user has the window.
-    if (IsBusy() || m_pFrame) {
+    if (IsBusy() || m_bWindowOpen) {
         NoteActivity();
         return;
     }

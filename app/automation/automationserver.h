@@ -18,7 +18,6 @@
 #include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <map>
@@ -66,6 +65,7 @@ public:
     // Opens a main window (a frame without panes, as designed for automation)
     // for the user to watch this server's work; false while one is open.
     bool ShowWindow();
+    // The open window; null when none is open.
     CMainFrame* Window() const;
 
     // Ends the process: stops and waits for a running worker first.
@@ -99,7 +99,8 @@ private:
     std::map<quint64, std::unique_ptr<CResultsObject>> m_results;
     quint64 m_nCounter = 0;
     bool m_bIndexHeld = true;
-    QPointer<CMainFrame> m_pFrame;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    bool m_bWindowOpen = false;
     bool m_bEnding = false;
     QTimer m_idleTimer;
     QTimer m_busTimer;

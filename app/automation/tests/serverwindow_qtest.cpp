@@ -62,10 +62,9 @@ private slots:
             } else if (step == "owner gone") {
                 QVERIFY(QMetaObject::invokeMethod(&server, "OnOwnerGone", Q_ARG(QString, kOwner)));
             } else if (step == "close") {
-                QPointer<CMainFrame> frame = server.Window();
+                CMainFrame* frame = server.Window();
                 QVERIFY(frame && frame->close());
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                QVERIFY(!frame && !server.Window() && !app.GetMainFrame());
+                QVERIFY(!frame->isVisible() && !server.Window() && !app.GetMainFrame());
             }
             got << shown + (server.IsEnding() ? "1" : "0");
         }
