@@ -249,8 +249,11 @@ void CTextStorage::Serialize(CArchive& ar) {
     }
     // Nothing is allocated from a count the archive cannot hold.
     if (m_nBuckets == 0 || ar.BytesLeft() / 4 < m_nBuckets) Damaged();
+    // One read for the whole table: it is the largest part of a document.
+    std::vector<BYTE> raw(std::size_t(m_nBuckets) * 4);
+    ar.Read(raw.data(), raw.size());
     m_buckets.resize(m_nBuckets);
-    for (DWORD& bucket : m_buckets) bucket = ar.ReadDword();
+    for (DWORD i = 0; i < m_nBuckets; ++i) m_buckets[i] = GetLE32(&raw[std::size_t(i) * 4]);
     CheckLoadedPart();
 }
 
