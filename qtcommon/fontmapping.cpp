@@ -1,6 +1,8 @@
 #include "fontmapping.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "qttext.h"
@@ -21,8 +23,9 @@ QFont FontFromLogFont(const LogFont& record) {
     if (family == kFamilyRoman) font.setStyleHint(QFont::Serif);
     else if (family == kFamilyModern || (record.lfPitchAndFamily & kFixedPitch))
         font.setStyleHint(QFont::Monospace);
-    if (record.lfHeight < 0) font.setPixelSize(-record.lfHeight);
-    else if (record.lfHeight > 0) font.setPixelSize(record.lfHeight);
+    // Widened first: a damaged record may hold the most negative height.
+    const std::int64_t pixels = std::min<std::int64_t>(std::llabs(record.lfHeight), INT_MAX);
+    if (pixels > 0) font.setPixelSize(static_cast<int>(pixels));
     if (record.lfWeight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(record.lfWeight, 100, 900)));
     font.setItalic(record.lfItalic != 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QGuiApplication>
 
 #include "datetext.h"
@@ -54,6 +56,8 @@ TEST(FontMapping, RecordAndFontAgree) {
     EXPECT_EQ(back.lfWeight, 700);
     EXPECT_EQ(back.lfItalic, 1);
     EXPECT_EQ(back.GetFaceName(), "DejaVu Serif");
+    record.lfHeight = INT_MIN;  // a damaged record
+    EXPECT_EQ(FontFromLogFont(record).pixelSize(), INT_MAX);
     QFont longFace;
     longFace.setFamily(QString(40, QLatin1Char('x')));
     EXPECT_EQ(LogFontFromFont(longFace).GetFaceName().size(), 31u);

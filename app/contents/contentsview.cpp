@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "index/lowercase.h"
+#include "fontmapping.h"
 #include "qttext.h"
 
 namespace {
@@ -33,7 +34,7 @@ CContentsView::CContentsView(QWidget* parent) : QAbstractScrollArea(parent) {
         m_nHScroll = std::clamp(value, 0, kMaxHScroll);
         viewport()->update();
     });
-    SetPaneFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    SetPaneFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ClearContents();
 }
 
@@ -45,6 +46,18 @@ void CContentsView::SetPaneFont(const QFont& font) {
     m_font.setStyleStrategy(QFont::StyleStrategy(m_font.styleStrategy() | QFont::PreferNoShaping));
     UpdateMetrics();
     viewport()->update();
+}
+
+bool CContentsView::GetLogFont(LogFont* out) const {
+    if (m_bCustomFont) *out = m_logFont;
+    return m_bCustomFont;
+}
+
+void CContentsView::SetLogFont(const LogFont& font) {
+    m_bCustomFont = true;
+    m_logFont = font;
+    // Made from the record, so what is shown is what the index will keep.
+    SetPaneFont(FontFromLogFont(font));
 }
 
 void CContentsView::UpdateMetrics() {

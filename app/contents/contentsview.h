@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+#include "base/logfont.h"
 #include "contentscore.h"
 
 class CContentsView : public QAbstractScrollArea, public CContentsCore {
@@ -27,11 +28,16 @@ public:
 
     explicit CContentsView(QWidget* parent = nullptr);
 
-    // The pane's font (the settings' or the index's own); kerning and
-    // shaping are switched off whatever the font asks.
+    // The font the pane draws with (the system's fixed font until one of its
+    // own is set); kerning and shaping are switched off whatever it asks.
     void SetPaneFont(const QFont& font);
+    const QFont& GetPaneFont() const { return m_font; }
+    // The pane's own font, chosen by the user or stored with an index, as
+    // the 60-byte record the index keeps: GetLogFont copies it to out and
+    // answers whether there is one; SetLogFont makes it the pane's font.
     bool HasCustomFont() const { return m_bCustomFont; }
-    void SetCustomFont(bool custom) { m_bCustomFont = custom; }
+    bool GetLogFont(LogFont* out) const;
+    void SetLogFont(const LogFont& font);
 
     // Loads the document's current file (outline as the pane is set); then
     // the reload hook runs (automatic Quick View).
@@ -96,6 +102,7 @@ private:
     void ScrollLineUpWhileDragging();
 
     QFont m_font;
+    LogFont m_logFont;
     bool m_bCustomFont = false;
     std::array<int, 256> m_widths{};
     int m_nLineHeight = 8;

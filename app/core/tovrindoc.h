@@ -4,9 +4,9 @@
 // log of quiet mode and a read handle that keeps the index document locked
 // against writers while it is open. It creates, opens and saves index
 // documents (the index part, then the document's own part) and starts the
-// build and update workers. It does not own the panes (none exist yet: both
-// pointers stay null). An automation client's document is the same class,
-// without panes.
+// build and update workers. It does not own the panes: the main window
+// installs a link to their fonts, which the document part stores; an
+// automation client's document is the same class, without panes.
 //
 // Threads: the user-interface thread, except what a running worker calls:
 // the modified and save-pending flags (atomic) and the message log (guarded
@@ -16,9 +16,11 @@
 // application object must be installed for the document's whole life.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,7 @@
 #include "host/documentlink.h"
 #include "index/fileindex.h"
 #include "base/logfont.h"
+#include "panefonts.h"
 #include "query/hitmap.h"
 #include "worker/indexthreads.h"
 
@@ -75,6 +78,10 @@ public:
 
     // Finds the two panes; there are none yet, so both stay null.
     void FindViews();
+    // The panes whose fonts are stored with the index; null: none (each
+    // pane's flag is written 0, stored fonts are read and dropped). The
+    // link must outlive the document or be removed first.
+    void SetPaneFontLink(CPaneFontLink* link) { m_pPaneFonts = link; }
     // A key press or mouse click waiting for a pane; never without panes.
     bool IsStopKeyPending() const override;
     // The description of the index for the search dialogs.
@@ -140,7 +147,10 @@ private:
     void ReopenLock();
     void AddIncludeList();
     void ReadDocumentPart(CArchive& ar);
-    void ReadFonts(CArchive& ar);
+    void WriteFonts(CArchive& ar) const;
+    // The list pane's font, then the contents pane's; each empty when its
+    // flag is 0.
+    std::array<std::optional<LogFont>, 2> ReadFonts(CArchive& ar);
 
     std::string m_strCurrentFile;
     std::string m_strPhrase;
@@ -154,6 +164,7 @@ private:
     CFileListView* m_pListView = nullptr;
     CContentsView* m_pContentsView = nullptr;
     const CSearchCriteria* m_pCriteria = nullptr;
+    CPaneFontLink* m_pPaneFonts = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_bWorkerRunning{false};
     std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};

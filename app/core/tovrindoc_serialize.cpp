@@ -14,9 +14,7 @@ void CTovrinDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteDword(kDocumentVersion);
         ar.WriteByte(static_cast<BYTE>(m_bAutoQuickView & 0xFF));
-        // Neither pane exists, so neither has a font of its own.
-        ar.WriteDword(0);
-        ar.WriteDword(0);
+        WriteFonts(ar);
         return;
     }
     ReadDocumentPart(ar);
@@ -58,21 +56,36 @@ void CTovrinDoc::ReadDocumentPart(CArchive& ar) {
             break;
         default: m_bAutoQuickView = ar.ReadByte(); break;
     }
-    ReadFonts(ar);
+    const auto fonts = ReadFonts(ar);
     if (version >= 4 && version <= 6) ar.ReadString();
     // The document part ends the file: anything after it means the parts were
     // misread, and a damaged document is refused rather than half taken.
     if (ar.BytesLeft() != 0) throw CArchiveException(CArchiveException::genericException);
+    // Only a document read whole changes the panes.
+    if (!m_pPaneFonts) return;
+    if (fonts[0]) m_pPaneFonts->SetListFont(*fonts[0]);
+    if (fonts[1]) m_pPaneFonts->SetLogFont(*fonts[1]);
 }
 
-void CTovrinDoc::ReadFonts(CArchive& ar) {
-    // The list pane's font, then the contents pane's; without the panes
-    // they are read and dropped.
-    for (int pane = 0; pane < 2; ++pane) {
+void CTovrinDoc::WriteFonts(CArchive& ar) const {
+    // A pane without a font of its own (or no pane at all) writes flag 0.
+    LogFont list, contents;
+    const bool hasList = m_pPaneFonts && m_pPaneFonts->GetListFont(&list);
+    const bool hasContents = m_pPaneFonts && m_pPaneFonts->GetLogFont(&contents);
+    ar.WriteDword(hasList ? 1 : 0);
+    if (hasList) list.Write(ar);
+    ar.WriteDword(hasContents ? 1 : 0);
+    if (hasContents) contents.Write(ar);
+}
+
+std::array<std::optional<LogFont>, 2> CTovrinDoc::ReadFonts(CArchive& ar) {
+    std::array<std::optional<LogFont>, 2> fonts;
+    for (auto& font : fonts) {
         const DWORD flag = ar.ReadDword();
         if (flag > 1) throw CArchiveException(CArchiveException::genericException);
         if (flag == 0) continue;
-        LogFont font;
-        font.Read(ar);
+        font.emplace();
+        font->Read(ar);
     }
+    return fonts;
 }

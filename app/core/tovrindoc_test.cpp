@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -48,6 +49,23 @@ protected:
             m_onPause();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+// The panes' fonts as the window side would keep them.
+class FontPanes : public CPaneFontLink {
+public:
+    std::optional<LogFont> m_list, m_contents;
+    int m_nSets = 0;
+    bool GetListFont(LogFont* out) const override { return Get(m_list, out); }
+    void SetListFont(const LogFont& font) override { m_list = font, ++m_nSets; }
+    bool GetLogFont(LogFont* out) const override { return Get(m_contents, out); }
+    void SetLogFont(const LogFont& font) override { m_contents = font, ++m_nSets; }
+
+private:
+    static bool Get(const std::optional<LogFont>& font, LogFont* out) {
+        if (font) *out = *font;
+        return font.has_value();
     }
 };
 
@@ -222,9 +240,14 @@ TEST_F(TovrinDocTest, EveryDocumentPartVersionReadsAndANewerOneIsRefused) {
             c.part(ar);
         });
         ProbeDoc doc;
+        FontPanes panes;
+        doc.SetPaneFontLink(&panes);
         ASSERT_TRUE(doc.OnOpenDocument(path));
         EXPECT_EQ(doc.m_bAutoQuickView, c.autoQuickView);
         EXPECT_EQ(doc.m_nLeftAfterLoad, 0u) << "every field of the version is consumed";
+        ASSERT_TRUE(panes.m_list.has_value());
+        EXPECT_EQ(panes.m_list->GetFaceName(), "Mono");
+        EXPECT_FALSE(panes.m_contents.has_value());
     }
     EXPECT_TRUE(m_app.GetMessages().empty());
 
@@ -240,6 +263,46 @@ TEST_F(TovrinDocTest, EveryDocumentPartVersionReadsAndANewerOneIsRefused) {
     EXPECT_FALSE(doc.HasIndexLock());
     EXPECT_EQ(m_app.GetMessages().size(), 1u) << "the failed open is told";
     EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(TovrinDocTest, PaneFontsAreStoredWithTheIndexAndGivenBackWhole) {
+    const std::string path = DocPath("fonts.Tov");
+    LogFont font;
+    font.lfHeight = -15;
+    font.lfWeight = 700;
+    font.lfItalic = 1;
+    font.lfPitchAndFamily = 0x31;
+    font.SetFaceName("DejaVu Sans Mono");
+    {
+        CTovrinDoc doc;
+        FontPanes panes;
+        panes.m_list = font;
+        doc.SetPaneFontLink(&panes);
+        BuildAndSave(doc, path);
+    }
+    // The list's flag and its 60 bytes, then the contents pane's flag 0.
+    std::string tail("\x01\0\0\0\xF1\xFF\xFF\xFF", 8);
+    tail += std::string(12, '\0') + std::string("\xBC\x02\0\0\x01\0\0\0\0\0\0\x31", 12);
+    tail += "DejaVu Sans Mono" + std::string(16, '\0') + std::string(4, '\0');
+    const std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+
+    CTovrinDoc reader;
+    FontPanes panes;
+    reader.SetPaneFontLink(&panes);
+    ASSERT_TRUE(reader.OnOpenDocument(path));
+    EXPECT_EQ(panes.m_list, font);
+    EXPECT_FALSE(panes.m_contents.has_value()) << "a pane without a stored font keeps its own";
+
+    // A document damaged after its fonts is refused without touching the panes.
+    WriteFile(path + ".bad", bytes + "x");
+    FontPanes untouched;
+    CTovrinDoc damaged;
+    damaged.SetPaneFontLink(&untouched);
+    EXPECT_FALSE(damaged.OnOpenDocument(path + ".bad"));
+    EXPECT_EQ(untouched.m_nSets, 0);
+    m_app.ClearMessages();
 }
 
 TEST_F(TovrinDocTest, OpenIndexRefusesWritersAndLetsReadersIn) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "core/listinteraction.h"
 #include "list/filelistview.h"
@@ -10,10 +11,45 @@
 namespace {
 // A press this close to a divider resizes instead.
 constexpr int kDividerMargin = 4;
+// The drop mark: a small triangle pointing down at the header's bottom
+// edge, its tip on the left edge of the item where the column would land.
+constexpr int kMarkHalfWidth = 4;
+constexpr int kMarkHeight = 8;
+
+class CDropMark : public QWidget {
+public:
+    explicit CDropMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("HeaderDropMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(2 * kMarkHalfWidth + 1, kMarkHeight + 1);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        const int tip = kMarkHalfWidth;
+        painter.drawPolygon(QPolygon({QPoint(tip, kMarkHeight), QPoint(tip - 3, kMarkHeight - 7),
+                                      QPoint(tip + 3, kMarkHeight - 7)}));
+    }
+};
+
+}  // namespace
+
+CHeaderDrag::CHeaderDrag(CFileListView* list)
+    : QObject(list), m_pList(list), m_pMark(new CDropMark(list->header()->viewport())) {
+    list->header()->viewport()->installEventFilter(this);
 }
 
-CHeaderDrag::CHeaderDrag(CFileListView* list) : QObject(list), m_pList(list) {
-    list->header()->viewport()->installEventFilter(this);
+void CHeaderDrag::ShowMark(int target) {
+    int left = 0;
+    for (int i = 0; i < target && i < int(m_widths.size()); ++i) left += m_widths[std::size_t(i)];
+    const int h = m_pList->header()->viewport()->height();
+    m_pMark->move(left - kMarkHalfWidth, h - 1 - kMarkHeight);
+    m_pMark->show();
+    m_pMark->raise();
 }
 
 bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
@@ -35,10 +71,15 @@ bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             if (!(mouse->buttons() & Qt::LeftButton)) {
                 m_bArmed = m_bDragging = false;
+                m_pMark->hide();
                 break;
             }
             if (m_bDragging) {
-                m_nTarget = HeaderDropTarget(m_widths, int(mouse->position().x()));
+                const int target = HeaderDropTarget(m_widths, int(mouse->position().x()));
+                if (target != m_nTarget) {
+                    m_nTarget = target;
+                    ShowMark(target);
+                }
                 return true;
             }
             if (m_bArmed) {
@@ -47,14 +88,13 @@ bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
                 m_nTarget = m_nSource;
                 m_widths.clear();
                 for (int s = 0; s < header->count(); ++s) m_widths.push_back(header->sectionSize(s));
-                header->viewport()->setCursor(Qt::DragMoveCursor);
                 return true;
             }
             break;
         case QEvent::MouseButtonRelease:
             if (m_bDragging && mouse->button() == Qt::LeftButton) {
                 m_bDragging = false;
-                header->viewport()->unsetCursor();
+                m_pMark->hide();
                 Drop(HeaderDropTarget(m_widths, int(mouse->position().x())));
                 // The header would report a click too: the drop has done it all.
                 return true;

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <vector>
 
+class QWidget;
+
 class CFileListView;
 
 class CHeaderDrag : public QObject {
@@ -20,9 +22,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowMark(int target);
     void Drop(int target);
 
     CFileListView* m_pList;
+    QWidget* m_pMark;  // owned by the header's viewport
     bool m_bArmed = false;
     bool m_bDragging = false;
     int m_nSource = 0;

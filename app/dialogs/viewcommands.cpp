@@ -23,6 +23,8 @@
 #include "list/filelistview.h"
 #include "list/listprinter.h"
 #include "os/launch.h"
+#include "fontmapping.h"
+#include "host/tovrinapp.h"
 #include "qttext.h"
 #include "startup/tovrinapplication.h"
 #include "tovrindoc.h"
@@ -34,6 +36,7 @@ namespace {
 constexpr int kForegroundPolls = 20;
 constexpr int kPollMs = 100;
 constexpr int kSettleMs = 1000;
+constexpr unsigned kCouldNotSetFont = 40010;
 
 class CWaitCursor {
 public:
@@ -101,6 +104,7 @@ void CViewCommands::Register() {
         return CommandState::Checked(m_app.Document() && m_app.Document()->m_bAutoQuickView);
     });
     c.SetHandler(doc, kEditSelectAll, [this] { OnEditSelectAll(); });
+    c.SetHandler(doc, kViewFont, [this] { OnViewFont(); });
     c.SetHandler(doc, kSearchQuickFind, [this] { OnSearchQuickFind(); }, [this, pane] {
         return CommandState::Enabled(pane() && !m_app.Host().IsBusy() &&
                                      !pane()->GetWordAtCaret().empty());
@@ -205,6 +209,26 @@ void CViewCommands::OnEditSelectAll() {
     // The last character stays out, as it always has.
     pane->SetSelection(0, length > 0 ? length - 1 : 0);
     pane->viewport()->update();
+}
+
+void CViewCommands::OnViewFont() {
+    CFileListView* list = m_app.ListPane();
+    CContentsView* pane = m_app.ContentsPane();
+    const bool forList = list && m_app.Frame()->Commands().GetActivePane() == CommandOwner::kListPane;
+    if (!forList && !pane) return;
+    try {
+        const QFont start = forList ? list->font() : pane->GetPaneFont();
+        const std::optional<QFont> chosen = m_pFontChooser->ChooseFont(m_app.Frame(), start);
+        if (!chosen) return;
+        // Through the record, which is what the index stores of the choice.
+        const LogFont record = LogFontFromFont(*chosen);
+        if (forList)
+            list->SetListFont(record);
+        else
+            pane->SetLogFont(record);
+    } catch (const std::exception&) {
+        AppMessageBoxId(kCouldNotSetFont);
+    }
 }
 
 void CViewCommands::OnSearchQuickFind() {

@@ -2,15 +2,18 @@
 // contents pane's own commands: Outline (the same hit selected again in the
 // new text), Hide HTML Tags, All International Characters and DOS Style Text
 // (the pane's display only), Next and Previous File, Quick View and
-// Automatic Quick View, Select All, Quick Find, Copy and Export of the
-// pane's selection, Print File List; typing a word character in the pane
+// Automatic Quick View, Select All, Font (of the active pane), Quick Find,
+// Copy and Export of the pane's selection, Print File List; typing a word character in the pane
 // opens the Contents Search dialog, and its right button starts Quick View.
 // Registered in the frame's command table by the application object once the
 // main window exists; destroyed before the window. User-interface thread.
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <string>
+
+#include "fontchooser.h"
 
 class CTovrinApplication;
 class QPrinter;
@@ -29,6 +32,10 @@ public:
     void RunQuickView();
     void OnViewAutoQuickView();
     void OnEditSelectAll();
+    // The font dialog for the list when it is the active pane, else for the
+    // contents pane; OK gives that pane the chosen font.
+    void OnViewFont();
+    void SetFontChooser(std::unique_ptr<CFontChooser> chooser) { m_pFontChooser = std::move(chooser); }
     void OnSearchQuickFind();
     void OnEditCopy();
     void OnEditExport();
@@ -47,4 +54,5 @@ private:
     std::string ViewedFile() const;
 
     CTovrinApplication& m_app;
+    std::unique_ptr<CFontChooser> m_pFontChooser = std::make_unique<CQtFontChooser>();
 };

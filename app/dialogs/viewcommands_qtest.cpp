@@ -233,8 +233,14 @@ private slots:
         QMouseEvent move2(QEvent::MouseMove, middle(0), port->mapToGlobal(middle(0)), Qt::NoButton,
                           Qt::LeftButton, {});
         QApplication::sendEvent(port, &move2);
+        // The mark points at the left edge of the item the column lands on.
+        QWidget* mark = port->findChild<QWidget*>(QStringLiteral("HeaderDropMark"));
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->geometry().center().x(), header->sectionViewportPosition(0));
+        QCOMPARE(mark->geometry().bottom(), port->height() - 1);
         QTest::mouseRelease(port, Qt::LeftButton, {}, middle(0));
         QCOMPARE(core.GetDisplayColumn(0), moved);
+        QVERIFY(!mark->isVisible());
 
         const int key = core.GetSortKey(0);
         const bool descending = core.IsSortDescending(0);

@@ -1,9 +1,11 @@
 #include "list/filelistview.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "fontmapping.h"
 #include "list/filelistmodel.h"
 
 CFileListView::CFileListView(QWidget* parent)
@@ -90,6 +92,20 @@ void CFileListView::ToggleColumn(int column) {
     StoreWidths();
     m_list.ToggleColumn(column);
     ColumnsChanged();
+}
+
+bool CFileListView::GetListFont(LogFont* out) const {
+    if (m_bCustomFont) *out = m_logFont;
+    return m_bCustomFont;
+}
+
+void CFileListView::SetListFont(const LogFont& font) {
+    m_bCustomFont = true;
+    m_logFont = font;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Made from the record, so what is shown is what the index will keep.
+    setFont(FontFromLogFont(font));
+    QApplication::restoreOverrideCursor();
 }
 
 void CFileListView::LoadSettings(int frameWidth) {

@@ -3,9 +3,9 @@
 // (entries, columns, sort keys) and its model. A change of the focused row
 // is reported (the search driver shows that file); header clicks sort; the
 // columns' layout and widths are read at start and saved when the window
-// closes. For the file actions it gives the selected rows, their records
-// and paths, removes a row, and reports a context-menu request with the
-// row under the click.
+// closes; the font of its own is the one the index stores. For the file
+// actions it gives the selected rows, their records and paths, removes a
+// row, and reports a context-menu request with the row under the click.
 // Owned by the main frame's splitter. User-interface thread only.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/logfont.h"
 #include "core/resultslist.h"
 
 class CFileListModel;
@@ -44,6 +45,12 @@ public:
     void RemoveRow(int row);
 
     void ToggleColumn(int column);
+
+    // The list's own font, chosen by the user or stored with an index, as
+    // the 60-byte record the index keeps: GetListFont copies it to out and
+    // answers whether there is one; SetListFont makes it the list's font.
+    bool GetListFont(LogFont* out) const;
+    void SetListFont(const LogFont& font);
     // frameWidth: what the default column widths are shares of.
     void LoadSettings(int frameWidth);
     void SaveSettings();
@@ -75,4 +82,6 @@ private:
     std::function<void()> m_tabHandler;
     std::function<void()> m_pauseHandler;
     bool m_bSettingsLoaded = false;
+    LogFont m_logFont;
+    bool m_bCustomFont = false;
 };

@@ -52,6 +52,19 @@ public:
     }
 };
 
+class CMainWindowFonts : public CPaneFontLink {
+public:
+    CMainWindowFonts(CFileListView* list, CContentsView* contents) : m_pList(list), m_pContents(contents) {}
+    bool GetListFont(LogFont* out) const override { return m_pList->GetListFont(out); }
+    void SetListFont(const LogFont& font) override { m_pList->SetListFont(font); }
+    bool GetLogFont(LogFont* out) const override { return m_pContents->GetLogFont(out); }
+    void SetLogFont(const LogFont& font) override { m_pContents->SetLogFont(font); }
+
+private:
+    CFileListView* m_pList;
+    CContentsView* m_pContents;
+};
+
 }  // namespace
 
 CTovrinApplication* GetTovrinApplication() { return g_pApplication; }
@@ -65,6 +78,7 @@ CTovrinApplication::~CTovrinApplication() {
     // The file commands hold handlers in the frame's table.
     m_pFileCommands.reset();
     // The driver and the frame go first: they name the document.
+    if (m_pDoc) m_pDoc->SetPaneFontLink(nullptr);
     m_pDriver.reset();
     m_pPanes.reset();
     m_pFrame.reset();
@@ -111,6 +125,8 @@ void CTovrinApplication::CreateMainWindow() {
     m_pContents = new CContentsView;
     m_pContents->SetDocLink(m_pDoc.get());
     m_pFrame->SetPanes(m_pList, m_pContents);
+    m_pPaneFonts = std::make_unique<CMainWindowFonts>(m_pList, m_pContents);
+    m_pDoc->SetPaneFontLink(m_pPaneFonts.get());
     m_host.GetStopQuery().Watch(m_pList);
     m_host.GetStopQuery().Watch(m_pContents);
     m_pFrame->SetCloseQuery([this] { return m_pDoc->CanCloseFrame(m_pFrame.get()); });

@@ -26,6 +26,7 @@ class CFileListView;
 class CFileCommands;
 class CIndexCommands;
 class CMainFrame;
+class CPaneFontLink;
 class CQtTovrinApp;
 class CTovrinDoc;
 
@@ -107,6 +108,8 @@ private:
     std::unique_ptr<CMainFrame> m_pFrame;
     CFileListView* m_pList = nullptr;
     CContentsView* m_pContents = nullptr;
+    // The panes' fonts as the document stores them with the index.
+    std::unique_ptr<CPaneFontLink> m_pPaneFonts;
     std::unique_ptr<CFilePrompter> m_pPrompter;
     std::unique_ptr<CQtSearchPanes> m_pPanes;
     std::unique_ptr<CSearchDriver> m_pDriver;

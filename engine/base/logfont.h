@@ -37,6 +37,8 @@ struct LogFont {
     // Cut to 31 bytes, so the stored name always ends in a NUL.
     void SetFaceName(const std::string& name);
 
+    bool operator==(const LogFont&) const = default;
+
     void Write(CArchive& ar) const;
     void Read(CArchive& ar);
 };
