@@ -249,11 +249,15 @@ void CTextStorage::Serialize(CArchive& ar) {
     }
     // Nothing is allocated from a count the archive cannot hold.
     if (m_nBuckets == 0 || ar.BytesLeft() / 4 < m_nBuckets) Damaged();
-    // One read for the whole table: it is the largest part of a document.
-    std::vector<BYTE> raw(std::size_t(m_nBuckets) * 4);
-    ar.Read(raw.data(), raw.size());
+    // One read for the whole table (the largest part of a document), into
+    // the table itself; each entry is then decoded from its stored bytes.
     m_buckets.resize(m_nBuckets);
-    for (DWORD i = 0; i < m_nBuckets; ++i) m_buckets[i] = GetLE32(&raw[std::size_t(i) * 4]);
+    ar.Read(reinterpret_cast<BYTE*>(m_buckets.data()), std::size_t(m_nBuckets) * 4);
+    for (DWORD& bucket : m_buckets) {
+        BYTE stored[4];
+        std::memcpy(stored, &bucket, 4);
+        bucket = GetLE32(stored);
+    }
     CheckLoadedPart();
 }
 
