@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,30 @@ inline Figures ReadFigures(const std::string& path, std::string* text = nullptr)
         if (in >> value) figures[name] = value;
     }
     return figures;
+}
+
+// What the first touch of a fresh page of memory costs on this machine, in
+// microseconds: a fresh process pays it for every page it touches, and it
+// ranges from well under one on bare hardware to over ten in some virtual
+// machines, so whole-process figures need it beside them.
+inline double PageTouchMicroseconds() {
+    constexpr std::size_t kPage = 4096, kPages = 2048;
+    // All blocks stay allocated until the end: a freed block would be handed
+    // out again with its pages already touched.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<double> costs;
+    for (int round = 0; round < 3; ++round) {
+        blocks.emplace_back(new char[kPage * kPages]);
+        char* block = blocks.back().get();
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < kPages; ++i) block[i * kPage] = char(i);
+        volatile char kept = block[kPage * (kPages / 2)];  // the stores must happen
+        (void)kept;
+        costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                        kPages);
+    }
+    std::sort(costs.begin(), costs.end());
+    return costs[1];
 }
 
 inline double Median(std::vector<double> values) {

@@ -30,6 +30,7 @@
 #include "contentscore.h"
 #include "criteria/searchcriteria.h"
 #include "index/lowercase.h"
+#include "os/usage.h"
 #include "query/hitmap.h"
 #include "searchdriver.h"
 #include "tovrindoc.h"
@@ -106,13 +107,18 @@ int OpenAndSearchOnce(const std::string& document, const std::string& phrase,
     CHeadlessApp app(false);
     CDriverSearch search;
     try {
+        const std::uint64_t faults = os::PageFaultsSoFar();
         const auto start = Clock::now();
         LoadIndex(search.Index(), document);
         const auto opened = Clock::now();
+        const std::uint64_t openFaults = os::PageFaultsSoFar();
         const std::size_t hits = search.Run(phrase);
         const auto searched = Clock::now();
+        const std::uint64_t searchFaults = os::PageFaultsSoFar();
         WriteFigures(result, {{"open", Milliseconds(opened - start)},
                               {"first", Milliseconds(searched - opened)},
+                              {"openfaults", double(openFaults - faults)},
+                              {"firstfaults", double(searchFaults - openFaults)},
                               {"hits", double(hits)}});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
@@ -166,17 +172,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return i < argc || !options.index.empty();
 }
 
-void PrintRow(const std::string& phrase, const std::vector<double>& whole,
-              const std::vector<double>& cpu, const std::vector<double>& open,
-              const std::vector<double>& first, double repeated, double worst, std::size_t hits) {
+// The fresh-process figures of one phrase, one value per process each.
+struct FreshFigures {
+    std::vector<double> whole, cpu, faults, open, openFaults, first, firstFaults;
+};
+
+void PrintRow(const std::string& phrase, const FreshFigures& f, double repeated, double worst,
+              std::size_t hits) {
     auto range = [](const std::vector<double>& v) {
         char text[48];
         std::snprintf(text, sizeof text, "%6.2f (%.2f-%.2f)", Median(v), Smallest(v), Largest(v));
         return std::string(text);
     };
-    std::printf("%-28s %-22s %6.2f %-22s %-22s %8.3f %8.3f %6zu\n", ("'" + phrase + "'").c_str(),
-                range(whole).c_str(), Median(cpu), range(open).c_str(), range(first).c_str(),
-                repeated, worst, hits);
+    std::printf("%-28s %-22s %6.2f %6.0f %-22s %6.0f %-22s %6.0f %8.3f %8.3f %6zu\n",
+                ("'" + phrase + "'").c_str(), range(f.whole).c_str(), Median(f.cpu),
+                Median(f.faults), range(f.open).c_str(), Median(f.openFaults),
+                range(f.first).c_str(), Median(f.firstFaults), repeated, worst, hits);
 }
 
 }  // namespace
@@ -231,36 +242,45 @@ int main(int argc, char** argv) {
         std::printf("searches run as the program runs them: the query over the index, then "
                     "the search driver's text check of quoted phrases and near operators\n");
         std::printf("times in ms; fresh process: median (smallest-largest) of %d, page cache "
-                    "warm, cpu its processor time (user and system); repeated: %d runs in one "
+                    "warm, cpu its processor time (user and system), faults the pages it touched first; repeated: %d runs in one "
                     "process\n",
                     options.opens, kRuns);
         PrintLoad("before");
+        std::printf("the first touch of a fresh page of memory costs %.2f us here\n",
+                    PageTouchMicroseconds());
         {
-            std::vector<double> whole, cpu;
+            std::vector<double> whole, cpu, faults;
             for (int i = 0; i < options.opens; ++i) {
                 const os::ChildRun run = os::RunAndWait({self, "--nothing"});
                 whole.push_back(run.wallSeconds * 1000);
                 cpu.push_back(run.cpuSeconds * 1000);
+                faults.push_back(double(run.pageFaults));
             }
             std::printf("a fresh process of this program that does nothing: %.2f (%.2f-%.2f), "
-                        "cpu %.2f\n",
-                        Median(whole), Smallest(whole), Largest(whole), Median(cpu));
+                        "cpu %.2f, %.0f page faults\n",
+                        Median(whole), Smallest(whole), Largest(whole), Median(cpu),
+                        Median(faults));
         }
-        std::printf("%-28s %-22s %6s %-22s %-22s %8s %8s %6s\n", "phrase", "whole process",
-                    "cpu", "open", "first search", "repeated", "worst", "hits");
+        std::printf("%-28s %-22s %6s %6s %-22s %6s %-22s %6s %8s %8s %6s\n", "phrase",
+                    "whole process", "cpu", "faults", "open", "faults", "first search", "faults",
+                    "repeated", "worst", "hits");
 
         CDriverSearch search;
         LoadIndex(search.Index(), document);
         for (const std::string& phrase : phrases) {
-            std::vector<double> whole, cpu, open, first;
+            FreshFigures f;
             for (int i = 0; i < options.opens; ++i) {
                 const os::ChildRun run = os::RunAndWait({self, "--open", document, phrase, result});
-                const Figures f = ReadFigures(result);
-                if (run.exitCode != 0 || f.empty()) throw std::runtime_error("a fresh process failed");
-                whole.push_back(run.wallSeconds * 1000);
-                cpu.push_back(run.cpuSeconds * 1000);
-                open.push_back(f.at("open"));
-                first.push_back(f.at("first"));
+                const Figures got = ReadFigures(result);
+                if (run.exitCode != 0 || got.empty())
+                    throw std::runtime_error("a fresh process failed");
+                f.whole.push_back(run.wallSeconds * 1000);
+                f.cpu.push_back(run.cpuSeconds * 1000);
+                f.faults.push_back(double(run.pageFaults));
+                f.open.push_back(got.at("open"));
+                f.openFaults.push_back(got.at("openfaults"));
+                f.first.push_back(got.at("first"));
+                f.firstFaults.push_back(got.at("firstfaults"));
             }
             std::vector<double> times;
             std::size_t hits = 0;
@@ -269,7 +289,7 @@ int main(int argc, char** argv) {
                 hits = search.Run(phrase);
                 times.push_back(Milliseconds(Clock::now() - t0));
             }
-            PrintRow(phrase, whole, cpu, open, first, Median(times), Largest(times), hits);
+            PrintRow(phrase, f, Median(times), Largest(times), hits);
         }
         PrintLoad("after");
     } catch (const CUserException&) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 4096;
+constexpr std::size_t kBufferSize = CArchive::kBufferSize;
 constexpr WORD kNullTag = 0;
 constexpr WORD kNewClassTag = 0xFFFF;
 constexpr WORD kClassTag = 0x8000;

@@ -73,6 +73,9 @@ public:                                                                  \
 class CArchive {
 public:
     enum Mode { load = 1, store = 0 };
+    // Bytes read or written per call of the file: an index document of some
+    // hundred kilobytes opens in a few reads.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
 
     CArchive(CFile* file, Mode mode, CDocument* document = nullptr);
     ~CArchive();  // flushes a storing archive (errors there are lost: call Close)

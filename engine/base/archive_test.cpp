@@ -342,7 +342,8 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
 TEST_F(ArchiveTest, LargeBlocksAndBufferEdges) {
     // Blocks around the buffer size, after an odd byte so that they straddle it.
     std::vector<Bytes> blocks;
-    for (std::size_t n : {1u, 4095u, 4096u, 4097u, 20000u}) {
+    constexpr std::size_t kSize = CArchive::kBufferSize;
+    for (std::size_t n : {std::size_t(1), kSize - 1, kSize, kSize + 1, 3 * kSize + 5}) {
         Bytes b(n);
         for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<BYTE>(i * 7 + n);
         blocks.push_back(b);

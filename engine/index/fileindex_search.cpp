@@ -192,7 +192,10 @@ TermResult CFileIndex::EvaluatePhrase(std::string_view phrase, const CSearchCrit
             continue;
         }
 
-        CHitMap item(CHitMap::BucketsFor(m_nFiles));
+        // Sized by what it holds, not by the index: a table sized for every
+        // file costs a fresh process a page fault per 512 files before the
+        // term has found one.
+        CHitMap item;
         TermResult itemResult;
         if (q[pos] == '(') {
             itemResult = evaluateGroup(GetParenthesized(q, pos), item);

@@ -40,6 +40,7 @@ ChildRun RunAndWait(const std::vector<std::string>& args) {
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakResidentBytes = std::uint64_t(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+    run.pageFaults = std::uint64_t(usage.ru_minflt) + std::uint64_t(usage.ru_majflt);
     return run;
 }
 

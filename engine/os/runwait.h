@@ -15,6 +15,7 @@ struct ChildRun {
     double wallSeconds = 0;     // from just before the start to the reaping
     double cpuSeconds = 0;      // user and system time of the child
     std::uint64_t peakResidentBytes = 0;
+    std::uint64_t pageFaults = 0;  // minor and major: pages the child touched first
 };
 
 // Runs argv (argv[0] a path, never a shell string) with the caller's

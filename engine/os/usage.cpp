@@ -20,6 +20,12 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+std::uint64_t PageFaultsSoFar() {
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return std::uint64_t(usage.ru_minflt) + std::uint64_t(usage.ru_majflt);
+}
+
 std::uint64_t HighWaterResidentBytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

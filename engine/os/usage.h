@@ -11,6 +11,8 @@ namespace os {
 std::uint64_t PeakResidentBytes();
 // Processor time in user and system mode, in seconds.
 double ProcessCpuSeconds();
+// Page faults so far (minor and major): the pages this process touched first.
+std::uint64_t PageFaultsSoFar();
 // Resident memory in bytes at its highest since the last reset (or the start);
 // 0 when the system does not tell.
 std::uint64_t HighWaterResidentBytes();

@@ -249,8 +249,15 @@ void CTextStorage::Serialize(CArchive& ar) {
     }
     // Nothing is allocated from a count the archive cannot hold.
     if (m_nBuckets == 0 || ar.BytesLeft() / 4 < m_nBuckets) Damaged();
+    // One read for the whole table (the largest part of a document), into
+    // the table itself; each entry is then decoded from its stored bytes.
     m_buckets.resize(m_nBuckets);
-    for (DWORD& bucket : m_buckets) bucket = ar.ReadDword();
+    ar.Read(reinterpret_cast<BYTE*>(m_buckets.data()), std::size_t(m_nBuckets) * 4);
+    for (DWORD& bucket : m_buckets) {
+        BYTE stored[4];
+        std::memcpy(stored, &bucket, 4);
+        bucket = GetLE32(stored);
+    }
     CheckLoadedPart();
 }
 

@@ -1,6 +1,6 @@
 #include "zip/zipreader.h"
 
-#include <zip.h>
+#include "zip/ziplibrary.h"
 
 #include <cerrno>
 #include <limits>
@@ -33,9 +33,9 @@ constexpr DWORD kArchiveAttribute = 0x20;
 
 std::string LibraryText(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    Zip().error_init_with_code(&error, code);
+    std::string text = Zip().error_strerror(&error);
+    Zip().error_fini(&error);
     return text;
 }
 
@@ -80,20 +80,25 @@ void Classify(std::uint8_t system, std::uint32_t external, ZipMember& member) {
 struct MemberStream {
     zip_file_t* file = nullptr;
     ~MemberStream() {
-        if (file) zip_fclose(file);
+        if (file) Zip().fclose(file);
     }
 };
 
 }  // namespace
 
 CZipReader::~CZipReader() {
-    if (m_pZip) zip_discard(m_pZip);
+    if (m_pZip) Zip().discard(m_pZip);
 }
 
 bool CZipReader::Open(const std::string& path, std::string* error) {
     if (m_pZip) {
-        zip_discard(m_pZip);
+        Zip().discard(m_pZip);
         m_pZip = nullptr;
+    }
+    std::string why;
+    if (!LoadZipLibrary(&why)) {
+        *error = "Cannot open the archive: " + why;
+        return false;
     }
     int fd = -1;
     if (int err = os::OpenFile(path, os::FileOpenOptions{}, &fd); err != 0) {
@@ -108,7 +113,7 @@ bool CZipReader::Open(const std::string& path, std::string* error) {
     }
     int code = 0;
     // On success the library owns the descriptor and closes it with the archive.
-    m_pZip = zip_fdopen(fd, 0, &code);
+    m_pZip = Zip().fdopen(fd, 0, &code);
     if (!m_pZip) {
         os::CloseFile(fd);
         *error = "Cannot open the archive: " + LibraryText(code);
@@ -119,17 +124,20 @@ bool CZipReader::Open(const std::string& path, std::string* error) {
 
 std::uint64_t CZipReader::GetCount() const {
     if (!m_pZip) return 0;
-    const zip_int64_t count = zip_get_num_entries(m_pZip, 0);
+    const zip_int64_t count = Zip().get_num_entries(m_pZip, 0);
     return count < 0 ? 0 : static_cast<std::uint64_t>(count);
 }
 
 bool CZipReader::GetMember(std::uint64_t index, ZipMember& member, std::string* error) const {
     member = ZipMember{};
+    if (!m_pZip) {
+        *error = "Cannot read a member: no archive";
+        return false;
+    }
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (!m_pZip || zip_stat_index(m_pZip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-        *error =
-            std::string("Cannot read a member: ") + (m_pZip ? zip_strerror(m_pZip) : "no archive");
+    Zip().stat_init(&st);
+    if (Zip().stat_index(m_pZip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        *error = std::string("Cannot read a member: ") + Zip().strerror(m_pZip);
         return false;
     }
     member.index = index;
@@ -142,7 +150,7 @@ bool CZipReader::GetMember(std::uint64_t index, ZipMember& member, std::string* 
         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_uint8_t system = ZIP_OPSYS_DOS;
     zip_uint32_t external = 0;
-    if (zip_file_get_external_attributes(m_pZip, index, 0, &system, &external) != 0) {
+    if (Zip().file_get_external_attributes(m_pZip, index, 0, &system, &external) != 0) {
         system = ZIP_OPSYS_DOS;
         external = 0;
     }
@@ -175,10 +183,10 @@ bool CZipReader::Extract(const ZipMember& member, const std::string& password,
     }
     MemberStream stream;
     stream.file = member.encrypted && !password.empty()
-                      ? zip_fopen_index_encrypted(m_pZip, member.index, 0, password.c_str())
-                      : zip_fopen_index(m_pZip, member.index, 0);
+                      ? Zip().fopen_index_encrypted(m_pZip, member.index, 0, password.c_str())
+                      : Zip().fopen_index(m_pZip, member.index, 0);
     if (!stream.file) {
-        *error = "Cannot extract " + shown + ": " + zip_strerror(m_pZip);
+        *error = "Cannot extract " + shown + ": " + Zip().strerror(m_pZip);
         return false;
     }
 
@@ -203,9 +211,9 @@ bool CZipReader::Extract(const ZipMember& member, const std::string& password,
         // more than it declares is caught without writing that byte.
         const std::uint64_t room = member.size - written + 1;
         const std::size_t want = room < kChunk ? static_cast<std::size_t>(room) : kChunk;
-        const zip_int64_t got = zip_fread(stream.file, buffer.data(), want);
+        const zip_int64_t got = Zip().fread(stream.file, buffer.data(), want);
         if (got < 0) {
-            failure = zip_file_strerror(stream.file);
+            failure = Zip().file_strerror(stream.file);
             break;
         }
         if (got == 0) {

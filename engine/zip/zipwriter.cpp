@@ -1,6 +1,6 @@
 #include "zip/zipwriter.h"
 
-#include <zip.h>
+#include "zip/ziplibrary.h"
 
 #include "os/dirlist.h"
 #include "zip/zipmessage.h"
@@ -11,15 +11,15 @@ namespace {
 struct OpenArchive {
     zip_t* zip = nullptr;
     ~OpenArchive() {
-        if (zip) zip_discard(zip);
+        if (zip) Zip().discard(zip);
     }
 };
 
 std::string LibraryText(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    Zip().error_init_with_code(&error, code);
+    std::string text = Zip().error_strerror(&error);
+    Zip().error_fini(&error);
     return text;
 }
 
@@ -33,9 +33,14 @@ std::string BareFileName(const std::string& path) {
 bool AddFilesToZipArchive(const std::vector<std::string>& files, const std::string& zipFile,
                           const std::string& password) {
     if (files.empty()) return true;
+    std::string why;
+    if (!LoadZipLibrary(&why)) {
+        ShowZipMessage("Cannot open the archive: " + why, zipFile);
+        return false;
+    }
     int code = 0;
     OpenArchive archive;
-    archive.zip = zip_open(zipFile.c_str(), ZIP_CREATE, &code);
+    archive.zip = Zip().open(zipFile.c_str(), ZIP_CREATE, &code);
     if (!archive.zip) {
         ShowZipMessage("Cannot open the archive: " + LibraryText(code), zipFile);
         return false;
@@ -49,31 +54,31 @@ bool AddFilesToZipArchive(const std::vector<std::string>& files, const std::stri
                            zipFile);
             return false;
         }
-        zip_source_t* source = zip_source_file(archive.zip, file.c_str(), 0, -1);
+        zip_source_t* source = Zip().source_file(archive.zip, file.c_str(), 0, -1);
         if (!source) {
-            ShowZipMessage("Cannot add " + ShownMemberName(file) + ": " + zip_strerror(archive.zip),
+            ShowZipMessage("Cannot add " + ShownMemberName(file) + ": " + Zip().strerror(archive.zip),
                            zipFile);
             return false;
         }
         const zip_int64_t index =
-            zip_file_add(archive.zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+            Zip().file_add(archive.zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
         if (index < 0) {
-            zip_source_free(source);
-            ShowZipMessage("Cannot add " + ShownMemberName(file) + ": " + zip_strerror(archive.zip),
+            Zip().source_free(source);
+            ShowZipMessage("Cannot add " + ShownMemberName(file) + ": " + Zip().strerror(archive.zip),
                            zipFile);
             return false;
         }
         if (!password.empty() &&
-            zip_file_set_encryption(archive.zip, static_cast<zip_uint64_t>(index),
+            Zip().file_set_encryption(archive.zip, static_cast<zip_uint64_t>(index),
                                     ZIP_EM_TRAD_PKWARE, password.c_str()) != 0) {
             ShowZipMessage(
-                "Cannot encrypt " + ShownMemberName(file) + ": " + zip_strerror(archive.zip),
+                "Cannot encrypt " + ShownMemberName(file) + ": " + Zip().strerror(archive.zip),
                 zipFile);
             return false;
         }
     }
-    if (zip_close(archive.zip) != 0) {
-        ShowZipMessage("Cannot write the archive: " + std::string(zip_strerror(archive.zip)),
+    if (Zip().close(archive.zip) != 0) {
+        ShowZipMessage("Cannot write the archive: " + std::string(Zip().strerror(archive.zip)),
                        zipFile);
         return false;  // the guard discards it
     }
