@@ -1,16 +1,21 @@
 // The main window an automation client asks for: one at a time, it keeps the
 // server while it is open, and closing it ends a server whose index nobody
-// holds any more; closing writes no placement.
+// holds any more; closing writes no placement. It follows a build: its title
+// comes back when the worker ends, and Stop is offered only while it runs.
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fstream>
+
 #include "automationapp.h"
 #include "automationnames.h"
 #include "automationserver.h"
+#include "core/commandids.h"
 #include "core/windowplacement.h"
 #include "frame/mainframe.h"
+#include "tovrindoc.h"
 
 namespace {
 
@@ -70,6 +75,33 @@ private slots:
         }
         QCOMPARE(got.join(' '), expected);
         QVERIFY(!WindowPlacement::Load());
+    }
+
+    void windowFollowsTheBuild() {
+        CAutomationApp app;
+        app.UsePrivateFolders();
+        CAutomationServer server(app, QDBusConnection::sessionBus(), kOwner, 0);
+        const std::string tree = m_dir.path().toStdString() + "/tree/";
+        QVERIFY(QDir().mkpath(QString::fromStdString(tree)));
+        std::ofstream(tree + "a.txt") << "alpha beta gamma\n";
+        QVERIFY(server.ShowWindow());
+        CMainFrame* frame = server.Window();
+        CTovrinDoc& doc = server.Doc();
+        doc.m_index.AddInclude((tree + "*").c_str());
+        // As the link pass of a larger build would leave it.
+        frame->SetWindowTitle("Compressing Links 0 to 5000");
+        QVERIFY(doc.StartBuild());
+        QTRY_VERIFY_WITH_TIMEOUT(!doc.IsWorkerRunning(), 30000);
+        doc.WaitForWorker();
+        // The worker's end restores the title.
+        QTRY_COMPARE(frame->windowTitle(), QStringLiteral("Untitled - tovrin"));
+        QVERIFY(!frame->Commands().StateOf(cmd::kIndexStop).enabled);
+        app.SetBusy(true);
+        QVERIFY(frame->Commands().StateOf(cmd::kIndexStop).enabled);
+        QVERIFY(frame->Commands().Execute(cmd::kIndexStop));
+        QVERIFY(app.IsStopRequested());
+        app.SetBusy(false);
+        app.SetStopRequest(false);
     }
 
 private:
