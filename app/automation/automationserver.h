@@ -1,6 +1,7 @@
 // CAutomationServer: one index server process, started by the broker for one
-// client's FileIndex object. It owns the document (CTovrinDoc, no windows),
-// the FileIndex object, the results objects and the criteria objects, and
+// client's FileIndex object. It owns the document (CTovrinDoc, no panes),
+// the FileIndex object, the results objects, the criteria objects and the
+// main window that ShowWindow opens (none before), and
 // decides when the process ends: when the owning connection leaves the bus or
 // the FileIndex is released, after the idle time of a server that belongs to
 // nobody, or when the bus goes away. A main window that ShowWindow opened keeps
