@@ -156,6 +156,18 @@ class LifetimeTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertTrue(alive(pid), 'also when the client leaves')
 
+    def test_an_open_window_stops_the_idle_time(self):
+        bus = dbus.SessionBus()
+        name, index = create_index(bus, idle=1)
+        pid = pid_of(bus, name)
+        self.assertTrue(index.ShowWindow())
+        time.sleep(2.0)
+        self.assertTrue(alive(pid), 'no idle end while the window is open')
+        index.Quit()
+        started = time.monotonic()
+        self.assertTrue(wait_until(lambda: not alive(pid), 4.0), 'the idle time runs again')
+        self.assertGreater(time.monotonic() - started, 0.5)
+
     def test_objects_refuse_other_connections(self):
         bus = dbus.SessionBus()
         name, index = create_index(bus)
