@@ -76,7 +76,11 @@ CScheduleListDlg::CScheduleListDlg(const std::vector<CSchedule>& schedule, Sched
     layout->addLayout(top, 1);
     layout->addWidget(buttons);
 
-    for (const CSchedule& entry : schedule) AddEntry(entry);
+    // Sorted once: a sort for each of a long schedule's entries takes minutes.
+    QTreeWidgetItem* last = nullptr;
+    for (const CSchedule& entry : schedule) last = AddItem(entry);
+    m_pList->sortItems(0, Qt::AscendingOrder);
+    if (last) m_pList->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
     m_pList->resizeColumnToContents(0);
     m_pList->setColumnWidth(0, m_pList->columnWidth(0) + 24);
     resize(640, 360);
@@ -89,12 +93,17 @@ std::vector<CSchedule> CScheduleListDlg::Schedule() const {
     return entries;
 }
 
-void CScheduleListDlg::AddEntry(const CSchedule& entry) {
+QTreeWidgetItem* CScheduleListDlg::AddItem(const CSchedule& entry) {
     auto* item = new ScheduleItem(entry);
     const std::optional<DATE> next = NextRunDate(entry, NowSeconds(m_clock));
     item->setText(0, next ? ScheduleDateText(*next) : QString());
     item->setText(1, FromPath(entry.m_strIndex));
     m_pList->addTopLevelItem(item);
+    return item;
+}
+
+void CScheduleListDlg::AddEntry(const CSchedule& entry) {
+    QTreeWidgetItem* item = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     m_pList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
 }
