@@ -1,8 +1,10 @@
 // The Schedule dialog's cost, offscreen: opening it on schedules of 1,000,
 // 10,000 and 50,000 entries (a damaged or generated schedule file may hold
-// that many).
+// that many), and removing every entry of the largest at once
+// while it is shown.
 //   schedulelist_bench
 #include <QApplication>
+#include <QTreeWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,16 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         CScheduleListDlg dialog(entries, clock);
         std::printf("open the Schedule dialog on %6d entries: %8.1f ms\n", count, Ms(start));
+        if (count == 50000) {
+            dialog.show();
+            QApplication::processEvents();
+            dialog.List()->selectAll();
+            const auto remove = Clock::now();
+            dialog.OnRemove();
+            QApplication::processEvents();
+            std::printf("remove all %d entries at once:             %8.1f ms\n", count, Ms(remove));
+        }
+        std::fflush(stdout);
     }
     fs::remove_all(work);
     return 0;

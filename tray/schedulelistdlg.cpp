@@ -1,6 +1,7 @@
 #include "schedulelistdlg.h"
 
 #include <QDialogButtonBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -117,10 +118,24 @@ void CScheduleListDlg::OnAdd() {
 }
 
 void CScheduleListDlg::OnRemove() {
+    const int current = m_pList->indexOfTopLevelItem(m_pList->currentItem());
+    std::vector<QTreeWidgetItem*> doomed;
+    int above = 0;  // removed items above the current one
     for (int i = m_pList->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* item = m_pList->topLevelItem(i);
-        if (item->isSelected()) delete item;
+        if (!item->isSelected()) continue;
+        doomed.push_back(item);
+        if (i < current) ++above;
     }
+    if (doomed.empty()) return;
+    // With a current item, each removal moves it on and reworks the view:
+    // emptying a long list took minutes. It is set again once, after them.
+    m_pList->setCurrentItem(nullptr);
+    for (QTreeWidgetItem* item : doomed) delete item;
+    const int count = m_pList->topLevelItemCount();
+    if (current >= 0 && count > 0)
+        m_pList->setCurrentItem(m_pList->topLevelItem(std::min(current - above, count - 1)), 0,
+                                QItemSelectionModel::NoUpdate);
 }
 
 void CScheduleListDlg::OnEdit() {

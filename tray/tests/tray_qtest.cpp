@@ -396,8 +396,15 @@ private slots:
         list.OnRemove();
         QCOMPARE(list.Schedule().size(), 4u);
         for (int i : {0, 1, 3}) list.List()->topLevelItem(i)->setSelected(true);
+        list.List()->setCurrentItem(list.List()->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
         list.OnRemove();
         QCOMPARE(list.Schedule(), std::vector<CSchedule>({entries[2]}));
+        // The caret moves on to the next item left, so Edit still has one.
+        QCOMPARE(list.List()->currentItem(), list.List()->topLevelItem(0));
+        list.List()->topLevelItem(0)->setSelected(true);
+        list.OnRemove();
+        QVERIFY(list.Schedule().empty());
+        QVERIFY(!list.List()->currentItem());
     }
 
     void listSortsByTextWithoutCase() {
