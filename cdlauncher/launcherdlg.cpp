@@ -6,11 +6,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "fontmapping.h"
 #include "launchercore.h"
 #include "launchericon.h"
 #include "qttext.h"
+
+namespace {
+
+// A damaged settings file may ask for a font of millions of pixels, which
+// the font engine draws as empty boxes; the heading stays readable below this.
+constexpr int kMaxHeadingPixels = 96;
+// A heading far longer than a line is cut off at this height rather than
+// pushing the buttons and the install text out of the window.
+constexpr int kMaxHeadingHeight = 160;
+constexpr int kDialogWidth = 320;
+constexpr int kDialogHeight = 420;
+
+}  // namespace
 
 CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog(parent), m_core(core) {
     setWindowIcon(LauncherIcon());
@@ -28,7 +42,10 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
-    m_heading->setFont(FontFromLogFont(m_core.HeadingFont()));
+    QFont headingFont = FontFromLogFont(m_core.HeadingFont());
+    if (headingFont.pixelSize() > kMaxHeadingPixels) headingFont.setPixelSize(kMaxHeadingPixels);
+    m_heading->setFont(headingFont);
+    m_heading->setMaximumHeight(kMaxHeadingHeight);
     m_heading->setText(FromMessage(m_core.GetIniValue("heading")));
 
     m_search = new QPushButton("Search Now");
@@ -69,7 +86,8 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
     layout->addWidget(installBox);
     layout->addStretch();
     layout->addWidget(quit, 0, Qt::AlignHCenter);
-    resize(320, 420);
+    // Tall enough for a heading of several lines in a large font.
+    resize(kDialogWidth, std::max(kDialogHeight, layout->totalHeightForWidth(kDialogWidth)));
     m_search->setFocus();
 
     m_tell = [](QWidget* owner, const QString& text) {

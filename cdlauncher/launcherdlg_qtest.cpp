@@ -95,6 +95,39 @@ private slots:
         QCOMPARE(shown.Heading()->textFormat(), Qt::PlainText);
     }
 
+    // A damaged or overlong heading may cut the heading short, never the
+    // buttons and the install text below it.
+    void anOversizedHeadingLeavesTheRestOfTheDialogWhole_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("huge font") << QByteArray("heading=Welcome\nheadingheight=2000000000\n");
+        QTest::newRow("tall font") << QByteArray("heading=Search the reports\nheadingheight=-90\n");
+        QTest::newRow("many lines") << ("heading=" + QByteArray("word ").repeated(2000) + "\n");
+        QTest::newRow("both") << ("headingheight=2000000000\nheading=" + QByteArray("w ").repeated(5000) + "\n");
+    }
+    void anOversizedHeadingLeavesTheRestOfTheDialogWhole() {
+        QFETCH(QByteArray, ini);
+        WriteFile(m_disc + "/CDTovrin.ini", ini);
+        CLauncherCore core(m_disc.toStdString());
+        QVERIFY(core.LoadIni());
+        CLauncherDlg dlg(core);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.Heading()->font().pixelSize() <= 96);
+        QVERIFY(dlg.Heading()->geometry().bottom() < dlg.SearchButton()->geometry().top());
+        QLabel* explain = nullptr;
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text().startsWith("Create your own")) explain = label;
+        QVERIFY(explain);
+        QVERIFY(explain->height() >= explain->heightForWidth(explain->width()));
+        for (const char* text : {"Search Now", "Read Me First!", "Install Tovrin", "QUIT"}) {
+            QPushButton* b = Button(dlg, text);
+            QVERIFY(b);
+            const QRect inDialog(b->mapTo(&dlg, QPoint(0, 0)), b->size());
+            QVERIFY2(dlg.rect().contains(inDialog), text);
+            QVERIFY2(b->height() >= b->minimumSizeHint().height(), text);
+        }
+    }
+
     void withoutASettingsFileEveryDefaultShows() {
         CLauncherCore core(m_disc.toStdString());
         QVERIFY(!core.LoadIni());

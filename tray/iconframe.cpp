@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <algorithm>
 
 #include "os/errtext.h"
 #include "os/launch.h"
@@ -112,10 +113,16 @@ void CIconFrame::OnTimer() {
     const std::vector<ScheduledStart> starts = m_runner.Wake();
     // Armed before any message box, whose own event loop keeps the schedule going.
     ArmTimer();
-    for (const ScheduledStart& start : starts)
-        if (start.outcome == ScheduledStart::Outcome::failed)
-            ShowTrayMessage(nullptr,
-                            FromMessage(CouldNotRunMessage(start.argv.front(), start.err)));
+    // One box tells that the main program cannot be started, whichever runs
+    // failed. The timer fires inside an open box too: without the flag, a run
+    // every minute that cannot start would stack one more box each minute.
+    const auto failed = std::find_if(starts.begin(), starts.end(), [](const ScheduledStart& s) {
+        return s.outcome == ScheduledStart::Outcome::failed;
+    });
+    if (failed == starts.end() || m_bRunFailureShown) return;
+    m_bRunFailureShown = true;
+    ShowTrayMessage(nullptr, FromMessage(CouldNotRunMessage(failed->argv.front(), failed->err)));
+    m_bRunFailureShown = false;
 }
 
 void CIconFrame::RunProgram(const char* name) {

@@ -68,5 +68,6 @@ private:
     QSystemTrayIcon* m_pIcon = nullptr;
     bool m_bDamagedFile = false;  // read only in part: keep a copy before the first save
     bool m_bExited = false;
+    bool m_bRunFailureShown = false;  // a failed scheduled run is being told
     QPointer<CScheduleListDlg> m_pScheduleDialog;  // while it is open
 };

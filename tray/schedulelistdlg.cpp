@@ -1,6 +1,7 @@
 #include "schedulelistdlg.h"
 
 #include <QDialogButtonBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -76,7 +77,11 @@ CScheduleListDlg::CScheduleListDlg(const std::vector<CSchedule>& schedule, Sched
     layout->addLayout(top, 1);
     layout->addWidget(buttons);
 
-    for (const CSchedule& entry : schedule) AddEntry(entry);
+    // Sorted once: a sort for each of a long schedule's entries takes minutes.
+    QTreeWidgetItem* last = nullptr;
+    for (const CSchedule& entry : schedule) last = AddItem(entry);
+    m_pList->sortItems(0, Qt::AscendingOrder);
+    if (last) m_pList->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
     m_pList->resizeColumnToContents(0);
     m_pList->setColumnWidth(0, m_pList->columnWidth(0) + 24);
     resize(640, 360);
@@ -89,12 +94,17 @@ std::vector<CSchedule> CScheduleListDlg::Schedule() const {
     return entries;
 }
 
-void CScheduleListDlg::AddEntry(const CSchedule& entry) {
+QTreeWidgetItem* CScheduleListDlg::AddItem(const CSchedule& entry) {
     auto* item = new ScheduleItem(entry);
     const std::optional<DATE> next = NextRunDate(entry, NowSeconds(m_clock));
     item->setText(0, next ? ScheduleDateText(*next) : QString());
     item->setText(1, FromPath(entry.m_strIndex));
     m_pList->addTopLevelItem(item);
+    return item;
+}
+
+void CScheduleListDlg::AddEntry(const CSchedule& entry) {
+    QTreeWidgetItem* item = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     m_pList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
 }
@@ -108,10 +118,24 @@ void CScheduleListDlg::OnAdd() {
 }
 
 void CScheduleListDlg::OnRemove() {
+    const int current = m_pList->indexOfTopLevelItem(m_pList->currentItem());
+    std::vector<QTreeWidgetItem*> doomed;
+    int above = 0;  // removed items above the current one
     for (int i = m_pList->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* item = m_pList->topLevelItem(i);
-        if (item->isSelected()) delete item;
+        if (!item->isSelected()) continue;
+        doomed.push_back(item);
+        if (i < current) ++above;
     }
+    if (doomed.empty()) return;
+    // With a current item, each removal moves it on and reworks the view:
+    // emptying a long list took minutes. It is set again once, after them.
+    m_pList->setCurrentItem(nullptr);
+    for (QTreeWidgetItem* item : doomed) delete item;
+    const int count = m_pList->topLevelItemCount();
+    if (current >= 0 && count > 0)
+        m_pList->setCurrentItem(m_pList->topLevelItem(std::min(current - above, count - 1)), 0,
+                                QItemSelectionModel::NoUpdate);
 }
 
 void CScheduleListDlg::OnEdit() {

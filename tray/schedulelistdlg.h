@@ -31,7 +31,9 @@ public slots:
     void OnEdit();
 
 private:
+    // Adds an item for the entry, sorts the list and makes the item current.
     void AddEntry(const CSchedule& entry);
+    QTreeWidgetItem* AddItem(const CSchedule& entry);
 
     ScheduleClock m_clock;
     QTreeWidget* m_pList;

@@ -294,4 +294,43 @@ TEST_F(IndexDurabilityTest, AFailedSaveKeepsThePreviousIndexAndAFailedFirstSaveL
     EXPECT_EQ(Names(docs), std::set<std::string>{});
 }
 
+TEST_F(IndexDurabilityTest, ASaveOntoAFolderIsRefusedAndKeepsTheIndex) {
+    // A folder where a companion of the new name would go: the save fails
+    // before it counts, the index (a build never saved, or one opened) still
+    // searches, nothing is left behind, and a save once the name is free works.
+    SaveBaseline();
+    const fs::path docs = m_base / "docs";
+    const std::string target = DocPath("other.Tov");
+    const std::set<std::string> baseline = Names(docs);
+    for (bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "built");
+        fs::create_directories(docs / "other.wor");
+        {
+            CTovrinDoc doc;
+            if (opened) {
+                ASSERT_TRUE(doc.OnOpenDocument(m_path));
+            } else {
+                ASSERT_TRUE(doc.OnNewDocument());
+                doc.m_index.AddInclude((m_tree + "*").c_str());
+                doc.m_index.Build();
+            }
+            EXPECT_FALSE(doc.OnSaveDocument(target));
+            EXPECT_EQ(m_app.GetMessageTexts().size(), 1u);
+            m_app.ClearMessages();
+            EXPECT_EQ(Search(doc, "apple"), Apples(!opened));
+            EXPECT_FALSE(fs::exists(docs / "other.commit"));
+            fs::remove(docs / "other.wor");
+            EXPECT_TRUE(doc.OnSaveDocument(target));
+            EXPECT_EQ(Search(doc, "apple"), Apples(!opened));
+        }
+        std::set<std::string> expected = baseline;
+        for (const char* name : {"other.Tov", "other.fil", "other.wor", "other.ski", "other.off"})
+            expected.insert(name);
+        EXPECT_EQ(Names(docs), expected);
+        EXPECT_EQ(Names(m_base / "tmp"), std::set<std::string>{});
+        for (const char* name : {"other.Tov", "other.fil", "other.wor", "other.ski", "other.off"})
+            fs::remove(docs / name);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/exceptions.h"
 #include "base/types.h"
+#include "os/dirlist.h"
 #include "os/file.h"
 #include "store/lebytes.h"
 
@@ -236,6 +237,15 @@ void CSaveCommit::Commit(const std::string& documentSibling) {
         if (FolderOf(s.staged) != FolderOf(s.final) || FolderOf(s.final) != folder)
             ThrowErrno(EXDEV, s.staged);
     }
+    // A rename cannot replace a folder: such a name is refused while the old
+    // files still count, so that the stores keep their own files.
+    const auto refuseFolder = [](const std::string& final) {
+        DirEntry info;
+        if (::GetPathInfo(final, info) == 0 && info.type == EntryType::folder)
+            ThrowErrno(EISDIR, final);
+    };
+    for (const Staged& s : m_staged) refuseFolder(s.final);
+    refuseFolder(m_strDocument);
     if (int err = os::FlushFolder(folder)) ThrowErrno(err, folder);
     WriteMarker(documentSibling);
     // From here on the save has happened: the next open finishes what a

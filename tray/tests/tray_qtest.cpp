@@ -148,6 +148,35 @@ private slots:
                              "2\n\nPlease report this error to us!\n\n"}));
     }
 
+    void failedRunsWhileTheBoxIsOpenAddNoFurtherBox() {
+        RegWriteString(RegRoot::CurrentUser, "Settings", "Path", m_f->Path("gone").toStdString());
+        CSchedule everyMinute = Daily(m_f->Path("a.Tov"), false, 0.0);
+        everyMinute.m_nUnit = 3;
+        WriteSchedule({everyMinute, Daily(m_f->Path("b.Tov"), false, 0.0)});
+        auto frame = MakeFrame();
+        // The user leaves the first box open for three minutes; each minute's
+        // run fails again inside it.
+        int nested = 0;
+        SetTrayMessageForTests([&](QWidget*, const QString& text) {
+            m_f->m_messages << text;
+            while (nested < 3) {
+                ++nested;
+                m_f->m_now += 60000;
+                frame->OnTimer();
+            }
+        });
+        m_f->m_now = TrayFixture::Moment(2026, 5, 5, 0, 0) * 1000;
+        frame->OnTimer();
+        QCOMPARE(nested, 3);
+        QCOMPARE(m_f->m_messages.size(), 1);
+        QVERIFY(m_f->m_messages.front().startsWith("I could not run " + m_f->Path("gone/Tovrin")));
+        QVERIFY(frame->ScheduleTimer().isActive());
+        // Once it is closed, the next failure is told again.
+        m_f->m_now += 60000;
+        frame->OnTimer();
+        QCOMPARE(m_f->m_messages.size(), 2);
+    }
+
     void scheduledRunsPassThePathAsOneArgument() {
         const QString odd = m_f->Path("my \"best\" 'index' .Tov");
         const QString plain = m_f->Path("plain.Tov");
@@ -367,8 +396,15 @@ private slots:
         list.OnRemove();
         QCOMPARE(list.Schedule().size(), 4u);
         for (int i : {0, 1, 3}) list.List()->topLevelItem(i)->setSelected(true);
+        list.List()->setCurrentItem(list.List()->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
         list.OnRemove();
         QCOMPARE(list.Schedule(), std::vector<CSchedule>({entries[2]}));
+        // The caret moves on to the next item left, so Edit still has one.
+        QCOMPARE(list.List()->currentItem(), list.List()->topLevelItem(0));
+        list.List()->topLevelItem(0)->setSelected(true);
+        list.OnRemove();
+        QVERIFY(list.Schedule().empty());
+        QVERIFY(!list.List()->currentItem());
     }
 
     void listSortsByTextWithoutCase() {
