@@ -51,6 +51,7 @@ CStopQuery::Scope::~Scope() {
 void CStopQuery::Begin() {
     if (m_nDepth++ > 0) return;
     m_bStop = false;
+    m_pModalAtBegin = QApplication::activeModalWidget();
     m_sincePoll.start();
     qApp->installEventFilter(this);
 }
@@ -74,6 +75,13 @@ bool CStopQuery::OnPane(QObject* target) const {
     return false;
 }
 
+bool CStopQuery::InModalOpenedSinceBegin(QObject* target) const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_pModalAtBegin) return false;
+    auto* widget = qobject_cast<QWidget*>(target);
+    return widget && widget->window() == modal;
+}
+
 bool CStopQuery::Poll() {
     if (m_nDepth == 0) return false;
     if (!m_bPolling && m_sincePoll.elapsed() >= kPollIntervalMs) {
@@ -88,6 +96,9 @@ bool CStopQuery::Poll() {
 bool CStopQuery::eventFilter(QObject* watched, QEvent* event) {
     if (m_nDepth == 0 || !IsInput(event->type()) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
+    // An error box shown in the middle of a search must be answerable, or the
+    // operation never ends.
+    if (InModalOpenedSinceBegin(watched)) return QObject::eventFilter(watched, event);
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
         OnPane(watched))
         m_bStop = true;

@@ -4,7 +4,8 @@
 // engine's stop polls so the window keeps painting; a mouse press or key
 // press on one of the watched panes sets the stop request, and every input
 // event meanwhile is held back and delivered again once the outermost scope
-// ends (so the click that stopped a search still selects its row).
+// ends (so the click that stopped a search still selects its row). A message
+// box or dialog opened during the operation takes its input as usual.
 // User-interface thread only; the watched panes must outlive the query or be
 // removed with Unwatch.
 #pragma once
@@ -54,6 +55,7 @@ protected:
 
 private:
     bool OnPane(QObject* target) const;
+    bool InModalOpenedSinceBegin(QObject* target) const;
 
     std::vector<QPointer<QWidget>> m_panes;
     struct Held {
@@ -61,6 +63,7 @@ private:
         std::unique_ptr<QEvent> event;
     };
     std::vector<Held> m_held;
+    QPointer<QWidget> m_pModalAtBegin;
     QElapsedTimer m_sincePoll;
     int m_nDepth = 0;
     bool m_bStop = false;

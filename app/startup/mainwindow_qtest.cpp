@@ -1,7 +1,7 @@
 // The main window on a small index: a search from the Search dialog, the
 // list and the contents pane, stepping through hits and files, the dialog's
-// history and templates, what comes back after a restart, and closing
-// during a build.
+// history and templates, archive members, what comes back after a restart,
+// and closing during a build.
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +17,7 @@
 #include "mainwindowfixture.h"
 #include "search/searchdialog.h"
 #include "search/searchpanes.h"
+#include "zip/zipwriter.h"
 
 namespace {
 
@@ -144,6 +145,29 @@ private slots:
             QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
             QVERIFY2(!m_f->m_presenter->m_texts.empty(), phrase);
             QCOMPARE(m_f->m_presenter->m_texts.front(), LoadAppString(id));
+        }
+    }
+
+    void archiveMembersShowAndPassThePhraseFilter() {
+        const std::string folder = m_f->m_dir.path().toStdString() + "/zipped/";
+        QDir().mkpath(QString::fromStdString(folder));
+        std::ofstream(folder + "inner.txt") << "a zebra inside\n";
+        QVERIFY(AddFilesToZipArchive({folder + "inner.txt"}, folder + "box.zip", ""));
+        QFile::remove(QString::fromStdString(folder + "inner.txt"));
+        CTovrinDoc* doc = m_f->m_app->Document();
+        doc->m_index.SetZip(1);
+        doc->m_index.AddInclude((folder + "*").c_str());
+        doc->m_index.Build();
+        const std::string zipIndex = folder + "zipped.Tov";
+        QVERIFY(doc->DoSave(zipIndex));
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        for (const char* phrase : {"zebra", "\"zebra inside\""}) {
+            m_f->m_app->SetPendingSearch(phrase, false);
+            QVERIFY(m_f->m_app->OpenDocumentFile(zipIndex));
+            QCOMPARE(Rows(m_f->m_app->ListPane()), std::string("inner.txt"));
+            QCOMPARE(S(doc->GetCurrentFile()), S(folder + "box.zip/inner.txt"));
+            QCOMPARE(S(std::string(pane->GetTextView())), S("a zebra inside\n"));
+            QCOMPARE(pane->GetSelectedText(), std::string("zebra"));
         }
     }
 

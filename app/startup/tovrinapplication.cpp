@@ -14,6 +14,7 @@
 #include "core/resultslist.h"
 #include "core/searchdriver.h"
 #include "core/searchhistory.h"
+#include "core/zipmemberlink.h"
 #include "list/filelistview.h"
 #include "search/searchpanes.h"
 #include "qttext.h"
@@ -124,6 +125,8 @@ void CTovrinApplication::CreateMainWindow() {
     m_pList = new CFileListView;
     m_pContents = new CContentsView;
     m_pContents->SetDocLink(m_pDoc.get());
+    m_pArchiveLink = std::make_unique<CZipMemberLink>(m_pDoc->m_index);
+    m_pContents->SetArchiveLink(m_pArchiveLink.get());
     m_pFrame->SetPanes(m_pList, m_pContents);
     m_pPaneFonts = std::make_unique<CMainWindowFonts>(m_pList, m_pContents);
     m_pDoc->SetPaneFontLink(m_pPaneFonts.get());

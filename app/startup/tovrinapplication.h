@@ -19,6 +19,7 @@
 #include "core/recentfiles.h"
 #include "criteria/searchcriteria.h"
 
+class CArchiveMemberLink;
 class CContentsView;
 class CQtSearchPanes;
 class CSearchDriver;
@@ -105,6 +106,8 @@ private:
     CSearchCriteria m_criteria;
     CRecentFileList m_recent;
     std::unique_ptr<CTovrinDoc> m_pDoc;
+    // Lets the contents pane show archive members; outlives the pane.
+    std::unique_ptr<CArchiveMemberLink> m_pArchiveLink;
     std::unique_ptr<CMainFrame> m_pFrame;
     CFileListView* m_pList = nullptr;
     CContentsView* m_pContents = nullptr;
