@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstdint>
 
 #include "index/lowercase.h"
 #include "fontmapping.h"
 #include "qttext.h"
+#include "registry.h"
 
 namespace {
 
@@ -34,6 +37,11 @@ CContentsView::CContentsView(QWidget* parent) : QAbstractScrollArea(parent) {
         m_nHScroll = std::clamp(value, 0, kMaxHScroll);
         viewport()->update();
     });
+    // The widths chosen in Preferences, as an earlier run left them.
+    SetTabWidth(static_cast<int>(
+        RegReadDword(RegRoot::CurrentUser, "Contents View", "TabWidth", GetTabWidth())));
+    SetWordWrap(static_cast<int>(
+        RegReadDword(RegRoot::CurrentUser, "Contents View", "WordWrap", GetWordWrap())));
     SetPaneFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ClearContents();
 }
@@ -73,7 +81,13 @@ void CContentsView::UpdateMetrics() {
     horizontalScrollBar()->setPageStep(std::max(1, (viewport()->width() / m_nCharWidth) / 4));
 }
 
-int CContentsView::TabPixels() const { return std::max(1, GetTabWidth() * std::max(1, m_widths['A'])); }
+int CContentsView::TabPixels() const {
+    // A tab width from a hand-edited settings file can be any number: the
+    // product must stay an int with room for the positions added to it.
+    constexpr std::int64_t kMaxTabPixels = 1 << 20;
+    const std::int64_t pixels = std::int64_t(GetTabWidth()) * std::max(1, m_widths['A']);
+    return int(std::clamp<std::int64_t>(pixels, 1, kMaxTabPixels));
+}
 
 int CContentsView::NextTabStop(int x) const {
     const int tab = TabPixels();
