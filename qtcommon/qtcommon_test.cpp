@@ -20,6 +20,8 @@ TEST(QtText, Cp1252AndPathsKeepEveryByte) {
     EXPECT_EQ(ToPath(FromPath(path)), path);
     EXPECT_EQ(FromMessage("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_EQ(FromMessage("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(OnOneLine(FromPath("new\nline\r\x01\t\x7f.txt \xff")),
+              QString::fromUtf16(u"new\uFFFDline\uFFFD\uFFFD \uFFFD.txt ") + FromPath("\xff"));
 }
 
 TEST(DateText, ShownDatesReadBackToTheSecond) {

@@ -95,3 +95,14 @@ QString FromMessage(const std::string& text) {
     if (!IsValidUtf8(text)) return FromCp1252(text);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+QString OnOneLine(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\t')
+            c = QLatin1Char(' ');
+        else if (u < 0x20 || u == 0x7F)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}

@@ -17,3 +17,9 @@ QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 
 QString FromMessage(const std::string& text);
+
+// For a one-line field (a list cell, the status bar): a tab becomes a blank
+// and every other control character, such as a line feed inside a file
+// name, the replacement character, so the line neither splits nor hides
+// what came before the break.
+QString OnOneLine(QString text);

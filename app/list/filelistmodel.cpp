@@ -29,8 +29,9 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const {
         case CResultsList::kType:
         case CResultsList::kFolder:
         case CResultsList::kVolume:
-            // Names are raw file-system bytes.
-            return FromPath(text);
+            // Names are raw file-system bytes; a line feed in one must not
+            // make every row two lines high.
+            return OnOneLine(FromPath(text));
         default: return FromMessage(text);
     }
 }

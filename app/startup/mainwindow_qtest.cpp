@@ -148,10 +148,11 @@ private slots:
         }
     }
 
-    void archiveMembersShowAndPassThePhraseFilter() {
+    void archiveMembersAndOddNamesShow() {
         const std::string folder = m_f->m_dir.path().toStdString() + "/zipped/";
         QDir().mkpath(QString::fromStdString(folder));
         std::ofstream(folder + "inner.txt") << "a zebra inside\n";
+        std::ofstream(folder + "two\nlines.txt") << "a yak\n";
         QVERIFY(AddFilesToZipArchive({folder + "inner.txt"}, folder + "box.zip", ""));
         QFile::remove(QString::fromStdString(folder + "inner.txt"));
         CTovrinDoc* doc = m_f->m_app->Document();
@@ -169,6 +170,11 @@ private slots:
             QCOMPARE(S(std::string(pane->GetTextView())), S("a zebra inside\n"));
             QCOMPARE(pane->GetSelectedText(), std::string("zebra"));
         }
+        // A line feed in a name keeps the row on one line.
+        m_f->m_app->SetPendingSearch("yak", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(zipIndex));
+        QAbstractItemModel* model = m_f->m_app->ListPane()->model();
+        QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf16(u"two\uFFFDlines.txt"));
     }
 
     void historyKeepsTwentyAndTemplatesSaveGetAndDelete() {
