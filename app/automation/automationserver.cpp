@@ -29,6 +29,8 @@ constexpr int kRegisterTimeoutMs = 20000;
 // Process ids stay below 2^22 on Linux: numbers k << 22 | pid never meet
 // another live server's.
 constexpr int kPidBits = 22;
+// A message may be 128 MiB with its header; a reply stays well below.
+constexpr qsizetype kMaxReplyBytes = 64 << 20;
 
 }  // namespace
 
@@ -132,6 +134,17 @@ bool CAutomationServer::RefuseIfBusy(const QDBusContext& call) {
                             m_app.IsInDialog()
                                 ? QStringLiteral("Another call waits in a dialog")
                                 : QStringLiteral("A build or update of the index is running"));
+    return true;
+}
+
+bool CAutomationServer::RefuseIfTooLong(const QDBusContext& call, const QString& text) {
+    // Each UTF-16 unit takes at most three bytes of UTF-8.
+    if (text.size() * 3 <= kMaxReplyBytes || text.toUtf8().size() <= kMaxReplyBytes) return false;
+    if (call.calledFromDBus())
+        call.sendErrorReply(automation::kErrorFailed,
+                            QStringLiteral("The text is too long for one D-Bus message (%1 "
+                                           "characters); ask for less")
+                                .arg(text.size()));
     return true;
 }
 

@@ -57,6 +57,9 @@ public:
     // answer Error.Busy (sent here when true).
     bool RefuseIfBusy(const QDBusContext& call);
     bool IsBusy() const;
+    // A text too long for one D-Bus message (the bus would drop this
+    // connection for it): Error.Failed is sent and true returned.
+    bool RefuseIfTooLong(const QDBusContext& call, const QString& text);
 
     // A new results object for a search; its path.
     QDBusObjectPath AddResults(std::unique_ptr<CTovrinResults> results);

@@ -269,7 +269,9 @@ double CFileIndexObject::GetTimeCreated() {
 
 QString CFileIndexObject::GetMessages() {
     if (!m_server.Admit(*this)) return {};
-    return FromMessage(m_server.Doc().GetMessages());
+    QString text = FromMessage(m_server.Doc().GetMessages());
+    if (m_server.RefuseIfTooLong(*this, text)) return {};
+    return text;
 }
 
 void CFileIndexObject::AddMessage(const QString& text) {

@@ -34,5 +34,7 @@ uint CResultsObject::getCount() { return AdmitCall() ? m_pResults->GetCount() : 
 
 QString CResultsObject::getContents(bool outline, int maxLength) {
     if (!AdmitCall()) return {};
-    return FromCp1252(m_pResults->GetContents(outline, maxLength));
+    QString text = FromCp1252(m_pResults->GetContents(outline, maxLength));
+    if (m_server.RefuseIfTooLong(*this, text)) return {};
+    return text;
 }

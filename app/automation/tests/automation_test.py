@@ -422,6 +422,16 @@ class FaultTest(unittest.TestCase):
         self.assertIn('Indexing aborted!', index.GetMessages())
         self.assertTrue(index.Build(-1, timeout=60))
 
+    def test_a_reply_too_long_for_the_bus_is_refused_and_the_server_stays(self):
+        # The bus drops a connection that sends a message of more than 128 MiB.
+        _, index = create_index(dbus.SessionBus())
+        chunk = 'm' * (25 << 20)
+        for _ in range(3):
+            index.AddMessage(chunk, timeout=60)
+        self.assertEqual(error_name(lambda: index.GetMessages(timeout=60)), IFACE + 'Error.Failed')
+        index.ClearMessages()
+        self.assertEqual(index.GetMessages(), '')
+
     def test_a_name_that_is_not_utf8_travels_marked_and_still_reads(self):
         bus = dbus.SessionBus()
         tree = os.path.join(BASE, 'latin1') + '/'
