@@ -27,9 +27,13 @@ public:
     bool AskPassword(const std::string& message, std::string& password) override;
 
     bool IsInDialog() const { return m_bInDialog.load(); }
+    // Whether ShowWindow may open a window (not without a display).
+    void SetWindowsAllowed(bool allowed) { m_bWindowsAllowed = allowed; }
+    bool AreWindowsAllowed() const { return m_bWindowsAllowed; }
     // Whether the process can show a window (not the offscreen platform).
     static bool HasDisplay();
 
 private:
     std::atomic<bool> m_bInDialog{false};
+    bool m_bWindowsAllowed = true;
 };

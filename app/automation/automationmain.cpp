@@ -45,6 +45,10 @@ int RunBroker() {
 
 int RunServer(const std::string& token, const std::string& owner, unsigned idleSeconds) {
     CAutomationApp app;
+    // Nobody could see or close a window made on the offscreen platform for
+    // want of a display, and an open window keeps the server.
+    app.SetWindowsAllowed(!std::getenv(automation::kPlatformChosenVariable) ||
+                          CAutomationApp::HasDisplay());
     try {
         app.UsePrivateFolders();
     } catch (const CException& e) {
@@ -80,6 +84,8 @@ int RunAutomation(int argc, char** argv) {
     // A server shows a window only on request and the password prompt only
     // with a display: without one it runs on the offscreen platform.
     if (!std::getenv("QT_QPA_PLATFORM")) {
+        // The servers the broker starts inherit the choice and this mark.
+        setenv(automation::kPlatformChosenVariable, "1", 1);
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const char* x11 = std::getenv("DISPLAY");
         setenv("QT_QPA_PLATFORM",

@@ -27,6 +27,10 @@ inline constexpr char kTokenVariable[] = "TOVRIN_BROKER_TOKEN";
 inline constexpr char kOwnerVariable[] = "TOVRIN_AUTOMATION_OWNER";
 inline constexpr char kIdleVariable[] = "TOVRIN_AUTOMATION_IDLE";
 
+// Set by the program that chose the display platform itself (none was asked
+// for): an offscreen one then means there is no display at all.
+inline constexpr char kPlatformChosenVariable[] = "TOVRIN_AUTOMATION_PLATFORM_CHOSEN";
+
 // The command-line option that starts the automation service.
 inline constexpr char kAutomationOption[] = "-Automation";
 

@@ -196,7 +196,7 @@ void CAutomationServer::ReleaseIndex() {
 }
 
 bool CAutomationServer::ShowWindow() {
-    if (m_bWindowOpen || m_bEnding) return false;
+    if (m_bWindowOpen || m_bEnding || !m_app.AreWindowsAllowed()) return false;
     if (!m_pFrame) {
         // The frame makes itself the application's main frame: status texts,
         // the worker's titles and Quit reach it from now on.

@@ -64,7 +64,8 @@ public:
     const CSearchCriteria* FindCriteria(const QDBusObjectPath& path) const;
 
     // Opens a main window (a frame without panes, as designed for automation)
-    // for the user to watch this server's work; false while one is open.
+    // for the user to watch this server's work; false while one is open
+    // and in a process without a display.
     bool ShowWindow();
     // The open window; null when none is open.
     CMainFrame* Window() const;

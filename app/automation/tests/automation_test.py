@@ -3,6 +3,7 @@
 session bus: the contract, server processes and their lifetimes, an index
 defined, built, saved, reopened and searched, and the walk of its results."""
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -167,6 +168,18 @@ class LifetimeTest(unittest.TestCase):
         started = time.monotonic()
         self.assertTrue(wait_until(lambda: not alive(pid), 4.0), 'the idle time runs again')
         self.assertGreater(time.monotonic() - started, 0.5)
+
+    def test_without_a_display_no_window_opens(self):
+        # A bus of its own whose programs find no display and were asked for
+        # no platform: a window nobody can see or close would keep the server.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ('QT_QPA_PLATFORM', 'DISPLAY', 'WAYLAND_DISPLAY')}
+        script = ('import sys, dbus; sys.path.insert(0, %r); from busfixture import create_index; '
+                  'print(bool(create_index(dbus.SessionBus())[1].ShowWindow()))'
+                  % os.path.dirname(os.path.abspath(__file__)))
+        run = subprocess.run(['dbus-run-session', '--', sys.executable, '-c', script], env=env,
+                             capture_output=True, text=True, timeout=60)
+        self.assertEqual(run.stdout.strip(), 'False', run.stderr)
 
     def test_objects_refuse_other_connections(self):
         bus = dbus.SessionBus()
