@@ -105,9 +105,21 @@ void CTovrinDoc::AddIncludeList() {
 bool CTovrinDoc::OnOpenDocument(const std::string& path) {
     assert(!IsWorkerRunning() && "the worker owns the index");
     CloseLock();
+    const std::string previous = m_strIndexPath;
     m_strIndexPath = path;
-    ++m_nIndexGeneration;
-    if (!CDocument::OnOpenDocument(path)) return false;
+    const unsigned long long generation = ++m_nIndexGeneration;
+    m_bOpenEmptiedIndex = false;
+    if (!CDocument::OnOpenDocument(path)) {
+        // Emptying the index counts a generation: a file that could not even
+        // be opened left the open index whole, with its own companion files
+        // and lock.
+        m_bOpenEmptiedIndex = m_nIndexGeneration != generation;
+        if (!m_bOpenEmptiedIndex) {
+            m_strIndexPath = previous;
+            ReopenLock();
+        }
+        return false;
+    }
     ReopenLock();
     return true;
 }

@@ -53,6 +53,9 @@ public:
     bool OnNewDocument() override;
     // Reads path; on success the file stays locked against writers.
     bool OnOpenDocument(const std::string& path) override;
+    // After a failed open: whether the index had already been emptied for
+    // the new file (else the index that was open is still there).
+    bool OpenEmptiedIndex() const { return m_bOpenEmptiedIndex; }
     // Writes path (the companion files take its name); the lock moves to it,
     // also after a failed save when the file exists.
     bool OnSaveDocument(const std::string& path) override;
@@ -157,6 +160,7 @@ private:
     std::atomic<bool> m_bSavePending{false};
     int m_nNear = kDefaultNear;
     std::string m_strIndexPath;
+    bool m_bOpenEmptiedIndex = false;
     mutable std::mutex m_logLock;
     std::string m_strMessages;
     std::string m_strSavedTitle;

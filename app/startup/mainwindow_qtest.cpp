@@ -177,6 +177,32 @@ private slots:
         QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf16(u"two\uFFFDlines.txt"));
     }
 
+    void failedOpenNeverLeavesTheWindowNamingAnEmptiedIndex() {
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CTovrinDoc* doc = m_f->m_app->Document();
+        CFileListView* list = m_f->m_app->ListPane();
+        const std::string root = m_f->m_dir.path().toStdString();
+        // Not even opened: the open index stays, with its lock.
+        QVERIFY(QDir().mkpath(QString::fromStdString(root + "/folder.Tov")));
+        QVERIFY(!m_f->m_app->OpenDocumentFile(root + "/folder.Tov"));
+        QCOMPARE(S(doc->GetPathName()), S(m_f->m_index));
+        QCOMPARE(S(doc->GetIndexFilePath()), S(m_f->m_index));
+        QVERIFY(doc->HasIndexLock());
+        QCOMPARE(Rows(list), std::string("alpha.txt beta.txt gamma.htm"));
+        // Damaged part-way: the index is gone, so the window starts afresh.
+        QFile whole(QString::fromStdString(m_f->m_index));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        QFile cut(QString::fromStdString(root + "/cut.Tov"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(whole.size() / 2));
+        cut.close();
+        QVERIFY(!m_f->m_app->OpenDocumentFile(root + "/cut.Tov"));
+        QCOMPARE(S(doc->GetPathName()), S(""));
+        QCOMPARE(Rows(list), std::string());
+        QCOMPARE(m_f->m_app->Frame()->windowTitle(), QString("Untitled - tovrin"));
+    }
+
     void historyKeepsTwentyAndTemplatesSaveGetAndDelete() {
         for (int i = 0; i < 25; ++i) AddToSearchHistory("phrase " + std::to_string(i));
         m_f->m_app->SetPendingSearch("cat", false);

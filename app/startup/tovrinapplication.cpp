@@ -228,12 +228,14 @@ bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
             m_criteria.LoadLastCriteria();
             const std::string first =
                 RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "");
-            if (first.empty() || m_host.IsQuiet() || !OpenDocumentFile(first)) OnFileNew();
+            if (first.empty() || m_host.IsQuiet() ||
+                (!OpenDocumentFile(first) && !m_pDoc->OpenEmptiedIndex()))
+                OnFileNew();
             break;
         }
         case A::kOpen:
             SetPendingSearch(line.phrase, line.showSearchDialog);
-            if (!OpenDocumentFile(line.path)) OnFileNew();
+            if (!OpenDocumentFile(line.path) && !m_pDoc->OpenEmptiedIndex()) OnFileNew();
             break;
         case A::kBuild:
         case A::kUpdate:
@@ -277,6 +279,13 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
     if (!m_pDoc->SaveModified()) return false;
     if (!m_pDoc->OnOpenDocument(path)) {
         m_recent.Remove(path);
+        // The window must not go on naming an index that is no longer
+        // loaded, or a later save or update would write the empty one
+        // over it: start afresh, as after File/New.
+        if (m_pDoc->OpenEmptiedIndex() && !m_host.IsCommandLineMode()) {
+            if (m_pDoc->OnNewDocument()) m_pDoc->SetPathName("");
+            ResetPanes();
+        }
         UpdateTitleAndRecent();
         return false;
     }
