@@ -39,9 +39,9 @@ CContentsView::CContentsView(QWidget* parent) : QAbstractScrollArea(parent) {
     });
     // The widths chosen in Preferences, as an earlier run left them.
     SetTabWidth(static_cast<int>(
-        RegReadDword(RegRoot::CurrentUser, "Contents View", "TabWidth", GetTabWidth())));
+        RegReadDword(RegRoot::CurrentUser, kSettingsSection, "TabWidth", kDefaultTabWidth)));
     SetWordWrap(static_cast<int>(
-        RegReadDword(RegRoot::CurrentUser, "Contents View", "WordWrap", GetWordWrap())));
+        RegReadDword(RegRoot::CurrentUser, kSettingsSection, "WordWrap", kDefaultWordWrap)));
     SetPaneFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ClearContents();
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kSection[] = "Contents View";
+constexpr const char* kSection = CContentsCore::kSettingsSection;
 constexpr std::size_t kClearedBufferSize = 200;
 
 }  // namespace

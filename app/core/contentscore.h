@@ -33,6 +33,10 @@ public:
     static constexpr std::uint64_t kDefaultMaxBuffer = 1000000;
     // Bytes read per chunk; every chunk is converted on its own.
     static constexpr std::size_t kChunkSize = 0xFFFF;
+    // The user's settings of the pane, and the widths before any is chosen.
+    static constexpr char kSettingsSection[] = "Contents View";
+    static constexpr int kDefaultTabWidth = 4;
+    static constexpr int kDefaultWordWrap = 80;
 
     // Reads Outline, HideHtml and NotFoundAtTop from "Contents View" and
     // builds both character tables and the entity map.
@@ -134,8 +138,8 @@ private:
     bool m_bHideHtml = true;
     bool m_bHtmlFile = false;
     bool m_bNotFoundAtTop = true;
-    int m_nTabWidth = 4;
-    int m_nWordWrap = 80;
+    int m_nTabWidth = kDefaultTabWidth;
+    int m_nWordWrap = kDefaultWordWrap;
     DWORD m_dwLanguageFlags = 0;
     bool m_bDosText = false;
     BYTE m_wordChars[256] = {};

@@ -12,12 +12,12 @@
 namespace {
 
 constexpr const char* kOptions = "options";
-constexpr const char* kContentsView = "Contents View";
+constexpr const char* kContentsView = CContentsCore::kSettingsSection;
 // The chosen parent folder, per user: a machine-wide value is never written.
 constexpr const char* kZipOptions = "Zip Options";
 constexpr const char* kTempDir = "TempDir";
-constexpr std::uint32_t kDefaultTabWidth = 4;
-constexpr std::uint32_t kDefaultWordWrap = 80;
+constexpr std::uint32_t kDefaultTabWidth = CContentsCore::kDefaultTabWidth;
+constexpr std::uint32_t kDefaultWordWrap = CContentsCore::kDefaultWordWrap;
 constexpr std::uint32_t kDefaultFileHistory = 16;
 
 std::uint32_t ReadUser(const char* section, const char* value, std::uint32_t fallback) {
