@@ -1,4 +1,7 @@
-// Tovrin, the main program: an index of the user's files and searches in it.
+// TovrinWindow, the main program with its window: an index of the user's
+// files and searches in it. The program's entry (tovrinmain.cpp, the file a
+// user starts as Tovrin) hands every start to it, except the command-line
+// runs without a display, which it runs itself.
 #include <QApplication>
 #include <QDir>
 #include <clocale>
@@ -9,6 +12,7 @@
 #include "automation/servicefile.h"
 #include "core/commandids.h"
 #include "core/commandline.h"
+#include "core/commandlinejob.h"
 #include "core/shellentries.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -17,12 +21,6 @@
 #include "startup/tovrinapplication.h"
 
 namespace {
-
-bool HasDisplay() {
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (const char* value = std::getenv(var); value && *value) return true;
-    return false;
-}
 
 std::string CurrentFolder() {
     // Raw bytes, as the file system gives them.
@@ -73,7 +71,7 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
-    RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
+    RegisterShellEntries(ProgramEntryPath());
     // Lets the session bus start this program for automation clients.
     QString serviceError;
     if (!InstallAutomationServiceFile(serviceError))

@@ -95,6 +95,7 @@ protected:
         fs::create_directories(m_source / "docs");
         fs::copy_file(CDTOVRIN_PROGRAM, m_source / "CDTovrin");
         fs::copy_file(TOVRIN_PROGRAM, m_source / "tovrin" / "Tovrin");
+        fs::copy_file(TOVRIN_WINDOW_PROGRAM, m_source / "tovrin" / "TovrinWindow");
         fs::copy_file(TOVRIN_DATA "/skip.txt", m_source / "tovrin" / "skip.txt");
         std::ofstream(m_source / "CDTovrin.ini", std::ios::binary)
             << "title=Annual Reports\r\nindex=Reports.Tov\r\ninitialindex=Reports.Tov\r\n";

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "automationnames.h"
+#include "core/commandlinejob.h"
 
 QString AutomationServiceText(const QString& programPath) {
     QString program = programPath;
@@ -26,7 +27,8 @@ bool InstallAutomationServiceFile(QString& error) {
         QStringLiteral("/dbus-1/services");
     const QString path = folder + QLatin1Char('/') + automation::kBrokerName +
                          QStringLiteral(".service");
-    const QByteArray text = AutomationServiceText(QCoreApplication::applicationFilePath()).toUtf8();
+    const QByteArray text =
+        AutomationServiceText(QFile::decodeName(ProgramEntryPath().c_str())).toUtf8();
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == text) return true;
     if (!QDir().mkpath(folder)) {

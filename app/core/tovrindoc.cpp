@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <chrono>
+#include <algorithm>
 #include <cstdint>
 
 #include "criteria/searchcriteria.h"
@@ -206,7 +207,15 @@ bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
 
 void CTovrinDoc::WaitForWorker() {
     if (!m_worker.joinable()) return;
-    while (m_bWorkerRunning.load()) PauseForWorker();
+    // A worker's end is handled just as it lets go of the index, so it ends
+    // within moments: short pauses first, else every end would wait a whole
+    // pause for nothing.
+    auto pause = std::chrono::milliseconds(1);
+    while (m_bWorkerRunning.load()) {
+        GetTovrinApp()->ProcessSentMessages();
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kWorkerPause);
+    }
     m_worker.join();
 }
 

@@ -14,6 +14,7 @@
 #include "core/resultslist.h"
 #include "core/searchdriver.h"
 #include "core/searchhistory.h"
+#include "core/startsettings.h"
 #include "core/zipmemberlink.h"
 #include "list/filelistview.h"
 #include "search/searchpanes.h"
@@ -28,11 +29,6 @@
 namespace {
 
 CTovrinApplication* g_pApplication = nullptr;
-
-constexpr unsigned kVersionText = 40004;
-constexpr unsigned kNoIndexFolder = 40062;
-constexpr unsigned kCouldNotCreate = 40013;
-constexpr unsigned kProblemWriting = 40014;
 
 class CQtFilePrompter : public CFilePrompter {
 public:
@@ -92,29 +88,7 @@ void CTovrinApplication::SetFilePrompter(std::unique_ptr<CFilePrompter> prompter
 }
 
 void CTovrinApplication::InitSettings() {
-    try {
-        // The folder chosen in Preferences holds our private sub-folder.
-        m_host.SetTempDir(TempFolderFromSettings());
-        // Store files of runs that were killed would otherwise stay for ever.
-        RemoveTemporaryLeftovers(m_host.GetTempDir());
-    } catch (const CFileException&) {
-        // Archive members cannot be shown; everything else still works.
-    }
-    try {
-        std::string folder = GetExecutableFolder();
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        m_host.SetProgramFolder(folder);
-        RegWriteString(RegRoot::CurrentUser, "Settings", "Path", folder);
-    } catch (const CFileException&) {
-    }
-    RegWriteString(RegRoot::LocalMachine, "Settings", "Version", LoadAppString(kVersionText));
-    std::string indexes;
-    try {
-        indexes = GetDataFolder() + "indexes";
-    } catch (const CFileException&) {
-        indexes = m_host.GetProgramFolder() + "/indexes";
-    }
-    m_host.SetIndexPath(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", indexes));
+    InitStartSettings(m_host);
     m_recent.Load();
 }
 
@@ -252,20 +226,7 @@ bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
     SetExitCode(1);
     if (!OpenDocumentFile(line.path)) return false;
     if (line.action == A::kWordCount) {
-        EnsureIndexFolder();
-        std::string folder = m_host.GetIndexPath();
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        const std::string file = folder + "tovCount.txt";
-        bool written = false;
-        try {
-            m_pDoc->m_index.CreateWordCountFile(file, 0.0);
-            written = true;
-        } catch (const CFileException&) {
-            AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
-        } catch (const CArchiveException&) {
-            AppMessageBox(LoadAppString(kCouldNotCreate) + file, MB_OK | MB_ICONEXCLAMATION);
-        }
-        SetExitCode(written ? 0 : 1);
+        SetExitCode(WriteCommandLineWordCount(*m_pDoc, m_host) ? 0 : 1);
         m_pFrame->PostCommand(cmd::kAppExit);
         return true;
     }
@@ -317,11 +278,7 @@ bool CTovrinApplication::OnFileNew() {
     return true;
 }
 
-void CTovrinApplication::EnsureIndexFolder() {
-    const std::string& folder = m_host.GetIndexPath();
-    int err = 0;
-    if (!CreateFolderPath(folder, 0777, err)) AppMessageBox(LoadAppString(kNoIndexFolder) + folder);
-}
+void CTovrinApplication::EnsureIndexFolder() { ::EnsureIndexFolder(m_host); }
 
 void CTovrinApplication::OnFileOpen() {
     EnsureIndexFolder();

@@ -1,5 +1,6 @@
 #include "os/runwait.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -15,7 +16,7 @@ extern char** environ;
 
 namespace os {
 
-ChildRun RunAndWait(const std::vector<std::string>& args) {
+ChildRun RunAndWait(const std::vector<std::string>& args, bool quiet) {
     ChildRun run;
     if (args.empty()) return run;
     std::vector<char*> argv;
@@ -26,7 +27,15 @@ ChildRun RunAndWait(const std::vector<std::string>& args) {
     // posix_spawn does not copy the caller's page tables, so a large caller
     // does not make the child look slower to start.
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
     int status = 0;
     struct rusage usage {};
     pid_t r;
@@ -41,6 +50,8 @@ ChildRun RunAndWait(const std::vector<std::string>& args) {
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.peakResidentBytes = std::uint64_t(usage.ru_maxrss) * 1024;  // kilobytes on Linux
     run.pageFaults = std::uint64_t(usage.ru_minflt) + std::uint64_t(usage.ru_majflt);
+    run.voluntarySwitches = std::uint64_t(usage.ru_nvcsw);
+    run.involuntarySwitches = std::uint64_t(usage.ru_nivcsw);
     return run;
 }
 

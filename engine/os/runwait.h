@@ -16,11 +16,14 @@ struct ChildRun {
     double cpuSeconds = 0;      // user and system time of the child
     std::uint64_t peakResidentBytes = 0;
     std::uint64_t pageFaults = 0;  // minor and major: pages the child touched first
+    std::uint64_t voluntarySwitches = 0;    // the child waited for something
+    std::uint64_t involuntarySwitches = 0;  // the child was preempted
 };
 
 // Runs argv (argv[0] a path, never a shell string) with the caller's
-// standard streams and environment, and waits until it ends.
-ChildRun RunAndWait(const std::vector<std::string>& argv);
+// standard streams (or, quiet, with its output and errors going nowhere) and
+// environment, and waits until it ends.
+ChildRun RunAndWait(const std::vector<std::string>& argv, bool quiet = false);
 
 // The system's load averages over 1, 5 and 15 minutes (zeros when unknown)
 // and the number of processors online.
