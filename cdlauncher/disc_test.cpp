@@ -76,7 +76,8 @@ protected:
         fs::create_directories(m_media);
     }
     void TearDown() override {
-        for (const fs::path& program : {m_media / "tovrin" / "Tovrin", m_source / "tovrin" / "Tovrin"}) {
+        for (const fs::path& program :
+             {m_media / "tovrin" / "TovrinWindow", m_source / "tovrin" / "TovrinWindow"}) {
             for (int pid : ProcessesOf(program)) ::kill(pid, SIGKILL);
             for (int i = 0; i < 200 && !ProcessesOf(program).empty(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -148,8 +149,9 @@ TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
         ASSERT_TRUE(core.IsFirstRun());
         EXPECT_EQ(core.LaunchSearch(), "");
 
-        // The main program holds the index it opened, from the media.
-        const fs::path program = media / "tovrin" / "Tovrin";
+        // The main program holds the index it opened, from the media (its
+        // window program, which the Tovrin started hands the start to).
+        const fs::path program = media / "tovrin" / "TovrinWindow";
         const fs::path index = media / "indexes" / "Reports.Tov";
         bool opened = false;
         int running = 0;

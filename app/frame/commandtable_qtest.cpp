@@ -2,6 +2,8 @@
 // update pass, and commands posted to the frame.
 #include <QAction>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "core/commandids.h"
 #include "frame/commandtable.h"
@@ -88,6 +90,52 @@ private slots:
         // A text of 300 characters shows its first 256.
         frame.SetStatusText(std::string(300, 'x'));
         QCOMPARE(frame.GetStatusText().size(), 256);
+    }
+
+    // The worker's texts and titles: it never waits for the window, the window
+    // shows the latest ones at most every interval while they keep changing,
+    // and the last of them is on screen before a command posted after them.
+    void workerProgressIsNeverWaitedForAndShownAsTheLatest() {
+        CQtTovrinApp host;
+        CMainFrame frame;
+        frame.show();
+        int titleShows = 0;
+        connect(&frame, &QWidget::windowTitleChanged, this, [&] { ++titleShows; });
+        QStringList atEnd;
+        frame.Commands().SetHandler(CommandOwner::kApplication, cmd::kBuildFinished, [&] {
+            atEnd << frame.GetStatusText() << frame.windowTitle();
+        });
+        host.SetBusy(true);
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            for (int i = 1; i <= 20000; ++i) {
+                host.SetStatusMessage("Bytes: " + std::to_string(i));
+                frame.SetWindowTitle("Counting " + std::to_string(i));
+            }
+            done = true;
+        });
+        // Nothing here handles events: a worker that waited would never end.
+        for (int i = 0; i < 2000 && !done; ++i) QThread::msleep(5);
+        QVERIFY2(done, "the worker waited for the window");
+        worker.join();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        std::thread more([&] {
+            for (int i = 1; i <= 1000; ++i) {
+                frame.SetWindowTitle("Compressing Links " + std::to_string(i));
+                QThread::usleep(300);
+            }
+            frame.PostCommand(cmd::kBuildFinished);
+        });
+        while (atEnd.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        more.join();
+        const qint64 ms = elapsed.elapsed();
+        QCOMPARE(atEnd, QStringList({"Bytes: 20000", "Compressing Links 1000"}));
+        QVERIFY2(titleShows >= 2, "progress is shown while the worker runs");
+        // One show an interval, and one more when a stall let the slot go.
+        QVERIFY2(titleShows <= 2 * ms / CMainFrame::kProgressIntervalMs + 4,
+                 qPrintable(QString("%1 titles in %2 ms").arg(titleShows).arg(ms)));
+        host.SetBusy(false);
     }
 
 private:

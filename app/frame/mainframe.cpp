@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include "core/commandids.h"
@@ -19,7 +20,6 @@
 #include "core/messagefill.h"
 #include "core/windowplacement.h"
 #include "frame/menus.h"
-#include "frame/qthost.h"
 #include "host/strings.h"
 #include "os/launch.h"
 #include "os/readfile.h"
@@ -39,7 +39,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
       m_pCommands(new CCommandTable(this)),
       m_pSplitter(new QSplitter(Qt::Vertical, this)),
-      m_pStatusLabel(new QLabel(this)) {
+      m_pStatusLabel(new QLabel(this)),
+      m_pProgressTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("TovrinMainFrame"));
     setWindowTitle(QStringLiteral("tovrin"));
     m_pFileMenu = BuildMenus(menuBar(), *m_pCommands);
@@ -52,6 +53,10 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_pStatusLabel->setMinimumWidth(1);
     statusBar()->addWidget(m_pStatusLabel, 1);
     statusBar()->setSizeGripEnabled(true);
+
+    m_pProgressTimer->setSingleShot(true);
+    m_pProgressTimer->setInterval(kProgressIntervalMs);
+    connect(m_pProgressTimer, &QTimer::timeout, this, &CMainFrame::OnProgressInterval);
 
     m_pSplitter->setChildrenCollapsible(false);
     setCentralWidget(m_pSplitter);
@@ -85,9 +90,7 @@ void CMainFrame::RegisterFrameCommands() {
         [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
         [this] { return CommandState::Checked(statusBar()->isVisible()); });
     c.SetHandler(CommandOwner::kFrame, kAppExit, [this] { close(); });
-    c.SetHandler(CommandOwner::kFrame, kShowStatus, [this] {
-        if (CTovrinApp* app = PeekTovrinApp()) SetStatusText(app->GetStatusMessage());
-    });
+    c.SetHandler(CommandOwner::kFrame, kShowStatus, [this] { OnProgressPosted(); });
     c.SetHandler(CommandOwner::kFrame, kHelpFinder, [this] { WinHelp(0, 0); });
     c.SetHandler(CommandOwner::kFrame, kHelpUsing, [this] { WinHelp(0, kHelpOnHelp); });
     c.SetHandler(CommandOwner::kFrame, kContextHelp, [this] { WinHelp(0, 0); });
@@ -113,9 +116,38 @@ void CMainFrame::OnFocusChanged(QWidget*, QWidget* now) {
 }
 
 void CMainFrame::PostCommand(unsigned id) {
-    // Queued on this window's thread, so commands keep the order posted.
+    // Queued on this window's thread, so commands keep the order posted; the
+    // progress the worker showed before a command is on screen when it runs.
     QMetaObject::invokeMethod(
-        this, [this, id] { m_pCommands->Execute(id); }, Qt::QueuedConnection);
+        this,
+        [this, id] {
+            if (id != cmd::kShowStatus) ShowLatestProgress(false);
+            m_pCommands->Execute(id);
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::OnProgressPosted() {
+    ShowLatestProgress(false);
+    if (!m_pProgressTimer->isActive()) m_pProgressTimer->start();
+}
+
+void CMainFrame::OnProgressInterval() {
+    if (ShowLatestProgress(true)) m_pProgressTimer->start();
+}
+
+bool CMainFrame::ShowLatestProgress(bool release) {
+    bool shown = false;
+    std::string text;
+    if (CTovrinApp* app = PeekTovrinApp(); app && app->TakeStatusMessage(text, release)) {
+        SetStatusText(text);
+        shown = true;
+    }
+    if (release ? m_title.TakeOrRelease(text) : m_title.Take(text)) {
+        setWindowTitle(FromMessage(text));
+        shown = true;
+    }
+    return shown;
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
@@ -128,23 +160,22 @@ void CMainFrame::SetStatusText(const std::string& text) {
 QString CMainFrame::GetStatusText() const { return FromMessage(m_strStatusText); }
 
 void CMainFrame::SetWindowTitle(const std::string& title) {
-    auto set = [this, title] { setWindowTitle(FromMessage(title)); };
     if (QThread::currentThread() == thread()) {
-        set();
+        m_title.SetShown(title);
+        setWindowTitle(FromMessage(title));
         return;
     }
-    if (CQtTovrinApp* app = GetQtApp())
-        app->GetCallQueue().Call(set);
-    else
-        // A host without the call queue (an automation server): the title
-        // follows without the worker waiting for it.
-        QMetaObject::invokeMethod(this, set, Qt::QueuedConnection);
+    // The worker's progress: shown with its status texts, never waited for.
+    if (m_title.Set(title))
+        QMetaObject::invokeMethod(this, [this] { OnProgressPosted(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& path) {
     const QString name = path.empty() ? QStringLiteral("Untitled")
                                       : QFileInfo(FromPath(path)).fileName();
-    setWindowTitle(name + QStringLiteral(" - tovrin"));
+    const QString title = name + QStringLiteral(" - tovrin");
+    m_title.SetShown(title.toStdString());
+    setWindowTitle(title);
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {

@@ -2,10 +2,11 @@
 // command table, a status bar whose message pane shows the status texts,
 // and a splitter with the results list above the contents pane. It is the
 // engine's main-frame link (posted commands run through the command table
-// in the order posted; the title may be set from the worker, which then
-// waits for this thread), restores and saves its placement and the list
-// height, tracks which pane is active for the command routing, and opens the
-// help pages.
+// in the order posted), shows the worker's progress (its latest status text
+// and window title, at most about 20 times a second, the worker never
+// waiting for it; both are shown before any command posted after them runs),
+// restores and saves its placement and the list height, tracks which pane is
+// active for the command routing, and opens the help pages.
 // Owns its widgets and the command table; the panes are given to it by the
 // start-up code and become its children. The document and the application
 // outlive it. User-interface thread only (PostCommand and SetWindowTitle:
@@ -17,9 +18,11 @@
 #include <string>
 
 #include "frame/commandtable.h"
+#include "host/latesttext.h"
 #include "host/tovrinapp.h"
 
 class QLabel;
+class QTimer;
 class QMenu;
 class QSplitter;
 
@@ -27,6 +30,8 @@ class CMainFrame : public QMainWindow, public CMainFrameLink {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxStatusText = 256;
+    // The least time between two shows of the worker's progress.
+    static constexpr int kProgressIntervalMs = 50;
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -77,6 +82,12 @@ protected:
 
 private:
     void OnFocusChanged(QWidget* old, QWidget* now);
+    // ID_SHOW_STATUS and the worker's titles: the latest progress now, then
+    // again every interval for as long as it keeps changing.
+    void OnProgressPosted();
+    void OnProgressInterval();
+    // Shows the status text and the title that changed since last shown.
+    bool ShowLatestProgress(bool release);
     void RegisterFrameCommands();
 
     CCommandTable* m_pCommands;
@@ -86,6 +97,8 @@ private:
     QWidget* m_pList = nullptr;
     QWidget* m_pContents = nullptr;
     std::string m_strStatusText;
+    CLatestText m_title;
+    QTimer* m_pProgressTimer;
     std::function<bool()> m_closeQuery;
     std::function<void()> m_onClosing;
     bool m_bSavePlacement = true;

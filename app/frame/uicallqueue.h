@@ -1,6 +1,6 @@
 // CUiCallQueue: how the worker thread gets something done on the
 // user-interface thread and waits for it (a message box, the password
-// prompt, the window title). A call from the user-interface thread runs at
+// prompt). A call from the user-interface thread runs at
 // once; a call from another thread is queued, a drain is posted to the event
 // loop, and the caller blocks until the call has run. Every wait of the
 // user-interface thread for the worker drains the queue itself (Drain), so

@@ -22,22 +22,15 @@ CTovrinApp::~CTovrinApp() {
 void CTovrinApp::SetStatusMessage(const std::string& text) {
     CMainFrameLink* frame = GetMainFrame();
     if (!frame) return;
-    {
-        std::lock_guard<std::mutex> lock(m_statusLock);
-        m_strStatus = text;
-    }
-    // The worker never draws: the user-interface thread picks the text up
-    // when it handles the posted command.
+    // The worker never draws and never waits: the user-interface thread takes
+    // the latest text when it handles the command, so a text per file costs
+    // the window nothing while it is still busy showing an earlier one.
     if (IsBusy()) {
-        frame->PostCommand(ID_SHOW_STATUS);
+        if (m_status.Set(text)) frame->PostCommand(ID_SHOW_STATUS);
         return;
     }
+    m_status.SetShown(text);
     frame->SetStatusText(text);
-}
-
-std::string CTovrinApp::GetStatusMessage() const {
-    std::lock_guard<std::mutex> lock(m_statusLock);
-    return m_strStatus;
 }
 
 bool CTovrinApp::IsStopRequested() {

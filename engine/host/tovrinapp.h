@@ -2,7 +2,10 @@
 // stop query, busy/stop/quiet/command-line flags, temporary and program
 // folders, message boxes, the password prompt). The flags are atomic and may be
 // read and written from the user-interface thread and the one worker thread;
-// the status text is guarded by a lock held only while it is copied.
+// the status text is guarded by a lock held only while it is copied. The
+// worker never waits for the window to show a status text: it stores the
+// latest one and posts ID_SHOW_STATUS only when none is outstanding, and the
+// frame takes the latest text when it handles it.
 // One instance per process, installed with SetTovrinApp and owned by whoever
 // installed it (the Qt program's application object, or a CHeadlessApp in
 // tests and tools). The virtual hooks are what a user interface provides.
@@ -11,6 +14,8 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+
+#include "host/latesttext.h"
 
 // Message-box types and answers, with the values the stored help ids and
 // callers use.
@@ -44,7 +49,7 @@ public:
     // Shows a status text at once (user-interface thread only).
     virtual void SetStatusText(const std::string& text) = 0;
     // Sets the main window's title (progress of long passes); may be called
-    // from the worker and then waits for the user-interface thread.
+    // from the worker, which then does not wait: the latest title is shown.
     virtual void SetWindowTitle(const std::string& title) = 0;
 };
 
@@ -65,11 +70,22 @@ public:
     CTovrinApp& operator=(const CTovrinApp&) = delete;
 
     CMainFrameLink* GetMainFrame() const { return m_pMainFrame.load(); }
-    void SetMainFrame(CMainFrameLink* frame) { m_pMainFrame.store(frame); }
+    // A new frame has not been sent the status text yet.
+    void SetMainFrame(CMainFrameLink* frame) {
+        m_pMainFrame.store(frame);
+        m_status.Forget();
+    }
 
-    // Any thread. Dropped without a main frame; posted while a worker runs.
+    // Any thread. Dropped without a main frame; posted while a worker runs
+    // (ID_SHOW_STATUS, once until the frame has taken the text).
     void SetStatusMessage(const std::string& text);
-    std::string GetStatusMessage() const;  // copy taken under the lock
+    std::string GetStatusMessage() const { return m_status.Get(); }
+    // For the frame that handles ID_SHOW_STATUS: the latest text when it
+    // changed since the last take. release: with nothing new, the next text
+    // posts ID_SHOW_STATUS again (the frame shows no more texts meanwhile).
+    bool TakeStatusMessage(std::string& out, bool release) {
+        return release ? m_status.TakeOrRelease(out) : m_status.Take(out);
+    }
 
     bool IsStopRequested();
     void SetStopRequest(bool stop) { m_bStop.store(stop); }
@@ -124,7 +140,7 @@ public:
     virtual bool IsStopKeyPending();
     // Handles the messages sent to the program's windows meanwhile; called by
     // every wait of the user-interface thread for the worker, which may be
-    // waiting for the user-interface thread itself (the window title).
+    // waiting for the user-interface thread itself (a message box).
     virtual void ProcessSentMessages() {}
     // The system's warning sound of a box type (MB_ICONEXCLAMATION ...).
     virtual void MessageBeep(unsigned /*type*/) {}
@@ -142,8 +158,7 @@ private:
     // Held while the log is appended to or changed, so a log is never
     // reached after its document has forgotten itself.
     std::mutex m_logLock;
-    mutable std::mutex m_statusLock;
-    std::string m_strStatus;
+    CLatestText m_status;
     std::string m_strTempDir;
     std::string m_strProgramFolder;
     std::string m_strIndexPath;
