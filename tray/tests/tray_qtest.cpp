@@ -351,6 +351,10 @@ private slots:
         // At 15:00 the next run is tomorrow's 03:00.
         QCOMPARE(list.List()->topLevelItem(0)->text(0),
                  ScheduleDateText(OleDateFromParts(2026, 5, 5, 3, 0, 0)));
+        // Added into an empty list, it still shows whole: the column follows.
+        const int needed = list.List()->sizeHintForIndex(list.List()->model()->index(0, 0)).width();
+        QVERIFY2(list.List()->columnWidth(0) >= needed,
+                 qPrintable(QString("%1 < %2").arg(list.List()->columnWidth(0)).arg(needed)));
 
         // Edit shows the start, not the next run, and OK keeps it to the second.
         CSchedule dated =
