@@ -13,15 +13,10 @@ class HandOverTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
         // A second index: the same files under another name.
         QDir().mkpath(m_f->m_dir.path() + "/sub");
-        for (const char* ext : {".Tov", ".fil", ".wor", ".ski", ".off"}) {
-            const QString from = QString::fromStdString(m_f->m_index).replace(".Tov", ext);
-            QFile::copy(from, m_f->m_dir.path() + "/sub/other" + ext);
-        }
+        m_f->CopyIndex(m_f->m_dir.path() + "/sub/other.Tov");
         // Help pages and the desktop's tools are not started for real.
         const QString bin = m_f->m_dir.path() + "/bin";
         QDir().mkpath(bin);

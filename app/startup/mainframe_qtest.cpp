@@ -18,6 +18,7 @@
 #include "dialogs/indexpropertiesdlg.h"
 #include "frame/contexthelp.h"
 #include "mainwindowfixture.h"
+#include "whenmodal.h"
 #include "os/launch.h"
 #include "registry.h"
 #include "search/searchdialog.h"
@@ -41,20 +42,6 @@ public:
 
 QString S(const std::string& bytes) { return QString::fromStdString(bytes); }
 
-// Runs fn on the first modal widget of type T, as soon as one is open.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [fn, poll] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            fn(dialog);
-            *poll = nullptr;
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 }  // namespace
 
@@ -62,9 +49,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
         InstallPrompter();
         m_launched.clear();
         os::SetLauncherForTests([this](const std::vector<std::string>& argv, const std::string&) {
@@ -162,8 +147,7 @@ private slots:
     void droppedFilesOpen() {
         CMainFrame* frame = m_f->m_app->Frame();
         const QString other = m_f->m_dir.path() + "/other.Tov";
-        for (const char* ext : {".Tov", ".fil", ".wor", ".ski", ".off"})
-            QVERIFY(QFile::copy(S(m_f->m_index).replace(".Tov", ext), QString(other).replace(".Tov", ext)));
+        m_f->CopyIndex(other);
         struct Case {
             const char* name;
             QList<QUrl> urls;

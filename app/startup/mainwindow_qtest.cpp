@@ -58,9 +58,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
     }
     void cleanup() {
         m_f->Stop();

@@ -25,6 +25,7 @@
 #include "schedulefile.h"
 #include "schedulelistdlg.h"
 #include "trayfixture.h"
+#include "whenmodal.h"
 
 namespace {
 
@@ -50,20 +51,6 @@ void Touch(const QString& path) {
     f.write("index");
 }
 
-// Runs fn on the modal dialog of type T as soon as it is open.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [fn, poll] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            fn(dialog);
-            *poll = nullptr;
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 }  // namespace
 
