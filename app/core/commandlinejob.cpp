@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/exceptions.h"
+#include "documentpath.h"
 #include "host/folders.h"
 #include "host/tovrinapp.h"
 #include "startsettings.h"
@@ -27,9 +28,11 @@ int RunCommandLineJob(const CommandLine& line, CTovrinApp& host) {
     using A = CommandLine::Action;
     host.SetCommandLineMode(true);
     InitStartSettings(host);
+    // As the window's open keeps it: one index is never open under two names.
+    const std::string path = NormalDocumentPath(line.path);
     CTovrinDoc doc;
-    if (!doc.OnOpenDocument(line.path)) return 1;
-    doc.SetPathName(line.path);
+    if (!doc.OnOpenDocument(path)) return 1;
+    doc.SetPathName(path);
     doc.SetModifiedFlag(false);
     if (line.action == A::kWordCount) return WriteCommandLineWordCount(doc, host) ? 0 : 1;
     const bool build = line.action == A::kBuild;

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr unsigned kVersionText = 40004;
-constexpr unsigned kCouldNotCreate = 40013;
-constexpr unsigned kProblemWriting = 40014;
 constexpr unsigned kNoIndexFolder = 40062;
 
 }  // namespace
@@ -55,14 +53,5 @@ bool WriteCommandLineWordCount(CTovrinDoc& doc, const CTovrinApp& host) {
     EnsureIndexFolder(host);
     std::string folder = host.GetIndexPath();
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    const std::string file = folder + "tovCount.txt";
-    try {
-        doc.m_index.CreateWordCountFile(file, 0.0);
-        return true;
-    } catch (const CFileException&) {
-        AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
-    } catch (const CArchiveException&) {
-        AppMessageBox(LoadAppString(kCouldNotCreate) + file, MB_OK | MB_ICONEXCLAMATION);
-    }
-    return false;
+    return doc.CreateWordCountFile(folder + "tovCount.txt", 0.0);
 }

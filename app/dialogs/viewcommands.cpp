@@ -112,7 +112,8 @@ void CViewCommands::Register() {
     auto selection = [this] { return CommandState::Enabled(HasSelection()); };
     c.SetHandler(CommandOwner::kContentsPane, kEditCopy, [this] { OnEditCopy(); }, selection);
     c.SetHandler(CommandOwner::kContentsPane, kEditExport, [this] { OnEditExport(); }, selection);
-    c.SetHandler(CommandOwner::kListPane, kFileListPrint, [this] { OnFilePrintList(); });
+    c.SetHandler(CommandOwner::kListPane, kFileListPrint, [this] { OnFilePrintList(); },
+                 [this] { return CommandState::Enabled(!m_app.Host().IsBusy()); });
 }
 
 std::string CViewCommands::ViewedFile() const {
@@ -270,7 +271,8 @@ int CViewCommands::PrintList(QPrinter& printer) {
 }
 
 void CViewCommands::OnFilePrintList() {
-    QPrinter printer;
+    // The printer and page that Print Setup chose.
+    QPrinter& printer = m_app.Printer();
     QPrintDialog dialog(&printer, m_app.Frame());
     if (dialog.exec() != QDialog::Accepted) return;
     PrintList(printer);

@@ -26,7 +26,7 @@ class CSearchDlg : public QDialog {
     Q_OBJECT
 public:
     struct Setup {
-        std::string documentTitle;
+        std::string documentTitle;              // as the main window shows it
         std::string phrase;
         std::string indexSummary;
         std::vector<std::string> history;       // newest first
@@ -37,8 +37,8 @@ public:
 
     std::string Phrase() const;
     std::string ChangeToIndex() const;
-    // The typed phrase had characters without a single-byte form and
-    // nothing else.
+    // The typed phrase had characters without a single-byte form (they
+    // became blanks in Phrase).
     bool PhraseLost() const;
 
     // For tests: the controls by their designed names.
@@ -48,6 +48,9 @@ public:
     QLineEdit* Field(const char* name) const;
 
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CriteriaToFields();
