@@ -25,6 +25,7 @@ class CAnsweringPresenter : public CMessagePresenter {
 public:
     int ShowMessageBox(const std::string& text, unsigned type, unsigned) override {
         m_texts.push_back(text);
+        if (m_onShow) m_onShow(text);
         if (m_answers.empty()) return DefaultAnswer(type);
         const int answer = m_answers.front();
         m_answers.pop_front();
@@ -33,6 +34,8 @@ public:
     bool AskPassword(const std::string&, std::string&) override { return false; }
     std::vector<std::string> m_texts;
     std::deque<int> m_answers;
+    // Runs while a box is up, before it is answered.
+    std::function<void(const std::string&)> m_onShow;
 };
 
 class CFieldPrompter : public CFilePrompter {

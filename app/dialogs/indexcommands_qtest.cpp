@@ -100,22 +100,26 @@ private slots:
     void stopWithEscape() {
         for (int i = 0; i < 100; ++i)
             m_f->Write("many/f" + std::to_string(i) + ".txt", "word" + std::to_string(i) + " text\n");
+        // A skip list that cannot be read holds the worker at its box, after
+        // it has cleared any old stop request and before it reads the first
+        // file, where it checks for a new one.
+        const fs::path skip = m_f->m_root + "XDG_DATA_HOME/tovrin/skip.txt";
+        fs::remove(skip);
+        fs::create_directory(skip);
         CMainFrame* frame = m_f->m_app->Frame();
         const QString title = frame->windowTitle();
         bool pressed = false;
-        // Esc while the worker waits for its progress title to be shown:
-        // it has cleared any old stop request by then and checks for a new
-        // one at every file after it.
-        QObject::connect(frame, &QWidget::windowTitleChanged, frame, [&](const QString& now) {
-            if (pressed || now.startsWith("Indexing ")) return;
+        m_f->m_presenter->m_onShow = [&](const std::string& text) {
+            if (pressed || text != "Exception reading excluded words") return;
             pressed = true;
             m_f->Commands().UpdateAll();
             QTest::keyClick(frame, Qt::Key_Escape);
-        });
+        };
         m_f->Commands().Execute(cmd::kIndexBuild);
         QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
         QVERIFY(pressed);
-        QCOMPARE(m_f->Texts(), std::vector<std::string>{"Indexing aborted!"});
+        QCOMPARE(m_f->Texts(), std::vector<std::string>({"Exception reading excluded words",
+                                                         "Indexing aborted!"}));
         QCOMPARE(frame->windowTitle(), title);
         QVERIFY(!m_f->Enabled(cmd::kIndexStop));
         QVERIFY(!m_f->Doc()->IsModified());  // nothing to save after a stop
