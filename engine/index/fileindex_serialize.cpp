@@ -54,22 +54,21 @@ struct LoadedPart {
     DWORD contentFiles = 0;
 };
 
-// An include entry names a folder, file or pattern from the root ("/...")
-// or on every fixed file system ("*:", "+:"); an exclude entry is a pattern
-// over full paths. Neither is empty or holds a byte that separates entries
-// when typed, so nothing else can come from a list the program wrote.
-bool IsListEntry(const std::string& entry, bool include) {
+// An include entry names a folder, file or pattern from the root ("/..."),
+// from the current folder ("docs/...", drive-relative) or on every fixed file
+// system ("*:", "+:"); an exclude entry is a pattern over full paths. Neither
+// is empty or holds a byte that separates entries when typed, so nothing else
+// can come from a list the program wrote.
+bool IsListEntry(const std::string& entry) {
     if (entry.empty()) return false;
     for (char c : entry)
         if (BYTE(c) < 0x20) return false;
-    if (!include) return true;
-    return entry[0] == '/' || (entry.size() >= 2 && (entry[0] == '*' || entry[0] == '+') &&
-                               entry[1] == ':');
+    return true;
 }
 
-void RequireListEntries(const std::vector<std::string>& list, bool include, CArchive& ar) {
+void RequireListEntries(const std::vector<std::string>& list, CArchive& ar) {
     for (const std::string& entry : list) {
-        if (!IsListEntry(entry, include))
+        if (!IsListEntry(entry))
             throw CArchiveException(CArchiveException::genericException,
                                     ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string());
     }
@@ -197,9 +196,9 @@ void CFileIndex::LoadPart(CArchive& ar) {
         throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
     }
     part.include = ar.ReadStringList();
-    RequireListEntries(part.include, true, ar);
+    RequireListEntries(part.include, ar);
     part.exclude = ar.ReadStringList();
-    RequireListEntries(part.exclude, false, ar);
+    RequireListEntries(part.exclude, ar);
 
     CFileStatus status;
     const bool haveStatus = ar.GetFile()->GetStatus(status);
