@@ -12,6 +12,7 @@
 #include "core/shellentries.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
+#include "index/fileindex.h"
 #include "registry.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
@@ -62,7 +63,11 @@ int main(int argc, char** argv) {
 
     CSingleInstance instance;
     if (!line.secondCopy && line.action != CommandLine::Action::kAutomation) {
-        if (instance.ClaimName() == CSingleInstance::Claim::kOtherRuns) {
+        // An index with drive-relative roots is found from this start's
+        // folder (CDTovrin's is the medium), which the running copy does not
+        // share: this copy runs it itself.
+        if (instance.ClaimName() == CSingleInstance::Claim::kOtherRuns &&
+            !CFileIndex::HasDriveRelativeRoots(line.path)) {
             if (CSingleInstance::HandOverTo(args, cwd)) return 0;
             // The running copy went away meanwhile: this one runs.
             instance.ClaimName();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "base/exceptions.h"
 #include "base/file.h"
 #include "base/pathdocument.h"
 #include "build/buildfixture.h"
@@ -172,6 +173,41 @@ TEST_F(RelativeRootsTest, AnIndexWorksFromWhereverItsFolderMoved) {
         m_index.ClearIncludes();
         fs::current_path(m_base);
         fs::remove_all(m_base / "media");
+    }
+}
+
+// From a folder that does not hold the roots, an update would take every
+// file for gone: it is refused, and the index keeps its records.
+TEST_F(RelativeRootsTest, AnUpdateFromAnotherFolderChangesNothing) {
+    const fs::path folder = m_base / "staging";
+    BuildIn(folder, {"docs/*.txt"});
+    fs::current_path(m_base);
+    Load(m_index, (folder / "idx.Tov").string());
+    const std::vector<std::string> before = LivePaths();
+    const std::time_t lastBuild = m_index.m_tLastBuild;
+    EXPECT_THROW(m_index.Update(), CUserException);
+    const std::vector<std::string> texts = m_app.GetMessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("docs/ from the current folder, " + m_base.string()), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(LivePaths(), before);
+    EXPECT_EQ(m_index.m_tLastBuild, lastBuild);
+    fs::current_path(folder);
+    EXPECT_EQ(Found("common"), "docs/a.txt docs/old/c.txt docs/x.zip/m.txt");
+}
+
+// A start that names such an index runs it in its own folder rather than
+// hand it to a copy that runs elsewhere; it is told by the document alone.
+TEST_F(RelativeRootsTest, ADocumentTellsWhetherItHasDriveRelativeRoots) {
+    const fs::path folder = m_base / "staging";
+    BuildIn(folder, {"/abs/*", "docs/*.txt"});
+    EXPECT_TRUE(CFileIndex::HasDriveRelativeRoots((folder / "idx.Tov").string()));
+    m_index.ClearIncludes();
+    BuildIn(m_base / "other", {"/abs/*", "*:/x/*"});
+    EXPECT_FALSE(CFileIndex::HasDriveRelativeRoots((m_base / "other" / "idx.Tov").string()));
+    for (const char* bad : {"missing.Tov", "readme.txt"}) {
+        WriteBytes((m_base / "readme.txt").string(), "not an index at all");
+        EXPECT_FALSE(CFileIndex::HasDriveRelativeRoots((m_base / bad).string())) << bad;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/archive.h"
 #include "base/file.h"
+#include "build/includeroots.h"
 #include "extract/skipfile.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
@@ -81,6 +82,20 @@ DWORD RecordLimitOf(const Store& store) {
 }
 
 }  // namespace
+
+bool CFileIndex::HasDriveRelativeRoots(const std::string& path) {
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+        CArchive ar(&file, CArchive::load);
+        const DWORD schema = ar.ReadDword();
+        if (schema < 1 || schema > kSchema) return false;
+        for (const std::string& entry : ar.ReadStringList())
+            if (IsRelativeEntry(entry)) return true;
+    } catch (const std::exception&) {
+        // Not an index this program could open either.
+    }
+    return false;
+}
 
 std::string CFileIndex::ScramblePassword(const std::string& password) {
     std::random_device device;
