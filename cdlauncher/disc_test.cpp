@@ -91,17 +91,23 @@ protected:
         fs::remove_all(m_base);
     }
 
-    // Waits until a process of program holds file open; running is one such
-    // process, or any process of program when none opened it in time.
-    static bool WaitForHolder(const fs::path& program, const fs::path& file, int& running) {
+    // Search Now on the disc at media, then the process of its main program
+    // that holds the disc's index (any of its processes when none opened it
+    // in time, which fails the test; 0 when none runs).
+    static int SearchNow(const CLauncherCore& core, const fs::path& media) {
+        EXPECT_EQ(core.LaunchSearch(), "");
+        const fs::path program = media / "tovrin" / "Tovrin";
+        const fs::path index = media / "indexes" / "Reports.Tov";
+        int running = 0;
         for (int i = 0; i < 3000; ++i) {
             for (int pid : ProcessesOf(program)) {
                 running = pid;
-                if (HoldsOpen(pid, file)) return true;
+                if (HoldsOpen(pid, index)) return pid;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        ADD_FAILURE() << "the main program did not open " << index;
+        return running;
     }
 
     static int Run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
@@ -179,15 +185,10 @@ TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
         CLauncherCore core(media.string());
         ASSERT_TRUE(core.LoadIni());
         ASSERT_TRUE(core.IsFirstRun());
-        EXPECT_EQ(core.LaunchSearch(), "");
-
         // The main program holds the index it opened, from the media.
         const fs::path program = media / "tovrin" / "Tovrin";
         const fs::path index = media / "indexes" / "Reports.Tov";
-        int running = 0;
-        EXPECT_TRUE(WaitForHolder(program, index, running))
-            << "the main program did not open " << index;
-        ASSERT_NE(running, 0) << "the main program did not start or ended at once";
+        ASSERT_NE(SearchNow(core, media), 0) << "the main program did not start or ended at once";
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), (media / "indexes").string());
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), index.string());
         EXPECT_FALSE(RegReadString(RegRoot::LocalMachine, "Settings", "Version", "").empty())
@@ -242,12 +243,9 @@ TEST_F(DiscTest, AMovedDiscWithRelativeRootsFindsItsFilesWhereverItIsMounted) {
 
     CLauncherCore core(media.string());
     ASSERT_TRUE(core.LoadIni());
-    EXPECT_EQ(core.LaunchSearch(), "");
     const fs::path program = media / "tovrin" / "Tovrin";
     const fs::path index = media / "indexes" / "Reports.Tov";
-    int running = 0;
-    EXPECT_TRUE(WaitForHolder(program, index, running))
-        << "the main program did not open " << index;
+    const int running = SearchNow(core, media);
     ASSERT_NE(running, 0) << "the main program did not start or ended at once";
     std::error_code ec;
     const fs::path folder = fs::read_symlink("/proc/" + std::to_string(running) + "/cwd", ec);

@@ -12,6 +12,7 @@
 #include "criteria/patterns.h"
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
@@ -235,7 +236,9 @@ void CFileIndex::CollectFiles() {
             DWORD rootRecord = m_pFiles->FindInFolder(root.c_str(), volumeRecord);
             if (rootRecord == 0)
                 rootRecord = m_pFiles->AddInFolder(root.c_str(), volumeRecord, &m_nFiles);
-            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(root), info);
+            // "./" is named like the current folder, not as a hidden one.
+            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(os::AbsolutePath(root)),
+                       info);
             IndexFolder(root, rootRecord, volumeRecord);
         }
         if (m_nWords == 0) m_pWords->Add(kPlaceholderWord, &m_nWords);

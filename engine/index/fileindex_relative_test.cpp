@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "base/archive.h"
 #include "base/exceptions.h"
-#include "base/file.h"
-#include "base/pathdocument.h"
 #include "build/buildfixture.h"
 #include "criteria/searchcriteria.h"
 #include "host/testfolder.h"
+#include "index/indextesting.h"
 #include "query/hitmap.h"
 #include "zip/zipmember.h"
 #include "zip/zipreader.h"
@@ -70,24 +68,8 @@ protected:
         for (const std::string& entry : entries) m_index.AddInclude(entry.c_str());
         m_index.SetZip(1);
         m_index.Build();
-        Save(m_index, (folder / "idx.Tov").string());
+        SaveIndexDocument(m_index, (folder / "idx.Tov").string());
         m_index.ResetIndex();
-    }
-
-    static void Save(CFileIndex& index, const std::string& path) {
-        CPathDocument doc(path);
-        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-        CArchive ar(&file, CArchive::store, &doc);
-        index.Serialize(ar);
-        ar.Close();
-        file.Close();
-    }
-
-    static void Load(CFileIndex& index, const std::string& path) {
-        CPathDocument doc(path);
-        CFile in(path, CFile::modeRead | CFile::shareDenyWrite);
-        CArchive ar(&in, CArchive::load, &doc);
-        index.Serialize(ar);
     }
 
     // Moves the folder, even to another file system, and works there.
@@ -131,12 +113,13 @@ TEST_F(RelativeRootsTest, AnIndexWorksFromWhereverItsFolderMoved) {
     struct Case {
         std::vector<std::string> entries;
         const char* prefix;  // how the folders of the documents are stored
+        const char* root;    // the text of the root's folder record
     };
     const Case cases[] = {
-        {{"docs/*.txt"}, ""},
-        {{"./docs/*.txt"}, "./"},
+        {{"docs/*.txt"}, "", "docs/"},
+        {{"./docs/*.txt"}, "./", "./docs/"},
         // The current folder holds the other root; its walk names them all.
-        {{"docs/*.txt", "*.txt"}, "./"},
+        {{"docs/*.txt", "*.txt"}, "./", "./"},
     };
     for (const Case& c : cases) {
         const std::string p = c.prefix;
@@ -146,8 +129,12 @@ TEST_F(RelativeRootsTest, AnIndexWorksFromWhereverItsFolderMoved) {
         BuildIn(built, c.entries);
         MoveTo(built, moved);
 
-        Load(m_index, (moved / "idx.Tov").string());
+        LoadIndexDocument(m_index, (moved / "idx.Tov").string());
         EXPECT_EQ(m_index.m_include, c.entries);
+        // A folder, and "./" no hidden one for its leading dot.
+        const DWORD root = m_index.m_pFiles->FindFolderOnAnyVolume(c.root);
+        ASSERT_NE(root, 0u);
+        EXPECT_EQ(m_index.m_pFiles->GetFileHeader(root).GetAttributes() & 0x12, 0x10u);
         EXPECT_EQ(Found("common"),
                   p + "docs/a.txt " + p + "docs/old/c.txt " + p + "docs/x.zip/m.txt");
         const std::string member = p + "docs/x.zip/m.txt";
@@ -182,7 +169,7 @@ TEST_F(RelativeRootsTest, AnUpdateFromAnotherFolderChangesNothing) {
     const fs::path folder = m_base / "staging";
     BuildIn(folder, {"docs/*.txt"});
     fs::current_path(m_base);
-    Load(m_index, (folder / "idx.Tov").string());
+    LoadIndexDocument(m_index, (folder / "idx.Tov").string());
     const std::vector<std::string> before = LivePaths();
     const std::time_t lastBuild = m_index.m_tLastBuild;
     EXPECT_THROW(m_index.Update(), CUserException);
@@ -230,7 +217,7 @@ TEST_F(RelativeRootsTest, AnUpdateOnAnotherFileSystemMakesNoSecondRecords) {
         SCOPED_TRACE(from.string() + " -> " + to.string());
         BuildIn(from, {"docs/*.txt"});
         MoveTo(from, to);
-        Load(m_index, (to / "idx.Tov").string());
+        LoadIndexDocument(m_index, (to / "idx.Tov").string());
         const std::vector<std::string> before = LivePaths();
 
         std::ofstream(to / "docs" / "new.txt") << "fresh common";
