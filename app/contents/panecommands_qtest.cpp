@@ -5,29 +5,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QScreen>
-#include <QTimer>
 
 #include "contents/contentsview.h"
 #include "core/commandids.h"
+#include "dialogs/commandsfixture.h"
 #include "list/filelistview.h"
 #include "search/searchdialog.h"
 #include "startup/mainwindowfixture.h"
 
 namespace {
-
-// Runs fn on the next modal dialog as soon as it shows.
-void OnNextDialog(std::function<void(QDialog&)> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(*dialog);
-        }
-    });
-    timer->start();
-}
 
 // How many pixels of the pane, as the window shows it on the screen, are
 // darker than its background: the text drawn there.
@@ -83,7 +69,7 @@ private slots:
         };
         for (const Step& s : steps) {
             QTRY_VERIFY(InkOnScreen(pane) > 0);
-            if (s.dialog) OnNextDialog([](QDialog& d) { d.accept(); });
+            if (s.dialog) WhenModal([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
             QVERIFY2(commands.Execute(s.command), s.name);
             QVERIFY2(pane->GetTextLength() > 0, s.name);
             QTest::qWait(50);
@@ -96,8 +82,8 @@ private slots:
     // A phrase of which some characters have no single-byte form finds
     // nothing (the rest of it would find what was not asked) and says so.
     void aPhraseWithCharactersOutsideTheSetFindsNothing() {
-        OnNextDialog([](QDialog& d) {
-            auto* dialog = qobject_cast<CSearchDlg*>(&d);
+        WhenModal([](QWidget* d) {
+            auto* dialog = qobject_cast<CSearchDlg*>(d);
             QVERIFY(dialog);
             dialog->PhraseBox()->setEditText(QString::fromUtf8("cat \u65e5\u672c"));
             dialog->accept();

@@ -86,6 +86,15 @@ std::vector<int> FitPrintColumns(const std::vector<int>& needed, const std::vect
         }
         return widths;
     }
+    // The widest column (a folder, as a rule) gives way alone while it
+    // keeps a quarter of the page: dates and sizes stay on one line.
+    const std::size_t widest = std::size_t(std::max_element(needed.begin(), needed.end()) - needed.begin());
+    const long long others = total - std::max(needed[widest], 0);
+    if (pageWidth - others >= std::max(pageWidth / 4, 1)) {
+        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(1, needed[i]);
+        widths[widest] = int(pageWidth - others);
+        return widths;
+    }
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),

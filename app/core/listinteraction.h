@@ -33,7 +33,8 @@ std::vector<int> PrintTabStops(const std::vector<int>& widths, int pageWidth);
 // The widths of the printed columns on a page width. needed: what each
 // column's title and widest cell take; shown: the widths on screen. When
 // all fit, the room left is shared out as the screen shares the list;
-// otherwise the columns that need little keep what they need and the
+// otherwise the widest column alone gives way while it keeps a quarter of
+// the page, else the columns that need little keep what they need and the
 // others share the rest equally (their cells wrap). Never below 1.
 std::vector<int> FitPrintColumns(const std::vector<int>& needed, const std::vector<int>& shown,
                                  int pageWidth);

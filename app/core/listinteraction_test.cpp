@@ -75,6 +75,7 @@ TEST(ListInteraction, PrintedColumnsFitWhatTheyHold) {
         // A date column narrow on screen still gets what its dates need.
         {"room to spare", {100, 150, 50}, {300, 20, 80}, 500, {250, 160, 90}},
         {"exactly full", {100, 150, 50}, {1, 1, 1}, 300, {100, 150, 50}},
+        {"too wide: the widest gives way", {50, 120, 125, 400}, {1, 1, 1, 1}, 500, {50, 120, 125, 205}},
         {"too wide: the widest share", {50, 400, 300}, {1, 1, 1}, 450, {50, 200, 200}},
         {"all too wide", {400, 400}, {1, 1}, 300, {150, 150}},
         {"page of nothing", {10, 10}, {1, 1}, 0, {1, 1}},

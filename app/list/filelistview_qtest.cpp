@@ -12,6 +12,7 @@
 #include "contents/contentsview.h"
 #include "core/commandids.h"
 #include "core/searchdriver.h"
+#include "dialogs/commandsfixture.h"
 #include "list/filelistview.h"
 #include "registry.h"
 #include "search/searchdialog.h"
@@ -48,22 +49,6 @@ void ClickHeader(CFileListView* list, int s) {
     QHeaderView* header = list->header();
     const QPoint at(header->sectionViewportPosition(s) + header->sectionSize(s) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Closes the next modal dialog (the Search dialog after a build) unanswered
-// as soon as it shows; done is set then.
-void RejectNextDialog(bool* done) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, done] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            dialog->reject();
-            *done = true;
-        }
-    });
-    timer->start();
 }
 
 }  // namespace
@@ -163,7 +148,10 @@ private slots:
     void aBuildEmptiesTheListAndDisablesItsCommands() {
         SelectBetaAndGamma();
         bool searchDialogShown = false;
-        RejectNextDialog(&searchDialogShown);
+        WhenModal([&searchDialogShown](QWidget* dialog) {
+            static_cast<QDialog*>(dialog)->reject();
+            searchDialogShown = true;
+        });
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kIndexBuild));
         QCOMPARE(m_list->List().GetCount(), 0);
         QCOMPARE(m_list->model()->rowCount(), 0);

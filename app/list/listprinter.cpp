@@ -24,10 +24,14 @@ Layout LayOut(const QFontMetrics& fm, const CPrintedList& list, int pageWidth) {
     const int gap = fm.horizontalAdvance(QStringLiteral("  "));
     const std::size_t n = std::size_t(list.titles.size());
     std::vector<int> needed(n, 0);
+    // Measured as the cell is laid out when drawn, and a pixel more for
+    // the fractions: a cell given what it needs keeps its last character.
     auto measure = [&](const QString& row) {
         const QStringList cells = row.split('\t');
-        for (std::size_t i = 0; i < n && i < std::size_t(cells.size()); ++i)
-            needed[i] = std::max(needed[i], fm.horizontalAdvance(cells[int(i)]) + gap);
+        for (std::size_t i = 0; i < n && i < std::size_t(cells.size()); ++i) {
+            const QRect text = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), kCellFlags, cells[int(i)]);
+            needed[i] = std::max(needed[i], text.width() + 1 + gap);
+        }
     };
     measure(list.titles.join('\t'));
     for (const QString& row : list.rows) measure(row);

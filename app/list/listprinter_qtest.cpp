@@ -94,10 +94,12 @@ private slots:
             const char* name;
             std::vector<int> widths;
             QString folder;
+            int lines;  // the title and two rows
         };
         const Case cases[] = {
-            {"narrow date and attributes", {300, 30, 20, 25}, "/data/docs/"},
-            {"wider than the page", {100, 100, 100, 100}, "/data/" + QString("verylongfoldername/").repeated(12)},
+            {"narrow date and attributes", {300, 30, 20, 25}, "/data/docs/", 3},
+            {"wider than the page", {100, 100, 100, 100}, "/data/" + QString("verylongfoldername/").repeated(12),
+             0},
         };
         QTemporaryDir dir;
         for (const Case& c : cases) {
@@ -110,6 +112,8 @@ private slots:
             {
                 QPdfWriter writer(pdf);
                 writer.setPageSize(QPageSize(QPageSize::A4));
+                // The resolution a printer from the print dialog has.
+                writer.setResolution(96);
                 QCOMPARE(PrintFileList(writer, list), 1);
             }
             double pageWidth = 0;
@@ -124,6 +128,14 @@ private slots:
             std::sort(expected.begin(), expected.end());
             QVERIFY2(printed == expected, qPrintable(QString("%1: printed %2 characters of %3")
                                                          .arg(c.name).arg(printed.size()).arg(expected.size())));
+            // What fits on a line is not wrapped.
+            if (c.lines > 0) {
+                std::vector<double> tops;
+                for (const PdfWord& w : words)
+                    if (std::none_of(tops.begin(), tops.end(), [&](double t) { return std::abs(t - w.top) < 1.0; }))
+                        tops.push_back(w.top);
+                QCOMPARE(int(tops.size()), c.lines);
+            }
             // A cell cut at its column would run on under the next one.
             for (const PdfWord& a : words) {
                 QVERIFY2(a.right <= pageWidth, qPrintable(QString("%1: \"%2\" runs off the page").arg(c.name, a.text)));
