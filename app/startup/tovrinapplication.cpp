@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -48,6 +50,11 @@ QString AskIndexFile(QFileDialog::AcceptMode mode, const QString& title, const Q
     else
         dialog.setDefaultSuffix(QStringLiteral("Tov"));
     dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
+    // Sizes and dates shown whole (Qt's own detail view cuts them short).
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
 }
