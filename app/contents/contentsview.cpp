@@ -247,7 +247,8 @@ void CContentsView::paintEvent(QPaintEvent* event) {
         for (;; ++p) {
             const bool end = p >= length || text[p] == '\n';
             const bool edge = selection && (p == m_nSelStart || p == m_nSelEnd);
-            if (!selection && p == m_nSelStart && focused) {
+            // An empty text shows no caret: there is nothing to stand before.
+            if (!selection && p == m_nSelStart && focused && length > 0) {
                 caretX = x + runWidth(runStart, p);
                 caretY = y;
             }

@@ -130,6 +130,31 @@ private slots:
                  qPrintable(QString("X ink at %1, stop at %2").arg(inkLeft).arg(x)));
     }
 
+    // With the focus the caret stands before the character of an empty
+    // selection; an empty text shows the background alone.
+    void theCaretShowsOnlyWithText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caret");
+        QTest::newRow("text") << "some text" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void theCaretShowsOnlyWithText() {
+        QFETCH(QString, text);
+        QFETCH(bool, caret);
+        CContentsView& pane = Pane();
+        Draw(pane, text.toStdString(), 0);
+        if (text.isEmpty()) pane.ClearContents();
+        pane.setFocus();
+        QVERIFY(pane.hasFocus());
+        pane.SetSelection(0, 0);
+        const QImage image = pane.viewport()->grab().toImage();
+        pane.clearFocus();
+        // The caret is the ink left of the first glyph's.
+        const std::vector<bool> ink = Columns(image, pane.LineHeight(), IsInk);
+        QCOMPARE(bool(ink[5]), caret);
+        QCOMPARE(Extent(ink).first >= 0, caret);
+    }
+
     // While the list has the focus the pane's text is grey, and still reads
     // against either background.
     void unfocusedTextStaysReadable_data() {

@@ -72,8 +72,8 @@ private slots:
             if (s.dialog) WhenModal([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
             QVERIFY2(commands.Execute(s.command), s.name);
             QVERIFY2(pane->GetTextLength() > 0, s.name);
-            QTest::qWait(50);
-            QVERIFY2(InkOnScreen(pane) > 0, s.name);
+            // Without a paint requested the pane stays blank however long.
+            QTRY_VERIFY2(InkOnScreen(pane) > 0, s.name);
             const QString status = m_f->m_app->Frame()->GetStatusText();
             QVERIFY2(!status.contains("click to stop"), qPrintable(QString("%1: %2").arg(s.name, status)));
         }
