@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "host/strings.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
+#include "whenmodal.h"
 #include "search/searchdialog.h"
 #include "search/searchpanes.h"
 #include "zip/zipwriter.h"
@@ -298,6 +301,30 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
         QCOMPARE(m_f->m_app->Document()->GetSearchPhrase(), std::string("zz1"));
         QCOMPARE(LoadSearchHistory().front(), std::string("zz1"));
+    }
+
+    // Save As with a name typed without ".Tov" asks before it replaces the
+    // index of that name.
+    void saveAsAsksBeforeReplacingAnIndexNamedWithoutItsExtension() {
+        m_f->CopyIndex(m_f->m_dir.path() + "/kept.Tov");
+        QString asked;
+        WhenModal<QFileDialog>([&asked](QFileDialog* d) {
+            // Typed, as a user does: that also drops the proposed file's selection.
+            QLineEdit* name = d->findChild<QLineEdit*>("fileNameEdit");
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, "kept");
+            WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog*>(d)->accept();
+            d->reject();
+        });
+        QVERIFY(!m_f->m_app->OnFileSaveAs());
+        QVERIFY2(asked.contains("kept.Tov"), qPrintable(asked));
     }
 
     void placementListHeightAndColumnsComeBack() {
