@@ -127,7 +127,10 @@ std::vector<std::string> CLauncherCore::SearchCommand() const {
 std::string CLauncherCore::LaunchSearch() const {
     const std::string ignored = IgnoredPathsMessage();
     if (IsFirstRun()) SeedSettings();
-    os::LaunchOutcome outcome = os::LaunchDetachedWatched(SearchCommand(), {}, kStartWatchMilliseconds);
+    // In the media's folder, an index built there with drive-relative roots
+    // finds its files wherever the media is mounted.
+    os::LaunchOutcome outcome =
+        os::LaunchDetachedWatched(SearchCommand(), m_strFolder, kStartWatchMilliseconds);
     if (outcome.error == 0 && outcome.endedStatus == 0) return ignored;
     const std::string failure =
         LaunchFailureMessage("Tovrin", FailureNumber(outcome),

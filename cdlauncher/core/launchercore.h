@@ -48,8 +48,9 @@ public:
     std::vector<std::string> SearchCommand() const;
 
     // Search Now: the seeding on a first run, then the start of the main
-    // program. Returns what the user must be told (ignored path values, a
-    // failed start); empty when it started and nothing was ignored.
+    // program in the launcher's folder. Returns what the user must be told
+    // (ignored path values, a failed start); empty when it started and
+    // nothing was ignored.
     std::string LaunchSearch() const;
     // Starts the installer; returns what the user must be told.
     std::string Install() const;
