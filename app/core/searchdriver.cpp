@@ -257,6 +257,11 @@ std::string CSearchDriver::FileStatusText(const std::string& path) const {
     return text;
 }
 
+void CSearchDriver::ShowFileStatus() {
+    if (!m_doc.m_bResultsShown || m_doc.GetCurrentFile().empty() || m_panes.GetFocusedItem() < 0) return;
+    Status(FileStatusText(m_doc.GetCurrentFile()));
+}
+
 void CSearchDriver::ShowFile(const std::string& path, bool fromEnd) {
     if (!m_doc.m_bResultsShown) return;
     LongOperation busy(m_panes);

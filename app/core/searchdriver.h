@@ -104,6 +104,9 @@ public:
     // The status line of a shown file: its name, and when it exists its
     // date, size, attributes and place in the list.
     std::string FileStatusText(const std::string& path) const;
+    // Writes the current file's status line again, when a row of the list
+    // shows it: after a sort moved it, or a step to it that did not show it.
+    void ShowFileStatus();
 
 private:
     bool Soundex() const;

@@ -67,11 +67,21 @@ private slots:
         QVERIFY(m_f->Enabled(cmd::kViewNextFile));
         QVERIFY(!m_f->Enabled(cmd::kViewPreviousFile));
         const std::string first = m_f->Doc()->GetCurrentFile();
+        // The status line names the file stepped to and its place.
+        auto status = [this] { return m_f->m_app->Frame()->GetStatusText().toStdString(); };
+        auto name = [this] {
+            const std::string path = m_f->Doc()->GetCurrentFile();
+            return path.substr(path.rfind('/') + 1);
+        };
         QVERIFY(c.Execute(cmd::kViewNextFile));
         QVERIFY(m_f->Doc()->GetCurrentFile() != first);
+        QVERIFY2(status().rfind(name(), 0) == 0 && status().find("File 2 of 2") != std::string::npos,
+                 status().c_str());
         QVERIFY(!m_f->Enabled(cmd::kViewNextFile));  // the last row
         QVERIFY(c.Execute(cmd::kViewPreviousFile));
         QCOMPARE(m_f->Doc()->GetCurrentFile(), first);
+        QVERIFY2(status().rfind(name(), 0) == 0 && status().find("File 1 of 2") != std::string::npos,
+                 status().c_str());
     }
 
     void paneTogglesChangeOnlyThePane() {
@@ -134,11 +144,14 @@ private slots:
         QCOMPARE(started[0].front(), std::string("xdg-open"));
         QCOMPARE(started[0].back(), m_f->Doc()->GetCurrentFile());
 
-        // Automatic Quick View: on, it views at once and at each new file,
-        // but not at each step of Next File.
+        // Automatic Quick View: on, it views at once and each new file once,
+        // the one Next File steps to too.
         QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
         QCOMPARE(started.size(), std::size_t(2));
         QVERIFY(*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
+        QVERIFY(m_f->Commands().Execute(cmd::kViewNextFile));
+        QCOMPARE(started.size(), std::size_t(3));
+        QCOMPARE(started.back().back(), m_f->Doc()->GetCurrentFile());
         QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
         QVERIFY(!*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
     }
