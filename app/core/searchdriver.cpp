@@ -159,7 +159,7 @@ void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& 
         if (phraseLost) {
             // The words that are left would find files that do not hold
             // what was typed; blanks alone would list every file.
-            status += "  No files found!  The phrase has characters outside the index's character set";
+            status += std::string("  No files found!  ") + kPhraseOutsideCharacterSet;
             Status(status);
             m_panes.Beep();
         } else if (CheckQuerySyntax(phrase)) {

@@ -37,6 +37,9 @@ bool IsRefiningPhrase(std::string_view phrase, const CFileIndex& index);
 bool SearchIndexForHits(CFileIndex& index, const std::string& phrase,
                         const CSearchCriteria& criteria, CHitMap& map);
 
+// Why a phrase with characters that have no single-byte form finds nothing.
+constexpr char kPhraseOutsideCharacterSet[] = "The phrase has characters outside the index's character set";
+
 // What the Search dialog is given and gives back.
 struct SearchDialogRequest {
     std::string phrase;         // in: preset; out: the phrase to search

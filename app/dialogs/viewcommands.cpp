@@ -289,6 +289,13 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
                               LoadSearchHistory(), m_app.Frame());
     if (dialog.exec() != QDialog::Accepted) return true;
     const std::string phrase = dialog.GetPhrase();
+    if (dialog.PhraseLost()) {
+        // What is left of it would find what was not typed: nothing is
+        // searched, and the phrase and the history stay as they were.
+        m_app.Host().MessageBeep(MB_ICONEXCLAMATION);
+        m_app.Host().SetStatusMessage(ContentsSearchStatus(phrase, false, true));
+        return true;
+    }
     doc->SetSearchPhrase(phrase);
     AddToSearchHistory(phrase);
     if (pane->IsOutline()) pane->Reload();

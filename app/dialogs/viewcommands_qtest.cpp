@@ -15,6 +15,7 @@
 #include "contents/contentsview.h"
 #include "contentssearchdlg.h"
 #include "core/searchdriver.h"
+#include "core/searchhistory.h"
 #include "list/filelistview.h"
 #include "os/launch.h"
 #include "viewcommands.h"
@@ -184,6 +185,23 @@ private slots:
         WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QVERIFY(View()->OpenContentsSearch('*'));
         QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("zebra"));
+
+        // Characters without a single-byte form: "cat" alone would be found
+        // for "cat 日本"; nothing is searched and the user is told why.
+        const std::size_t selStart = Pane()->GetSelStart(), selEnd = Pane()->GetSelEnd();
+        const std::vector<std::string> history = LoadSearchHistory();
+        WhenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<CContentsSearchDlg*>(w);
+            dlg->PhraseBox()->setEditText(QString::fromUtf8("cat \u65e5\u672c"));
+            dlg->accept();
+        });
+        QTest::keyClick(Pane(), Qt::Key_C);
+        QCOMPARE(m_f->m_app->Frame()->GetStatusText(),
+                 QString("Text not found!  The phrase has characters outside the index's character set"));
+        QCOMPARE(Pane()->GetSelStart(), selStart);
+        QCOMPARE(Pane()->GetSelEnd(), selEnd);
+        QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("zebra"));
+        QVERIFY(LoadSearchHistory() == history);
     }
 
     void copyAndExportTheSelection() {
