@@ -193,8 +193,16 @@ bool CFileIndex::MatchesAnyPattern(const char* name,
 }
 
 bool CFileIndex::IsExcluded(const char* path) const {
+    // "./docs/" and "docs/" are one folder, stored as the root was written:
+    // an entry written either way excludes it.
+    std::string other;
+    if (IsRelativeEntry(path)) {
+        const std::size_t from = os::AfterCurrentFolderPrefix(path);
+        other = from > 0 ? std::string(path + from) : "./" + std::string(path);
+    }
     for (const std::string& entry : m_exclude)
-        if (MatchFilePatterns(path, entry)) return true;
+        if (MatchFilePatterns(path, entry) || (!other.empty() && MatchFilePatterns(other, entry)))
+            return true;
     return false;
 }
 
