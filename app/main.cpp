@@ -15,6 +15,7 @@
 #include "registry.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
+#include "suiteicon.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovrin"));
+    UseDesktopIcons();
     // Numbers in stored and exchanged texts never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
     CQtTovrinApp host;
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
-    RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
+    RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString(),
+                         SuiteIconSvg().toStdString());
     // Lets the session bus start this program for automation clients.
     QString serviceError;
     if (!InstallAutomationServiceFile(serviceError))

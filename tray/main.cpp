@@ -10,12 +10,14 @@
 #include "host/folders.h"
 #include "iconframe.h"
 #include "schedulefile.h"
+#include "suiteicon.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TovrinUtil"));
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
+    UseDesktopIcons();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface()) {
