@@ -27,6 +27,7 @@ def private_environment(base):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(('XDG_', 'DBUS_', 'TOVRIN_', 'DESKTOP_', 'KDE_', 'GNOME_'))
            and k not in ('QT_QPA_PLATFORM', 'BROWSER')}
+    env['TOVRIN_DATA'] = os.environ['TOVRIN_DATA']
     home = os.path.join(base, 'home')
     prefix = os.path.join(base, 'prefix')
     env.update({
@@ -179,7 +180,7 @@ class InstallTest(unittest.TestCase):
         for how, argv in starts:
             with self.subTest(how):
                 opener = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 pid = None
                 try:
                     self.assertTrue(wait_until(lambda: self.daemon.NameHasOwner(INSTANCE), 120),

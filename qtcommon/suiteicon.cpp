@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 namespace {
 
@@ -17,6 +18,13 @@ QByteArray SuiteIconSvg() {
 }
 
 void UseDesktopIcons() {
+    // Platforms without a desktop theme (offscreen) look nowhere by default.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList shared = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString& folder : shared)
+        if (!paths.contains(folder)) paths << folder;
+    QIcon::setThemeSearchPaths(paths);
     const QString fallback = QString::fromLatin1(kFallbackIconTheme);
     QIcon::setFallbackThemeName(fallback);
     // "hicolor" is what a desktop-less session reports: it holds application
