@@ -13,7 +13,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 _MARK = 'TOVRIN_INSTALL_BASE'
@@ -71,14 +70,9 @@ PREFIX = os.path.join(BASE, 'prefix')
 HOME = os.environ['HOME']
 import dbus  # noqa: E402
 
-
-def wait_until(predicate, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return predicate()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'app',
+                                'automation', 'tests'))
+from busfixture import wait_until  # noqa: E402
 
 
 def entry_value(path, key):
