@@ -10,15 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The engine's build and tests; Qt 6 Widgets and D-Bus for the programs; a
-# session bus, its Python client and a virtual display for their tests; the
-# PDF text reader that checks the printed list. The desktop the programs
-# meet: the icon theme that stands in when the desktop names none (drawn
-# through Qt's SVG support), the opener of documents and help pages (with
-# its MIME lookup), and the tools that renew the desktop's MIME and
-# application caches.
+# session bus, its Python client, a virtual display and a window manager for
+# their tests; the PDF text reader that checks the printed list. The desktop
+# the programs meet: the icon theme that stands in when the desktop names
+# none (drawn through Qt's SVG support), the opener of documents and help
+# pages (with its MIME lookup), and the tools that renew the desktop's MIME
+# and application caches.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
-          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth poppler-utils
+          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth openbox poppler-utils
           breeze-icon-theme hicolor-icon-theme libqt6svg6 xdg-utils libfile-mimeinfo-perl
           shared-mime-info desktop-file-utils)
 

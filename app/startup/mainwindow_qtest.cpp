@@ -4,6 +4,7 @@
 // and closing during a build.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "contents/contentsview.h"
 #include "core/commandids.h"
 #include "core/searchhistory.h"
+#include "core/searchtemplates.h"
 #include "host/strings.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
@@ -56,9 +58,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
     }
     void cleanup() {
         m_f->Stop();
@@ -241,6 +241,63 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
         QCOMPARE(static_cast<std::uint32_t>(m_f->m_app->GetSearchCriteria().MinSize), 3000000000u);
         QCOMPARE(m_f->m_app->GetSearchCriteria().FileName, std::string("*.txt"));
+    }
+
+    // The boxes take what is typed as it stands: no entry of the list that
+    // begins with it is completed into it. The template box's lost focus
+    // gives Enter back to OK. Title and lists as the main window names them.
+    void searchDialogBoxesTakeWhatIsTyped() {
+        AddToSearchHistory("zz19");
+        for (const char* name : {"keepme", "apple", "Text files"}) {
+            SearchTemplateFields fields;
+            int err = 0;
+            QVERIFY(SaveSearchTemplate(name, fields, err));
+        }
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        const QString keepme = QString::fromStdString(SearchTemplateWritePath("keepme"));
+        OnSearchDialog([this, keepme](CSearchDlg& d) {
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QCOMPARE(d.windowTitle(), QString("Searching - corpus.Tov"));
+            QStringList templates;
+            for (int i = 0; i < d.TemplateBox()->count(); ++i) templates << d.TemplateBox()->itemText(i);
+            QCOMPARE(templates, QStringList({"", "apple", "keepme", "Text files"}));
+
+            QLineEdit* name = d.TemplateBox()->lineEdit();
+            name->clear();
+            name->setFocus();
+            QTest::keyClicks(name, "kee");
+            QCOMPARE(d.TemplateBox()->currentText(), QString("kee"));
+            m_f->m_presenter->m_texts.clear();
+            Click(d, "DeleteTemplate");
+            QVERIFY(QFile::exists(keepme));
+            QCOMPARE(m_f->m_presenter->m_texts.size(), std::size_t(1));
+
+            QTest::keyClicks(name, "Text");
+            m_f->m_presenter->m_texts.clear();
+            Click(d, "SaveTemplate");
+            QVERIFY(m_f->m_presenter->m_texts.empty());  // nothing to replace
+            QCOMPARE(d.TemplateBox()->findText("Text"), 3);  // at its sorted place
+
+            // Typing a name makes Get the default; leaving the box gives it back.
+            name->clear();
+            name->setFocus();
+            QTest::keyClicks(name, "keepme");
+            auto* ok = qobject_cast<QPushButton*>(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            QVERIFY(!ok->isDefault());
+            d.PhraseBox()->setFocus();
+            QVERIFY(ok->isDefault());
+
+            QLineEdit* phrase = d.PhraseBox()->lineEdit();
+            phrase->clear();
+            phrase->setFocus();
+            QTest::keyClicks(phrase, "zz1");
+            QCOMPARE(d.PhraseBox()->currentText(), QString("zz1"));
+        });
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        QCOMPARE(m_f->m_app->Document()->GetSearchPhrase(), std::string("zz1"));
+        QCOMPARE(LoadSearchHistory().front(), std::string("zz1"));
     }
 
     void placementListHeightAndColumnsComeBack() {
