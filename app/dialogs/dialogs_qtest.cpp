@@ -313,6 +313,13 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(Messages(), std::vector<std::string>{"Please enter a number."});
         QVERIFY(dlg.PercentField()->hasFocus());
+        // Without a results file there is nothing to write to.
+        dlg.PercentField()->setText("20");
+        dlg.ResultsField()->setText("  ");
+        dlg.accept();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(Messages().back(), std::string("Please enter the name of the results file."));
+        QVERIFY(dlg.ResultsField()->hasFocus());
     }
 
     void contentsSearchStartsWithTheTypedCharacter() {
@@ -329,6 +336,11 @@ private slots:
         QVERIFY(!dlg.IsSoundex() && !dlg.IsReverse());
         dlg.ReverseBox()->setChecked(true);
         QVERIFY(dlg.IsReverse());
+        // A history entry that begins with what is typed is not completed into it.
+        CContentsSearchDlg prefix("n", "", {"newest"});
+        ShowActive(&prefix);
+        QTest::keyClicks(prefix.PhraseBox()->lineEdit(), "e");
+        QCOMPARE(QString::fromStdString(prefix.GetPhrase()), QString("ne"));
         CContentsSearchDlg accented(std::string("\xE9"), "", {});
         QCOMPARE(accented.PhraseBox()->currentText(), QString::fromUtf8("é"));
         QCOMPARE(accented.GetPhrase(), std::string("\xE9"));  // Windows-1252 both ways

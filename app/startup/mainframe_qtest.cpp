@@ -228,6 +228,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frame));
         CCommandTable& commands = frame->Commands();
         QToolBar* bar = frame->findChild<QToolBar*>();
+        // The menu that holds a command.
+        auto MenuOf = [&](unsigned id) {
+            QMenu* menu = nullptr;
+            for (QMenu* m : frame->findChildren<QMenu*>())
+                if (m->actions().contains(commands.Action(id))) menu = m;
+            return menu;
+        };
         auto toolButton = [&](unsigned id) {
             return qobject_cast<QToolButton*>(bar->widgetForAction(commands.Action(id)));
         };
@@ -267,10 +274,7 @@ private slots:
             {"Shift+F1, then a menu item",
              [&] {
                  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
-                 QMenu* menu = nullptr;
-                 for (QMenu* m : frame->findChildren<QMenu*>())
-                     if (m->actions().contains(commands.Action(cmd::kIndexBuild))) menu = m;
-                 QVERIFY(menu);
+                 QMenu* menu = MenuOf(cmd::kIndexBuild);
                  menu->popup(frame->mapToGlobal(QPoint(10, 10)));
                  QVERIFY(QTest::qWaitForWindowExposed(menu));
                  QTest::mouseClick(menu, Qt::LeftButton, {},
@@ -278,6 +282,16 @@ private slots:
                  QVERIFY(!menu->isVisible());
              },
              "indexing.htm"},
+            {"F1 over a highlighted menu item",
+             [&] {
+                 QMenu* menu = MenuOf(cmd::kViewFont);
+                 menu->popup(frame->mapToGlobal(QPoint(10, 10)));
+                 QVERIFY(QTest::qWaitForWindowExposed(menu));
+                 menu->setActiveAction(commands.Action(cmd::kViewFont));
+                 QTest::keyClick(menu, Qt::Key_F1);
+                 QVERIFY(!menu->isVisible());
+             },
+             "view.htm"},
             {"Shift+F1 in a dialog, then its control",
              [&] {
                  WhenModal<QDialog>([](QDialog* d) {

@@ -1,6 +1,9 @@
 #include "startup/tovrinapplication.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -35,23 +38,38 @@ CTovrinApplication* g_pApplication = nullptr;
 constexpr unsigned kVersionText = 40004;
 constexpr unsigned kNoIndexFolder = 40062;
 
+// The index dialogs, wide enough for the names, sizes and dates of an index
+// folder. A name typed without an extension gets ".Tov" before the dialog
+// asks whether to replace a file, so no index is replaced unasked.
+QString AskIndexFile(QFileDialog::AcceptMode mode, const QString& title, const QString& start,
+                     const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setDefaultSuffix(QStringLiteral("Tov"));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
+    // Sizes and dates shown whole (Qt's own detail view cuts them short).
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
+
 class CQtFilePrompter : public CFilePrompter {
 public:
     std::string AskOpenIndex(const std::string& folder) override {
-        const QString file = QFileDialog::getOpenFileName(
-            nullptr, QStringLiteral("Open Index"), FromPath(folder),
-            QStringLiteral("Tovrin Index (*.Tov *.tov);;All Files (*)"));
-        return ToPath(file);
+        return ToPath(AskIndexFile(QFileDialog::AcceptOpen, QStringLiteral("Open Index"), FromPath(folder),
+                                   QStringLiteral("Tovrin Index (*.Tov *.tov);;All Files (*)")));
     }
     std::string AskSaveIndex(const std::string& folder, const std::string& current) override {
         const QString start = current.empty() ? FromPath(folder) + QStringLiteral("/Untitled.Tov")
                                               : FromPath(current);
-        QString file = QFileDialog::getSaveFileName(
-            nullptr, QStringLiteral("Save Index As"), start,
-            QStringLiteral("Tovrin Index (*.Tov *.tov)"));
-        if (!file.isEmpty() && !file.endsWith(QStringLiteral(".tov"), Qt::CaseInsensitive))
-            file += QStringLiteral(".Tov");
-        return ToPath(file);
+        return ToPath(AskIndexFile(QFileDialog::AcceptSave, QStringLiteral("Save Index As"), start,
+                                   QStringLiteral("Tovrin Index (*.Tov *.tov)")));
     }
 };
 
