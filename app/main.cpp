@@ -22,6 +22,7 @@
 #include "settingsproblems.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
+#include "suiteicon.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovrin"));
+    UseDesktopIcons();
     // Numbers in stored and exchanged texts never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
     CQtTovrinApp host;
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
-    RegisterShellEntries(ProgramEntryPath());
+    RegisterShellEntries(ProgramEntryPath(), SuiteIconSvg().toStdString());
     // Lets the session bus start this program for automation clients.
     QString serviceError;
     if (!InstallAutomationServiceFile(serviceError))
