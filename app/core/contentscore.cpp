@@ -160,8 +160,9 @@ void CContentsCore::FilterOutline() {
 
 bool CContentsCore::CheckFileMatches(const std::string& path, std::string_view phrase,
                                      bool soundex) {
-    if (!LoadFile(path, false, 0)) return false;
-    return EvaluatePhrase(true, phrase, soundex);
+    std::string text;
+    if (!ReadWholeText(path, text)) return false;
+    return CTextMatcher(text, m_wordChars, GetNearCount()).EvaluatePhrase(true, phrase, soundex);
 }
 
 std::string CContentsCore::GetFileText(const std::string& path, bool outline,

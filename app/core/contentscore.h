@@ -85,9 +85,15 @@ public:
                    bool soundex) const;
     // Keeps only the lines that hold a match of the document's phrase.
     void FilterOutline();
-    // Loads path (outline off, cap from the settings) and evaluates the
-    // rewritten phrase over its display text; false when it cannot be read.
+    // Evaluates the rewritten phrase over the whole display text of path,
+    // read on its own (the shown text and the buffer's cap stay as they
+    // are; only a folder is listed into the pane); false when it cannot be
+    // read. A stop request or a lack of memory passes on as its exception.
     bool CheckFileMatches(const std::string& path, std::string_view phrase, bool soundex);
+    // The display text of a file, an archive member or a folder listing,
+    // whole, as LoadFile would show it without a cap; false (text empty)
+    // when it cannot be read.
+    bool ReadWholeText(const std::string& path, std::string& text);
     // Loads path and returns the display text as it then stands.
     std::string GetFileText(const std::string& path, bool outline, std::uint64_t maxBuffer);
 
@@ -132,6 +138,8 @@ private:
     void SetText(std::string_view text, std::size_t bufferSize);
     void RemoveExtractedFile();
     bool LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer);
+    // HTML markup of this file is hidden: the option is on and it is named so.
+    bool IsHiddenHtml(const std::string& path) const;
     bool ListFolderContents(const std::string& folder);
     void ReportFailure(const std::string& text);
 

@@ -151,15 +151,18 @@ bool CContentsCore::LoadText(const std::string& path, bool outline, std::uint64_
     return LoadPlainFile(file, outline, maxBuffer);
 }
 
-bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
-    // Lower case only for the name tests: the file is opened as named.
+bool CContentsCore::IsHiddenHtml(const std::string& path) const {
+    // Lower case only for the name test: the file is opened as named.
     const std::string lower = LowerCaseCopy(path);
+    return m_bHideHtml && lower.size() >= 4 &&
+           lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) != std::string::npos;
+}
+
+bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
     std::string reading;  // the progress shown on the status line
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyNone);
-        m_bHtmlFile =
-            m_bHideHtml && lower.size() >= 4 &&
-            lower.find(".htm", lower.size() >= 5 ? lower.size() - 5 : 0) != std::string::npos;
+        m_bHtmlFile = IsHiddenHtml(path);
         const std::uint64_t length = file.GetLength();
         const std::uint64_t cap = maxBuffer ? ClampBufferSize(maxBuffer) : ReadMaxBufferSetting();
         // The closing note's room comes on top, so a small file fits whole.
@@ -235,4 +238,66 @@ bool CContentsCore::ListFolderContents(const std::string& folder) {
         ReportFailure(kUnableToRead + ErrnoText(ENOMEM));
     }
     return false;
+}
+
+bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
+    text.clear();
+    if (path.empty()) return false;
+    std::string file = os::AbsolutePath(path);
+    if (EndsWith(file, "/")) {
+        // A folder's listing is never cut at the buffer: the pane's own will do.
+        if (!LoadFile(file, false, 0)) return false;
+        text.assign(GetTextView());
+        return true;
+    }
+    // An archive member is read from a copy of its own, so that the member
+    // the pane shows keeps its copy.
+    std::string copy;
+    const std::size_t archive = FindMemberArchive(file);
+    if (archive != std::string::npos) {
+        copy = m_pArchive ? m_pArchive->ExtractZipMember(file, archive) : "";
+        if (copy.empty()) return false;
+        file = copy;
+    }
+    struct RemoveCopy {
+        const std::string& path;
+        ~RemoveCopy() {
+            if (path.empty()) return;
+            try {
+                CFile::Remove(path);
+                if (CTovrinApp* app = PeekTovrinApp()) app->CleanTempDir();
+            } catch (const CFileException&) {
+                // It lies in our private temporary folder, cleaned later.
+            }
+        }
+    } removeCopy{copy};
+    // The converter reads the HTML flag of the file shown; this file's own
+    // is set for the read and the shown one's put back.
+    struct HtmlFlag {
+        bool& flag;
+        const bool shown;
+        ~HtmlFlag() { flag = shown; }
+    } htmlFlag{m_bHtmlFile, m_bHtmlFile};
+    try {
+        CFile source(file, CFile::modeRead | CFile::shareDenyNone);
+        m_bHtmlFile = IsHiddenHtml(file);
+        CFileSource bytes(source);
+        CChunkReader reader(!m_bDosText, kChunkSize);
+        CTovrinApp* app = GetTovrinApp();
+        int tagDepth = 0;
+        while (reader.Next(bytes, std::string())) {
+            // A chunk's text is never more than twice its bytes (a line
+            // break after every character at the narrowest wrap).
+            const std::size_t at = text.size();
+            const std::size_t room = 2 * reader.Length() + 64;
+            text.resize(at + room);
+            text.resize(at + ConvertChunk(reader.Data(), reader.Length(), text.data() + at, room,
+                                          &tagDepth));
+            if (app->IsStopRequested()) throw CUserException();
+        }
+        return true;
+    } catch (const CFileException&) {
+        text.clear();
+        return false;
+    }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exceptions.h"
 #include "contentstestfixture.h"
 #include "detachedcontentsview.h"
 #include "host/recordingframe.h"
@@ -271,4 +272,30 @@ TEST_F(ContentsTest, ASmallFileFitsWholeWithoutTheBufferFullNote) {
         EXPECT_EQ(shown.find("Buffer Full"), std::string::npos) << size;
         EXPECT_TRUE(m_app.GetMessages().empty()) << size;
     }
+}
+
+TEST_F(ContentsLoaderTest, NearTestReadsTheWholeTextAndLeavesTheShownOne) {
+    // A buffer far smaller than the files: only the shown text is cut.
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "MaxBuffer", 1000));
+    std::string filler;
+    while (filler.size() < 200000) filler += "filler words of a long text\n";
+    const std::string big = Write("big.txt", filler + "black cat\n");
+    const std::string page = Write("big.htm", "<p>" + filler + "<b>black</b> <i>cat</i></p>");
+    CFakeArchive archive(m_root.string());
+    archive.m_strSource = big;
+    CContentsCore core;
+    core.SetArchiveLink(&archive);
+    const std::string shown = Write("shown.txt", "the shown text");
+    ASSERT_TRUE(core.LoadFile(shown, false, 0));
+    std::string phrase = "\"black cat\"";
+    core.RewritePhrase(phrase);
+    for (const std::string& path : {big, page, (m_root / "a.zip").string() + "/in/big.txt"})
+        EXPECT_TRUE(core.CheckFileMatches(path, phrase, false)) << path;
+    EXPECT_TRUE(m_app.GetMessages().empty()) << "no buffer-full box while checking";
+    EXPECT_EQ(core.GetTextView(), "the shown text");
+    EXPECT_TRUE(core.GetExtractedFile().empty());
+    EXPECT_FALSE(fs::exists(m_root / "x1" / "big.txt")) << "the member's copy is removed";
+
+    m_app.SetStopKeyPending(true);
+    EXPECT_THROW(core.CheckFileMatches(big, phrase, false), CUserException);
 }

@@ -7,6 +7,7 @@
 #include "criteria/searchcriteria.h"
 #include "host/recordingframe.h"
 #include "host/strings.h"
+#include "registry.h"
 #include "resultslist.h"
 #include "searchhistory.h"
 #include "tovrindoc.h"
@@ -171,4 +172,20 @@ TEST_F(SearchDriverTest, StatusLineCutsTheNameAtSlashAndFillsMarksOnce) {
     const std::string status = m_driver->FileStatusText(odd);
     EXPECT_EQ(status.rfind("50%d off:a\\b.txt  Modified: ", 0), 0u) << status;
     EXPECT_NE(status.find("   Size 1   Attributes(a)   File 1 of 3"), std::string::npos) << status;
+}
+
+TEST_F(SearchDriverTest, PhraseCheckOfBigCandidatesShowsNoBoxAndFindsTheirEnds) {
+    ASSERT_TRUE(RegWriteDword(RegRoot::CurrentUser, "Contents View", "MaxBuffer", 1000));
+    std::string filler;
+    while (filler.size() < 20000) filler += "filler words of a long text\n";
+    std::ofstream(m_corpus + "f.txt") << filler << "white black cat\n";
+    std::ofstream(m_corpus + "g.htm") << "<html>" << filler << "<b>white</b> black cat</html>";
+    std::ofstream(m_corpus + "h.txt") << filler << "white black dog cat\n";
+    m_doc->m_index.Build();
+    m_app.ClearMessages();
+    Search("\"white black cat\"");
+    EXPECT_EQ(Rows(), "f.txt g.htm");
+    // Showing the first file in the pane alone may say its buffer is full.
+    EXPECT_EQ(m_app.GetMessageTexts(),
+              std::vector<std::string>{"Contents buffer is full\n\nsee File/Preferences"});
 }
