@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "anchoredmatcher.h"
 #include "host/tovrinapp.h"
 #include "index/chartables.h"
 #include "index/entities.h"
@@ -162,7 +163,8 @@ bool CContentsCore::CheckFileMatches(const std::string& path, std::string_view p
                                      bool soundex) {
     std::string text;
     if (!ReadWholeText(path, text)) return false;
-    return CTextMatcher(text, m_wordChars, GetNearCount()).EvaluatePhrase(true, phrase, soundex);
+    return CAnchoredMatcher(text, m_wordChars, GetNearCount())
+        .EvaluatePhrase(true, phrase, soundex);
 }
 
 std::string CContentsCore::GetFileText(const std::string& path, bool outline,

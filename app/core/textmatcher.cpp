@@ -365,7 +365,7 @@ bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, i
             } else {
                 const std::string_view inside = phrase.substr(i + 1, close - i - 1);
                 if (maxDepth <= 1)
-                    e = FindPhrase(0, inside, soundex, 0, false) != npos;
+                    e = FindGroup(inside, soundex);
                 else if (depth < kMaxGroupDepth)
                     e = Evaluate(true, inside, soundex, depth + 1);
                 i = close + 1;

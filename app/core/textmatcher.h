@@ -26,6 +26,7 @@ public:
 
     // text must be followed by a NUL (text.data()[text.size()] == 0).
     CTextMatcher(std::string_view text, const BYTE* wordChars, int nearCount = kDefaultNear);
+    virtual ~CTextMatcher() = default;
 
     // Rewrites quoted phrases and near operators in place, in time and output
     // size linear in the phrase's length.
@@ -43,6 +44,15 @@ public:
     bool EvaluatePhrase(bool value, std::string_view phrase, bool soundex) const;
 
     bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
+
+protected:
+    // Whether a group without inner groups matches anywhere in the text; a
+    // matcher that knows where its words stand may decide it sooner.
+    virtual bool FindGroup(std::string_view inside, bool soundex) const {
+        return FindPhrase(0, inside, soundex, 0, false) != npos;
+    }
+    std::string_view GetTextView() const { return m_text; }
+    int GetNearCount() const { return m_nNear; }
 
 private:
     BYTE TextAt(std::size_t pos) const {

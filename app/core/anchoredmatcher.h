@@ -1,0 +1,45 @@
+// CAnchoredMatcher: the text matcher as the near test runs it over a file's
+// whole text. A group that is a single chain of words ('a <3 b <1 c') can
+// only match where its words stand, so it is decided from the places of its
+// rarest plain word (no wildcard, every link before it bounded): the text is
+// scanned for that word first, over a folded copy, and the full matcher runs
+// only from the few words before each place that could start a match. Every
+// other group (sound-alike, alternatives, wildcards only, no bound) goes to
+// the plain matcher, so the answers are always those of CTextMatcher.
+// Like CTextMatcher it does not own the text or the word-character table; it
+// owns the folded copy, made on first need. One thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textmatcher.h"
+
+class CAnchoredMatcher : public CTextMatcher {
+public:
+    using CTextMatcher::CTextMatcher;
+
+protected:
+    bool FindGroup(std::string_view inside, bool soundex) const override;
+
+private:
+    // words[j + 1] begins within links[j] words after words[j]; a link of 0
+    // or less has no bound.
+    struct Chain {
+        std::vector<std::string_view> words;
+        std::vector<long> links;
+    };
+    bool ParseChain(std::string_view inside, Chain& chain) const;
+    bool IsPlainWord(std::string_view word) const;
+    // The word starts where the text word equals word (folded), at most
+    // most + 1 of them.
+    std::vector<std::size_t> Occurrences(std::string_view word, std::size_t most) const;
+    // The start of the word before the one at pos; npos when there is none.
+    std::size_t PreviousWordStart(std::size_t pos) const;
+
+    mutable std::string m_folded;
+    // The matcher never looks past the first NUL: neither does the scan.
+    mutable std::size_t m_nSearchEnd = 0;
+};
