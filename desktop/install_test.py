@@ -83,6 +83,11 @@ def entry_value(path, key):
     return None
 
 
+# The installed Tovrin runs every start with a window or a bus as the
+# installed TovrinWindow beside it, in the same process.
+WINDOW_PROGRAM = os.path.join(PREFIX, 'bin', 'TovrinWindow')
+
+
 def exe_of(pid):
     return os.path.realpath('/proc/%d/exe' % pid)
 
@@ -149,7 +154,7 @@ class InstallTest(unittest.TestCase):
                                 'com.saltfen.Tovrin.Broker')
         server, path = broker.CreateFileIndex(0, timeout=60)
         self.assertEqual(exe_of(int(self.daemon.GetConnectionUnixProcessID(server))),
-                         os.path.join(PREFIX, 'bin', 'Tovrin'))
+                         WINDOW_PROGRAM)
         index = dbus.Interface(self.bus.get_object(server, path), 'com.saltfen.Tovrin.FileIndex')
         with open(os.path.join(os.environ['TOVRIN_DATA'], 'includelist.txt')) as f:
             first = f.readline().strip()
@@ -180,7 +185,7 @@ class InstallTest(unittest.TestCase):
                     self.assertTrue(wait_until(lambda: self.daemon.NameHasOwner(INSTANCE), 120),
                                     'no main program came up')
                     pid = int(self.daemon.GetConnectionUnixProcessID(INSTANCE))
-                    self.assertEqual(exe_of(pid), os.path.join(PREFIX, 'bin', 'Tovrin'))
+                    self.assertEqual(exe_of(pid), WINDOW_PROGRAM)
                     with open('/proc/%d/cmdline' % pid, 'rb') as f:
                         self.assertEqual(f.read().split(b'\0')[1], self.doc.encode())
                     self.assertTrue(wait_until(lambda: locked_by(pid, self.doc), 120),
