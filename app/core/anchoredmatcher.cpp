@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
 // As the matcher reads a distance: longer ones are as good as none.
 constexpr long kMaxDistance = 1000000000;
+// The folded copy grows by this much at first, then doubles: a match near
+// the start folds little of a long text.
+constexpr std::size_t kFoldBlock = 65536;
 
 BYTE FoldByte(BYTE c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC1 && c <= 0xDE)) return static_cast<BYTE>(c + 0x20);
@@ -33,10 +37,11 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
     // The anchor: the plain word with the fewest places among those whose
     // distance from the chain's first word is bounded. Words before the
     // anchor stand within `reach` words before it.
-    const std::size_t kNone = npos;
-    std::size_t anchor = kNone;
-    std::size_t anchorReach = 0;
-    std::vector<std::size_t> places;
+    struct Candidate {
+        std::string_view word;
+        std::size_t reach;
+    };
+    std::vector<Candidate> candidates;
     std::size_t reach = 0;
     for (std::size_t j = 0; j < chain.words.size(); ++j) {
         if (j > 0) {
@@ -45,24 +50,30 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
             // word is sought from the separator after it.
             reach = SaturatingAdd(reach, static_cast<std::size_t>(chain.links[j - 1]) + 1);
         }
-        if (!IsPlainWord(chain.words[j])) continue;
-        const std::size_t most = anchor == kNone ? npos - 1 : places.size();
-        std::vector<std::size_t> found = Occurrences(chain.words[j], most);
-        if (anchor == kNone || found.size() < places.size()) {
-            anchor = j;
-            anchorReach = reach;
-            places = std::move(found);
-            if (places.empty()) return false;
+        if (IsPlainWord(chain.words[j])) candidates.push_back({chain.words[j], reach});
+    }
+    if (candidates.empty()) return CTextMatcher::FindGroup(inside, soundex);
+    Candidate anchor = candidates.front();
+    if (candidates.size() > 1) {
+        std::size_t fewest = npos;
+        for (const Candidate& c : candidates) {
+            const std::size_t count = CountOccurrences(c.word, fewest);
+            if (count < fewest) {
+                fewest = count;
+                anchor = c;
+            }
+            if (fewest == 0) return false;
         }
     }
-    if (anchor == kNone) return CTextMatcher::FindGroup(inside, soundex);
 
-    // Word starts before `tried` have been tried as the chain's start.
+    // Word starts before `tried` have been tried as the chain's start; the
+    // places are taken one by one, so an early match ends the scan.
     std::size_t tried = 0;
-    for (const std::size_t place : places) {
+    for (std::size_t place = NextOccurrence(anchor.word, 0); place != npos;
+         place = NextOccurrence(anchor.word, place + 1)) {
         std::size_t start = place;
         std::size_t words = 0;
-        while (words < anchorReach) {
+        while (words < anchor.reach) {
             const std::size_t before = PreviousWordStart(start);
             if (before == npos || before < tried) break;
             start = before;
@@ -116,34 +127,54 @@ bool CAnchoredMatcher::IsPlainWord(std::string_view word) const {
     return word.find_first_of("*?") == std::string_view::npos;
 }
 
-std::vector<std::size_t> CAnchoredMatcher::Occurrences(std::string_view word,
-                                                       std::size_t most) const {
+std::size_t CAnchoredMatcher::CountOccurrences(std::string_view word, std::size_t most) const {
+    std::size_t count = 0;
+    for (std::size_t at = NextOccurrence(word, 0); at != npos && count < most;
+         at = NextOccurrence(word, at + 1))
+        ++count;
+    return count;
+}
+
+void CAnchoredMatcher::FoldMore() const {
     const std::string_view text = GetTextView();
-    if (m_folded.empty() && !text.empty()) {
-        m_nSearchEnd = std::min(text.size(), std::strlen(text.data()));
-        m_folded.resize(m_nSearchEnd);
-        for (std::size_t i = 0; i < m_nSearchEnd; ++i)
-            m_folded[i] = static_cast<char>(FoldByte(static_cast<BYTE>(text[i])));
+    if (!m_pFolded) m_pFolded = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    const std::size_t end = std::min(text.size(), m_nFolded + std::max(kFoldBlock, m_nFolded));
+    for (; m_nFolded < end; ++m_nFolded) {
+        const BYTE c = static_cast<BYTE>(text[m_nFolded]);
+        if (c == 0) {
+            m_bFoldedAll = true;
+            return;
+        }
+        m_pFolded[m_nFolded] = static_cast<char>(FoldByte(c));
     }
-    std::vector<std::size_t> places;
+    if (m_nFolded >= text.size()) m_bFoldedAll = true;
+}
+
+std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t from) const {
+    const std::string_view text = GetTextView();
     auto textAt = [&](std::size_t i) {
-        return i < m_nSearchEnd ? static_cast<BYTE>(text[i]) : BYTE{0};
+        return i < text.size() ? static_cast<BYTE>(text[i]) : BYTE{0};
     };
-    const char* base = m_folded.data();
-    std::size_t from = 0;
-    while (from + word.size() <= m_nSearchEnd && places.size() <= most) {
-        const void* hit = memmem(base + from, m_nSearchEnd - from, word.data(), word.size());
-        if (!hit) break;
-        const std::size_t at = static_cast<const char*>(hit) - base;
-        from = at + 1;
-        if (at > 0 && IsWordChar(textAt(at - 1))) continue;
-        if (IsWordChar(textAt(at + word.size()))) continue;
-        bool letters = true;
-        for (std::size_t k = 0; k < word.size() && letters; ++k)
-            letters = IsWordChar(textAt(at + k));
-        if (letters) places.push_back(at);
+    for (;;) {
+        if (from + word.size() <= m_nFolded) {
+            const char* base = m_pFolded.get();
+            const void* hit = memmem(base + from, m_nFolded - from, word.data(), word.size());
+            if (hit) {
+                const std::size_t at = static_cast<const char*>(hit) - base;
+                bool whole = (at == 0 || !IsWordChar(textAt(at - 1))) &&
+                             !IsWordChar(textAt(at + word.size()));
+                for (std::size_t k = 0; k < word.size() && whole; ++k)
+                    whole = IsWordChar(textAt(at + k));
+                if (whole) return at;
+                from = at + 1;
+                continue;
+            }
+            // What is folded holds none; a place may still end past it.
+            from = m_nFolded - word.size() + 1;
+        }
+        if (m_bFoldedAll) return npos;
+        FoldMore();
     }
-    return places;
 }
 
 std::size_t CAnchoredMatcher::PreviousWordStart(std::size_t pos) const {

@@ -7,10 +7,12 @@
 // other group (sound-alike, alternatives, wildcards only, no bound) goes to
 // the plain matcher, so the answers are always those of CTextMatcher.
 // Like CTextMatcher it does not own the text or the word-character table; it
-// owns the folded copy, made on first need. One thread at a time.
+// owns the folded copy, made as far as the scan needs it. One thread at a
+// time.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +35,19 @@ private:
     };
     bool ParseChain(std::string_view inside, Chain& chain) const;
     bool IsPlainWord(std::string_view word) const;
-    // The word starts where the text word equals word (folded), at most
-    // most + 1 of them.
-    std::vector<std::size_t> Occurrences(std::string_view word, std::size_t most) const;
+    // The first word start at or after from where the text word equals word
+    // (folded); npos when there is none.
+    std::size_t NextOccurrence(std::string_view word, std::size_t from) const;
+    // The places of word, counted up to most.
+    std::size_t CountOccurrences(std::string_view word, std::size_t most) const;
+    // Folds the next stretch of the text into the copy.
+    void FoldMore() const;
     // The start of the word before the one at pos; npos when there is none.
     std::size_t PreviousWordStart(std::size_t pos) const;
 
-    mutable std::string m_folded;
-    // The matcher never looks past the first NUL: neither does the scan.
-    mutable std::size_t m_nSearchEnd = 0;
+    // The text folded as the matcher folds it, as far as m_nFolded; the
+    // matcher never looks past the first NUL, and neither does the scan.
+    mutable std::unique_ptr<char[]> m_pFolded;
+    mutable std::size_t m_nFolded = 0;
+    mutable bool m_bFoldedAll = false;
 };
