@@ -136,6 +136,13 @@ void CMainFrame::SetStatusText(const std::string& text) {
 
 QString CMainFrame::GetStatusText() const { return FromMessage(m_strStatusText); }
 
+void CMainFrame::BringForward() {
+    // showNormal() would also drop a maximised state kept under the minimised one.
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
 void CMainFrame::SetWindowTitle(const std::string& title) {
     auto set = [this, title] { setWindowTitle(FromMessage(title)); };
     if (QThread::currentThread() == thread()) {

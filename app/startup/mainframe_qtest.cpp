@@ -127,6 +127,33 @@ private slots:
         doc->SetModifiedFlag(false);
     }
 
+    // Named again while minimised, the window comes back as it was before:
+    // a maximised window stays maximised.
+    void aMinimisedWindowComesBackInTheStateItHad() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        m_f->m_app->SetPendingSearch("", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        struct Case {
+            const char* name;
+            Qt::WindowStates before;
+            Qt::WindowStates after;
+        };
+        const Case cases[] = {
+            {"minimised", Qt::WindowMinimized, Qt::WindowNoState},
+            {"minimised from maximised", Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMaximized},
+            {"maximised", Qt::WindowMaximized, Qt::WindowMaximized},
+        };
+        constexpr Qt::WindowStates kShown = Qt::WindowMinimized | Qt::WindowMaximized;
+        for (const Case& c : cases) {
+            frame->setWindowState(c.before);
+            QTRY_COMPARE(frame->windowState() & kShown, c.before);
+            m_f->m_app->SetPendingSearch("", false);
+            QVERIFY2(m_f->m_app->OpenDocumentFile(m_f->m_index), c.name);
+            QTRY_COMPARE(frame->windowState() & kShown, c.after);
+        }
+        frame->setWindowState(Qt::WindowNoState);
+    }
+
     // A phrase given with an index that does not open is not searched in
     // the next index opened.
     void aFailedOpenDropsItsPhrase() {

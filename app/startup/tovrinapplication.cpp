@@ -300,11 +300,7 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
     const std::string path = NormalDocumentPath(requested);
     if (IsSameDocument(path, m_pDoc->GetPathName())) {
         // Already open: a reload would throw away what is not saved yet.
-        if (m_pFrame) {
-            if (m_pFrame->isMinimized()) m_pFrame->showNormal();
-            m_pFrame->raise();
-            m_pFrame->activateWindow();
-        }
+        if (m_pFrame) m_pFrame->BringForward();
         RunPendingSearch();
         return true;
     }
