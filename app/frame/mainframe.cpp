@@ -128,7 +128,7 @@ void CMainFrame::PostCommand(unsigned id) {
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
-    m_strStatusText = text.substr(0, kMaxStatusText);
+    m_strStatusText = FirstCharacters(text, kMaxStatusText);
     m_pStatusLabel->setText(OnOneLine(FromMessage(m_strStatusText)));
     // Shown also while a long operation keeps the event loop from running.
     m_pStatusLabel->repaint();

@@ -154,6 +154,16 @@ private slots:
         frame->setWindowState(Qt::WindowNoState);
     }
 
+    // A long status text keeps its first 256 characters, not 256 bytes cut
+    // inside a character, which would show the whole line garbled.
+    void aLongStatusTextIsCutBetweenCharacters() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        const std::string e = "\xc3\xa9";
+        frame->SetStatusText("Loading /" + std::string(246, 'd') + e + e + "/f.txt - click to stop");
+        QCOMPARE(frame->GetStatusText(),
+                 QStringLiteral("Loading /") + QString(246, 'd') + QString::fromUtf8(e));
+    }
+
     // A phrase given with an index that does not open is not searched in
     // the next index opened.
     void aFailedOpenDropsItsPhrase() {
