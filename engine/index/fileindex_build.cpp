@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "build/fileattributes.h"
 #include "build/includeroots.h"
+#include "build/storablename.h"
 #include "build/volumetable.h"
 #include "criteria/patterns.h"
 #include "host/tovrinapp.h"
@@ -324,6 +325,7 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
             entry.ownerWritable = target.ownerWritable;
         }
         if (entry.type != EntryType::file) continue;  // FIFOs, devices, sockets
+        if (!CheckStorableName(name, path)) continue;
 
         if (m_bUpdating && m_pFiles->FindInFolder(name.c_str(), folderRecord) != 0) continue;
         if (m_bZipAsFolders && IsArchiveFile(name)) {
