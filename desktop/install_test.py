@@ -133,11 +133,19 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(entry_value(service, 'Exec'),
                          os.path.join(PREFIX, 'bin', 'Tovrin') + ' -Automation')
         os.makedirs(os.path.dirname(self.doc), exist_ok=True)
-        probe = os.path.join(BASE, 'probe.Tov')
-        open(probe, 'w').close()
         query = lambda *args: subprocess.run(['xdg-mime', 'query'] + list(args),
                                              capture_output=True, text=True).stdout.strip()
-        self.assertEqual(query('filetype', probe), 'application/x-tovrin-index')
+        # As xdg-open and as a file manager (GIO) see them; an index from a
+        # medium may be named in capitals.
+        gio_type = lambda path: subprocess.run(
+            ['gio', 'info', '-a', 'standard::content-type', path], capture_output=True,
+            text=True).stdout.rsplit('standard::content-type:', 1)[-1].strip()
+        for name in ('probe.Tov', 'probe.tov', 'PROBE.TOV'):
+            probe = os.path.join(BASE, name)
+            with open(probe, 'wb') as f:
+                f.write(b'\x01\x00\xff')
+            self.assertEqual(query('filetype', probe), 'application/x-tovrin-index', name)
+            self.assertEqual(gio_type(probe), 'application/x-tovrin-index', name)
         self.assertEqual(query('default', 'application/x-tovrin-index'), 'tovrin.desktop')
 
     def test_2_the_installed_broker_answers_a_python_client(self):
