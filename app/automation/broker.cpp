@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <cstdlib>
+
 #include "adaptorready.h"
 #include "automationnames.h"
 #include "host/strings.h"
@@ -17,8 +19,16 @@ constexpr unsigned kNoSessionBus = 10001;
 
 constexpr qint64 kRegisterWithinMs = 20000;
 // How long the broker stays without anything to do; the bus starts it again.
-constexpr qint64 kBrokerIdleMs = 30000;
+// Tests shorten it through the environment.
+qint64 BrokerIdleMs() {
+    const char* value = std::getenv("TOVRIN_BROKER_IDLE_MS");
+    const long long ms = value ? std::atoll(value) : 0;
+    return ms > 0 ? ms : 30000;
+}
 constexpr int kTickMs = 250;
+// How long the broker still answers after it gave up its name: calls the bus
+// routed here before that are already on their way.
+constexpr qint64 kDrainMs = 1000;
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -70,6 +80,7 @@ QString CAutomationBroker::CreateFileIndex(uint idleSeconds, QDBusObjectPath&) {
     env.insert(QLatin1String(automation::kOwnerVariable),
                idleSeconds > 0 ? QString() : message().service());
     env.insert(QLatin1String(automation::kIdleVariable), QString::number(idleSeconds));
+    env.insert(QLatin1String(automation::kBrokerVariable), m_bus.baseService());
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
     process.setArguments({QLatin1String(automation::kAutomationOption)});
@@ -119,5 +130,15 @@ void CAutomationBroker::OnTick() {
         it = m_pending.erase(it);
         m_nIdleSince = now;
     }
-    if (m_pending.empty() && now - m_nIdleSince >= kBrokerIdleMs) QCoreApplication::quit();
+    if (!m_pending.empty()) return;
+    if (m_nReleasedAt == 0) {
+        // The name goes first, so that a call sent from now on starts a new
+        // broker instead of meeting this one's object gone.
+        if (now - m_nIdleSince >= BrokerIdleMs()) {
+            m_bus.unregisterService(automation::kBrokerName);
+            m_nReleasedAt = now;
+        }
+    } else if (now - m_nReleasedAt >= kDrainMs) {
+        QCoreApplication::quit();
+    }
 }
