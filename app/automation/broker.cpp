@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -31,6 +32,17 @@ constexpr int kTickMs = 250;
 constexpr qint64 kDrainMs = 1000;
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// The folder the calling process works in, so that a relative path the
+// caller hands its server means what it means to the caller; empty when it
+// cannot be told (the server then keeps the broker's folder).
+QString CallerFolder(QDBusConnection& bus, const QString& service) {
+    const auto pid = bus.interface()->servicePid(service);
+    if (!pid.isValid()) return {};
+    const QFileInfo link(QStringLiteral("/proc/%1/cwd").arg(pid.value()));
+    const QString folder = link.symLinkTarget();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
 
 QString NewToken() {
     quint32 words[4];
@@ -86,6 +98,7 @@ QString CAutomationBroker::CreateFileIndex(uint idleSeconds, QDBusObjectPath&) {
     process.setArguments({QLatin1String(automation::kAutomationOption)});
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(CallerFolder(m_bus, message().service()));
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
         sendErrorReply(automation::kErrorServerStartFailed,

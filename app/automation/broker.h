@@ -9,7 +9,7 @@
 // The broker ends by itself when nothing has been pending for a while (it
 // gives up its name first and answers what was already on its way), and
 // when its bus goes away. The servers it starts register with its unique
-// name.
+// name, and work in their caller's folder.
 // User-interface thread only.
 #pragma once
 
