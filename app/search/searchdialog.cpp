@@ -217,8 +217,8 @@ bool CSearchDlg::PhraseLost() const {
 void CSearchDlg::CriteriaToFields() {
     m_pSoundex->setChecked(m_criteria.Soundex == 1);
     m_pReverse->setChecked(m_criteria.Reverse == 1);
-    m_pFileName->setText(Cp(m_criteria.FileName));
-    m_pFolderName->setText(Cp(m_criteria.FolderName));
+    m_pFileName->setText(FromPath(m_criteria.FileName));
+    m_pFolderName->setText(FromPath(m_criteria.FolderName));
     m_pAfter->setText(m_criteria.OnOrBefore != 0 ? FormatOleDate(m_criteria.OnOrBefore, true) : QString());
     m_pBefore->setText(m_criteria.OnOrAfter != 0 ? FormatOleDate(m_criteria.OnOrAfter, true) : QString());
     m_pMinSize->setText(QString::fromStdString(SizeFieldText(m_criteria.MinSize)));
@@ -258,10 +258,11 @@ void CSearchDlg::accept() {
             return;
         }
     }
-    m_criteria.FileName = Cp(m_pFileName->text());
+    // Name patterns are matched against the names' own bytes.
+    m_criteria.FileName = ToPath(m_pFileName->text());
     m_criteria.Soundex = m_pSoundex->isChecked() ? 1 : 0;
     m_criteria.Reverse = m_pReverse->isChecked() ? 1 : 0;
-    m_criteria.SetFolderName(Cp(m_pFolderName->text()));
+    m_criteria.SetFolderName(ToPath(m_pFolderName->text()));
     m_criteria.OnOrBefore = after;
     m_criteria.OnOrAfter = before;
     m_criteria.MinSize = ParseSizeField(Cp(m_pMinSize->text()));

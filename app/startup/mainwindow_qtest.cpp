@@ -180,6 +180,43 @@ private slots:
         QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf16(u"two\uFFFDlines.txt"));
     }
 
+    // Name patterns are matched against the names' own bytes, so a letter
+    // beyond ASCII finds its files, and the dialog shows it back as typed.
+    void accentedNamePatternsFindTheirFiles() {
+        const std::string folder = m_f->m_dir.path().toStdString() + "/R\xC3\xA9sum\xC3\xA9s/";
+        QDir().mkpath(QString::fromUtf8(folder.c_str()));
+        std::ofstream(folder + "caf\xC3\xA9.txt") << "a cat here\n";
+        std::ofstream(folder + "plain.txt") << "a cat too\n";
+        CTovrinDoc* doc = m_f->m_app->Document();
+        doc->m_index.AddInclude((folder + "*").c_str());
+        doc->m_index.Build();
+        const std::string index = m_f->m_dir.path().toStdString() + "/accents.Tov";
+        QVERIFY(doc->DoSave(index));
+        struct Case {
+            const char* field;
+            const char16_t* typed;
+            const char* rows;
+            const char16_t* shown;  // at the next open, as the criteria keep it
+        } cases[] = {
+            {"File Name", u"caf\u00E9*", "caf\xC3\xA9.txt", u"caf\u00E9*"},
+            {"Folder Name", u"R\u00E9sum\u00E9s", "caf\xC3\xA9.txt plain.txt", u"*/R\u00E9sum\u00E9s/"},
+        };
+        for (const Case& c : cases) {
+            OnSearchDialog([c](CSearchDlg& d) {
+                d.PhraseBox()->setEditText("cat");
+                d.Field("File Name")->clear();
+                d.Field("Folder Name")->clear();
+                d.Field(c.field)->setText(QString::fromUtf16(c.typed));
+            });
+            QVERIFY(m_f->m_app->OpenDocumentFile(index));
+            QCOMPARE(S(Rows(m_f->m_app->ListPane())), S(c.rows));
+            OnSearchDialog([c](CSearchDlg& d) {
+                QCOMPARE(d.Field(c.field)->text(), QString::fromUtf16(c.shown));
+            }, false);
+            QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        }
+    }
+
     void failedOpenNeverLeavesTheWindowNamingAnEmptiedIndex() {
         m_f->m_app->SetPendingSearch("cat", false);
         QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
