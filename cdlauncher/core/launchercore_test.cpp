@@ -37,9 +37,11 @@ protected:
         fs::create_directories(m_disc / "tovrin");
         for (const char* name : {"Tovrin", "TovrinSetup"}) {
             fs::path program = m_disc / "tovrin" / name;
-            std::ofstream(program) << "#!/bin/sh\n"
-                                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_RECORD." << name
-                                   << "\"\nexit ${FAKE_STATUS:-0}\n";
+            std::ofstream(program)
+                << "#!/bin/sh\n"
+                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_RECORD."
+                << name << "\"\npwd > \"$FAKE_RECORD." << name
+                << ".cwd\"\nexit ${FAKE_STATUS:-0}\n";
             fs::permissions(program, fs::perms::owner_all);
         }
         setenv("FAKE_RECORD", (m_dir / "record").c_str(), 1);
@@ -89,6 +91,8 @@ TEST_F(LauncherCoreTest, SearchNowStartsTheMainProgramOnTheMediasIndex) {
         fs::remove(m_dir / "record.Tovrin");
         EXPECT_EQ(Disc(c.ini).LaunchSearch(), "") << c.what;
         EXPECT_EQ(Recorded("Tovrin"), c.arguments) << c.what;
+        // Where an index with drive-relative roots finds its files.
+        EXPECT_EQ(Recorded("Tovrin.cwd"), Disc() + "\n") << c.what;
     }
     EXPECT_FALSE(Started("TovrinSetup"));
 }
@@ -164,6 +168,32 @@ TEST_F(LauncherCoreTest, SeedingWritesOnlyWhatTheFileGives) {
         EXPECT_EQ(RegReadDword(RegRoot::CurrentUser, "Contents View", "TabWidth", 7), 7u) << c.what;
         EXPECT_EQ(RegReadDword(RegRoot::CurrentUser, "Contents View", "WordWrap", 7), 7u) << c.what;
     }
+}
+
+// A path value that leads off the disc once ".." is resolved is ignored and
+// told; one whose ".." stays on the disc is used.
+TEST_F(LauncherCoreTest, PathsThatLeaveTheDiscAreIgnoredAndTold) {
+    CLauncherCore core = Disc(
+        "indexdir=..\\..\\..\\..\\etc\r\neditor=../../../../bin/sh\r\ninitialindex=../../x.Tov\r\n"
+        "index=data/../../../Demo.Tov\r\nnear=3\r\n");
+    EXPECT_EQ(core.LaunchSearch(),
+              "These settings of CDTovrin.ini name a place outside the disc and are ignored:\n"
+              "\nindexdir=..\\..\\..\\..\\etc\ninitialindex=../../x.Tov\neditor=../../../../bin/sh"
+              "\nindex=data/../../../Demo.Tov");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), Disc() + "/indexes");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), "-");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "editor", "-"), "-");
+    EXPECT_EQ(RegReadDword(RegRoot::CurrentUser, "Options", "near", 0), 3u);
+    EXPECT_EQ(Recorded("Tovrin"), "");
+
+    fs::remove(m_dir / "user.reg");
+    core = Disc("indexdir=data/../idx\neditor=/bin/ed\ninitialindex=../idx/First.Tov\nindex=Demo.Tov\n");
+    EXPECT_EQ(core.LaunchSearch(), "");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), Disc() + "/data/../idx");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"),
+              Disc() + "/data/../idx/../idx/First.Tov");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "editor", "-"), "\"" + Disc() + "//bin/ed\"");
+    EXPECT_EQ(Recorded("Tovrin"), Disc() + "/data/../idx/Demo.Tov\n");
 }
 
 TEST_F(LauncherCoreTest, AMachineWhereTheMainProgramRanIsNotSeeded) {

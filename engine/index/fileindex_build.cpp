@@ -8,10 +8,12 @@
 #include "base/exceptions.h"
 #include "build/fileattributes.h"
 #include "build/includeroots.h"
+#include "build/storablename.h"
 #include "build/volumetable.h"
 #include "criteria/patterns.h"
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
@@ -175,6 +177,8 @@ void CFileIndex::GetFolderPatterns(const char* folder, std::vector<std::string>&
 bool CFileIndex::PathMatchesPattern(const char* folder, const char* entry) {
     const std::string e = entry;
     if (!IsDriveEntry(e)) return EntryCoversFolder(folder, e, "/");
+    // Mounted file systems hold no drive-relative folder.
+    if (IsRelativeEntry(folder)) return false;
     // "*:" names the fixed file systems, "+:" the remote ones too.
     const os::MountedVolume& volume = Volumes().ForPath(folder);
     const bool wanted = volume.driveType == os::kDriveFixed ||
@@ -190,8 +194,16 @@ bool CFileIndex::MatchesAnyPattern(const char* name,
 }
 
 bool CFileIndex::IsExcluded(const char* path) const {
+    // "./docs/" and "docs/" are one folder, stored as the root was written:
+    // an entry written either way excludes it.
+    std::string other;
+    if (IsRelativeEntry(path)) {
+        const std::size_t from = os::AfterCurrentFolderPrefix(path);
+        other = from > 0 ? std::string(path + from) : "./" + std::string(path);
+    }
     for (const std::string& entry : m_exclude)
-        if (MatchFilePatterns(path, entry)) return true;
+        if (MatchFilePatterns(path, entry) || (!other.empty() && MatchFilePatterns(other, entry)))
+            return true;
     return false;
 }
 
@@ -207,7 +219,17 @@ void CFileIndex::CollectFiles() {
             const os::MountedVolume& volume = Volumes().ForPath(root);
             if (volume.pseudo) continue;
             const std::string label = VolumeRecordText(volume);
-            DWORD volumeRecord = m_pFiles->FindInFolder(label.c_str(), 0);
+            // A drive-relative root keeps the volume record it was built on:
+            // the medium it travels on may be mounted anywhere, under
+            // another label, and its records must not be made twice.
+            DWORD volumeRecord = 0;
+            if (m_bUpdating && IsRelativeEntry(root)) {
+                if (const DWORD known = m_pFiles->FindFolderOnAnyVolume(root.c_str()))
+                    volumeRecord = m_pFiles->GetFileHeader(known).GetParent();
+            }
+            const bool keptVolume = volumeRecord != 0;
+            if (!keptVolume)
+                volumeRecord = m_pFiles->FindInFolder(label.c_str(), 0);
             if (volumeRecord != 0 && m_bUpdating &&
                 IsFixedOrRemote(m_pFiles->GetFileHeader(volumeRecord).GetAttributes()))
                 continue;  // the update's own pass checks these records
@@ -215,7 +237,7 @@ void CFileIndex::CollectFiles() {
                 volumeRecord = m_pFiles->AddInFolder(label.c_str(), 0, &m_nFiles);
             FileRecordHeader volumeHeader = m_pFiles->GetFileHeader(volumeRecord);
             volumeHeader.SetParent(0);
-            volumeHeader.SetAttributes(volume.driveType);
+            if (!keptVolume) volumeHeader.SetAttributes(volume.driveType);
 
             // A root that is missing or not a folder is passed over silently.
             DirEntry info;
@@ -223,7 +245,9 @@ void CFileIndex::CollectFiles() {
             DWORD rootRecord = m_pFiles->FindInFolder(root.c_str(), volumeRecord);
             if (rootRecord == 0)
                 rootRecord = m_pFiles->AddInFolder(root.c_str(), volumeRecord, &m_nFiles);
-            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(root), info);
+            // "./" is named like the current folder, not as a hidden one.
+            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(os::AbsolutePath(root)),
+                       info);
             IndexFolder(root, rootRecord, volumeRecord);
         }
         if (m_nWords == 0) m_pWords->Add(kPlaceholderWord, &m_nWords);
@@ -301,6 +325,7 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
             entry.ownerWritable = target.ownerWritable;
         }
         if (entry.type != EntryType::file) continue;  // FIFOs, devices, sockets
+        if (!CheckStorableName(name, path)) continue;
 
         if (m_bUpdating && m_pFiles->FindInFolder(name.c_str(), folderRecord) != 0) continue;
         if (m_bZipAsFolders && IsArchiveFile(name)) {
