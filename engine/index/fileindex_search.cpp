@@ -73,13 +73,22 @@ void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criter
     CheckStoreFiles();
     m_strIgnored.clear();
     const std::string_view q = TrimBlanks(phrase);
-    if (q.empty()) {
-        // An empty phrase stands for every file that passes the criteria.
-        CStopPoll().Check();
-        if (m_pWords) AddAllFiles(criteria, map);
-        return;
+    try {
+        if (q.empty()) {
+            // An empty phrase stands for every file that passes the criteria.
+            CStopPoll().Check();
+            if (m_pWords) AddAllFiles(criteria, map);
+        } else {
+            EvaluatePhrase(q, criteria, map, 0);
+        }
+    } catch (const CArchiveException&) {
+        // Zeros read where a file was cut short look like damage of their
+        // own: the file that was cut is the one to name.
+        CheckStoreFiles();
+        throw;
     }
-    EvaluatePhrase(q, criteria, map, 0);
+    // A file cut short while the search read it gave zeros, not the index.
+    CheckStoreFiles();
 }
 
 std::size_t CFileIndex::ScanTerm(std::string_view text, std::size_t start) const {
@@ -347,14 +356,18 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
     const WordRecordHeader header(m_pWords->GetHeader(word));
     if (!header) return;
     const DWORD latest = header.GetLatestFile();
-    const DWORD count = header.GetLatestCount() & 0xFF;
     const DWORD block = header.GetNewestBlock();
-    AddHit(latest, criteria, count, map);
-    if (SavedNewestBlock(block) != 0) AddLinkHits(block, criteria, map);
-}
-
-DWORD CFileIndex::SavedNewestBlock(DWORD block) const {
-    return block != 0 && m_pLinks && block < m_pLinks->GetMemory().GetUsed() ? block : 0;
+    // Every word was met in a file, but the placeholder of an index without
+    // words; and no count exceeds the stop. Anything else is damage.
+    if (latest == 0) {
+        if (!CTextStorage::IsDeleted(m_pWords->GetText(word))) m_pWords->Damaged();
+        return;
+    }
+    if (header.GetLatestCount() > WordRecordHeader::kMaxCount) m_pWords->Damaged();
+    AddHit(latest, criteria, header.GetLatestCount(), map);
+    if (block == 0) return;
+    if (!m_pLinks) m_pWords->Damaged();
+    AddLinkHits(block, criteria, map);
 }
 
 void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map) {
@@ -368,13 +381,12 @@ void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitM
 }
 
 void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map) {
-    // 0 is no file (the placeholder word of an index without words), 1 the
-    // reserved start of the postings store.
-    if (file <= 1 || !m_pFiles) return;
-    // A file past the used part was added by an update that did not finish
-    // after the save; it is not part of this index. Inside the used part it
-    // must be a record.
-    if (file >= m_pFiles->GetMemory().GetUsed()) return;
+    if (!m_pFiles) {
+        if (m_pWords) m_pWords->Damaged();
+        return;
+    }
+    // The offset must be exactly a record's (an update works on copies, so
+    // no saved store names records it does not hold).
     const FileRecordHeader header = m_pFiles->GetStoredHeader(file);
     const DWORD parent = header.GetParent();
     const FileRecordHeader parentHeader =

@@ -115,9 +115,11 @@ void CFileIndex::Update() {
         return;
     }
     // The update reads and changes records all through the file and word
-    // stores: a loaded store is checked whole before anything is written.
+    // stores and chains new postings to the old: a loaded store is checked
+    // whole before anything is written, so that no save keeps damage.
     m_pFiles->CheckAll();
     m_pWords->CheckAll();
+    m_pLinks->CheckAll(*m_pWords, *m_pFiles);
     // Files that change while the update runs must look newer to the next one.
     const std::time_t started = std::time(nullptr);
     // Archive members and the postings stream go there; a process that has
@@ -154,6 +156,8 @@ void CFileIndex::Update() {
         m_updatedArchives.clear();
         UpdateExistingFiles();
         IndexIncludedFiles();
+        // A store cut short meanwhile was read (and written) as zeros.
+        CheckStoreFiles();
         m_updatedArchives.clear();
         m_tLastBuild = LastBuildTimeFor(started);
     } catch (...) {
@@ -316,6 +320,7 @@ bool CFileIndex::UpdateRecord(DWORD record) {
     GetFolderPatterns(folder.c_str(), patterns);
     const bool contents = MatchesAnyPattern(name.c_str(), patterns) && !IsExcluded(path.c_str());
     if (!contents && !m_bTrackAll) return false;
+    const DWORD oldSize = files.GetFileHeader(record).GetSize();
     FillFromEntry(files, record, name, info);
     if (!contents) return false;
     // The changed file gets a new record: the old one's postings stay but name
@@ -324,6 +329,6 @@ bool CFileIndex::UpdateRecord(DWORD record) {
     const DWORD renewed = files.AddInFolder(name.c_str(), parent, &notCounted);
     files.MarkDeleted(record);
     FillFromEntry(files, renewed, name, info);
-    IndexFileContents(path, renewed);
+    IndexFileContentsAgain(path, renewed, oldSize);
     return true;
 }

@@ -300,6 +300,8 @@ bool CFileMemory::FileCoversUsedPart() const {
     if (m_nUsed == 0) return true;
     // A store that lost its file (or was refused already) holds nothing.
     if (!m_bOpen) return false;
+    // Cut short under a read: what was read there were zeros.
+    if (m_bMapped && m_map->IsDamaged()) return false;
     std::uint64_t length = 0;
     try {
         length = m_file.GetLength();
@@ -335,6 +337,9 @@ void CFileMemory::Serialize(CArchive& ar) {
 }
 
 void CFileMemory::StoreBackingFile(CArchive& ar) {
+    // A file cut short behind our back would be saved as the index's.
+    if (m_bOpen && !FileCoversUsedPart())
+        throw CArchiveException(CArchiveException::genericException, m_strFile);
     if (ar.m_pDocument->GetSaveCommit()) {
         StageForCommit(ar);
         return;
