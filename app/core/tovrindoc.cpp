@@ -17,7 +17,6 @@ constexpr unsigned kEndRunningJob = 40061;
 constexpr unsigned kIndexEdit = 32778;  // Index/Edit: the Index Properties sheet
 constexpr unsigned kProblemWriting = 40014;
 constexpr unsigned kCouldNotCreate = 40013;
-constexpr const char* kIndexDamaged = "\nThe index is damaged: please build it again.";
 constexpr char kIncludeListName[] = "includelist.txt";
 // A list of paths, not a data file: anything larger is not one.
 constexpr std::size_t kMaxIncludeList = 1u << 20;
@@ -182,9 +181,9 @@ void CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
         m_index.CreateWordCountFile(file, percent);
     } catch (const CFileException&) {
         AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // Postings that do not read back: only a build mends the index.
-        AppMessageBox(LoadAppString(kCouldNotCreate) + file + kIndexDamaged,
+        AppMessageBox(LoadAppString(kCouldNotCreate) + file + "\n" + DamagedIndexText(e.m_strFileName),
                       MB_OK | MB_ICONEXCLAMATION);
     }
 }

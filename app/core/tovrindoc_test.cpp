@@ -545,8 +545,8 @@ TEST_F(TovrinDocTest, WordCountOfDamagedPostingsIsReported) {
     const std::string file = (m_base / "tovCount.txt").string();
     doc.CreateWordCountFile(file);
     EXPECT_EQ(m_app.GetMessageTexts(),
-              std::vector<std::string>{LoadAppString(40013) + file +
-                                       "\nThe index is damaged: please build it again."});
+              std::vector<std::string>{LoadAppString(40013) + file + "\n" +
+                                       DamagedIndexText("")});
 }
 
 }  // namespace

@@ -360,6 +360,10 @@ public:
     void Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map);
     // The terms the last Search skipped, each after a blank.
     std::string GetSkippedWords() const { return m_strIgnored; }
+    // Whether a store's file was found cut short (and the user told so): a
+    // search or update that ended with CUserException was refused, not
+    // stopped.
+    bool HasStoreCutShort() const;
 
     // kNeutral: a skipped term, which stands for every file; kEmpty: nothing
     // was asked, and the item changes nothing whatever its operator.

@@ -15,6 +15,7 @@
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
 #include "os/dirlist.h"
+#include "os/errtext.h"
 #include "os/lockfile.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
@@ -37,6 +38,17 @@ constexpr DWORD kStopCheckEvery = 200;
 
 bool IsFixedOrRemote(DWORD driveType) {
     return driveType == os::kDriveFixed || driveType == os::kDriveRemote;
+}
+
+// The store's "not writable - probably in use", with the system's reason in
+// place of the guess when its copy failed for another cause (a full disk
+// most often).
+std::string NotWritableText(std::string text, int err) {
+    if (err == 0 || err == EWOULDBLOCK || err == EAGAIN || err == EBUSY) return text;
+    const std::size_t guess = text.find(" - probably in use");
+    if (guess != std::string::npos) text.erase(guess);
+    const bool full = err == ENOSPC || err == EDQUOT;
+    return text + ": " + (full ? std::string("the disk is full") : ErrnoText(err)) + ".";
 }
 
 // An empty store has no companion file yet: it grows into a new temporary
@@ -184,6 +196,15 @@ void CFileIndex::CheckStoreFiles() {
     if (m_pLinks) m_pLinks->GetMemory().RequireFileCoversUsedPart();
 }
 
+bool CFileIndex::HasStoreCutShort() const {
+    for (const CFileMemory* memory :
+         {m_pFiles ? &m_pFiles->GetMemory() : nullptr, m_pWords ? &m_pWords->GetMemory() : nullptr,
+          m_pSkipWords ? &m_pSkipWords->GetMemory() : nullptr,
+          m_pLinks ? &m_pLinks->GetMemory() : nullptr})
+        if (memory && !memory->FileCoversUsedPart()) return true;
+    return false;
+}
+
 void CFileIndex::OpenStoresForWrite() {
     // A store whose copy cannot be made is told by its own name; nothing has
     // changed yet, and the update ends as a failure.
@@ -191,18 +212,18 @@ void CFileIndex::OpenStoresForWrite() {
     CFileMemory& files = m_pFiles->GetMemory();
     CFileMemory& links = m_pLinks->GetMemory();
     if (!OpenForWriting(words)) {
-        AppMessageBoxId(kWordsNotWritable);
+        AppMessageBox(NotWritableText(LoadAppString(kWordsNotWritable), words.GetLastError()));
         throw CUserException();
     }
     if (!OpenForWriting(files)) {
         BackToReadOnly(words);
-        AppMessageBox(kFilesNotWritable);
+        AppMessageBox(NotWritableText(kFilesNotWritable, files.GetLastError()));
         throw CUserException();
     }
     if (!OpenForWriting(links)) {
         BackToReadOnly(files);
         BackToReadOnly(words);
-        AppMessageBoxId(kLinksNotWritable);
+        AppMessageBox(NotWritableText(LoadAppString(kLinksNotWritable), links.GetLastError()));
         throw CUserException();
     }
 }

@@ -22,6 +22,7 @@
 #include "host/recordingframe.h"
 #include "host/strings.h"
 #include "index/indextesting.h"
+#include "os/errtext.h"
 #include "os/file.h"
 #include "os/forkrun.h"
 #include "query/hitmap.h"
@@ -30,8 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kFilesNotWritable[] = "Index files are not writable - probably in use";
 
 // A headless application whose stop query a test scripts.
 class ScriptedApp : public CHeadlessApp {
@@ -342,22 +341,23 @@ TEST_F(IndexUpdateTest, AStoreThatCannotBeCopiedRefusesTheUpdate) {
     Write("docs/new.txt", "fresh");
     struct Case {
         const char* ext;
-        std::string message;
+        int skip;  // the stores are copied in this order: words, files, postings
+        int err;
+        std::string message;  // the system's reason, not a guess
     };
-    // The stores are copied in this order: words, files, postings.
     const Case cases[] = {
-        {"wor", LoadAppString(40029)},
-        {"fil", kFilesNotWritable},
-        {"off", LoadAppString(40030)},
+        {"wor", 0, ENOSPC, "Index words are not writable: the disk is full."},
+        {"fil", 1, ENOSPC, "Index files are not writable: the disk is full."},
+        {"off", 2, ENOSPC, "Index links are not writable: the disk is full."},
+        {"wor", 0, EIO, "Index words are not writable: " + ErrnoText(EIO) + "."},
     };
-    for (int i = 0; i < 3; ++i) {
-        const Case& c = cases[i];
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
         const auto before = Snapshot();
         CFileIndex index;
         Load(index);
         m_app.ClearMessages();
-        os::FailCopyFileData(ENOSPC, i);
+        os::FailCopyFileData(c.err, c.skip);
         EXPECT_THROW(index.Update(), CUserException);
         os::FailCopyFileData(0);
         EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{c.message});
