@@ -16,12 +16,11 @@
 #include "index/fileindex.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
-#include "os/lockfile.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
-#include "store/savecommit.h"
 #include "store/textstorage.h"
+#include "store/writerlock.h"
 #include "store/wordlinks.h"
 #include "zip/zipmember.h"
 
@@ -139,13 +138,14 @@ void CFileIndex::Update() {
     CreateZipTempFolder();
     // Of two updates of one saved index, the first to take the index's
     // writer lock runs; the other is refused before it changes anything.
-    CLockFile writer;
+    // A command-line run holds the lock already; it is taken again at once.
+    CWriterLock writer;
     const std::string& saved = m_pWords->GetMemory().GetCompanionFile();
     if (!saved.empty()) {
         int err = 0;
         bool taken = false;
         try {
-            taken = TakeWriterLock(saved, writer, err);
+            taken = writer.Take(saved, err);
         } catch (const CFileException&) {
             err = EWOULDBLOCK;
         }
@@ -154,10 +154,6 @@ void CFileIndex::Update() {
             throw CUserException();
         }
     }
-    struct LockRelease {
-        CLockFile& lock;
-        ~LockRelease() { lock.RemoveAndRelease(); }
-    } release{writer};
     OpenStoresForWrite();
     try {
         LoadSkipWords();
