@@ -10,6 +10,7 @@
 #include "host/tovrinapp.h"
 #include "os/readfile.h"
 #include "registry.h"
+#include "store/filememory.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void CTovrinDoc::ReopenLock() {
 bool CTovrinDoc::OnNewDocument() {
     if (GetTovrinApp()->IsBusy()) return false;
     if (!CDocument::OnNewDocument()) return false;
+    m_bFromEmptyDocument = false;
     m_index.ResetIndex();
     AddIncludeList();
     m_index.SetLastBuildTime(kNeverBuilt);
@@ -120,11 +122,30 @@ bool CTovrinDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     ReopenLock();
+    CFileStatus status;
+    m_bFromEmptyDocument = CFile::GetStatus(path, status) && status.m_size == 0;
     return true;
+}
+
+bool CTovrinDoc::RefuseEmptyIndexOverCompanions(const std::string& path, bool update) const {
+    if (!m_bFromEmptyDocument) return false;
+    for (const char* ext : {"fil", "wor", "ski", "off"}) {
+        const std::string companion = CompanionPathFor(path, ext);
+        CFileStatus status;
+        if (!CFile::GetStatus(companion, status) || status.m_size == 0) continue;
+        AppMessageBox(path + " is empty, but the index files beside it (" + companion +
+                          " among them) hold an index.\n" + (update ? "Updating" : "Saving") +
+                          " the empty index would replace them, so nothing is written. Put the "
+                          "index document back, or make a new index (File New) to replace them.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    return false;
 }
 
 bool CTovrinDoc::OnSaveDocument(const std::string& path) {
     assert(!IsWorkerRunning() && "the worker owns the index");
+    if (RefuseEmptyIndexOverCompanions(path, false)) return false;
     // The save takes the file exclusively; our own reader must not refuse it.
     CloseLock();
     m_strIndexPath = path;
@@ -190,7 +211,10 @@ void CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
 
 bool CTovrinDoc::StartBuild() { return StartWorker(&BuildIndexThreadProc); }
 
-bool CTovrinDoc::StartUpdate() { return StartWorker(&UpdateIndexThreadProc); }
+bool CTovrinDoc::StartUpdate() {
+    if (GetTovrinApp()->IsBusy() || RefuseEmptyIndexOverCompanions(m_strIndexPath, true)) return false;
+    return StartWorker(&UpdateIndexThreadProc);
+}
 
 bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     if (GetTovrinApp()->IsBusy()) return false;

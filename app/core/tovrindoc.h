@@ -57,7 +57,9 @@ public:
     // the new file (else the index that was open is still there).
     bool OpenEmptiedIndex() const { return m_bOpenEmptiedIndex; }
     // Writes path (the companion files take its name); the lock moves to it,
-    // also after a failed save when the file exists.
+    // also after a failed save when the file exists. An index opened from an
+    // empty document is not saved over companion files that hold an index
+    // (told to the user) unless the user made a new index since.
     bool OnSaveDocument(const std::string& path) override;
     // The index part, then the document part (version 7 written).
     void Serialize(CArchive& ar) override;
@@ -117,7 +119,9 @@ public:
 
     // ---- Workers ----
     // Start a build or an update of m_index unless a worker runs; the result
-    // map is emptied first, since its records belong to the old stores.
+    // map is emptied first, since its records belong to the old stores. An
+    // update is refused (and told) as a save would be, for an index opened
+    // from an empty document beside companion files that hold one.
     bool StartBuild();
     bool StartUpdate();
     // Waits until this document's worker has ended (handling the messages
@@ -146,6 +150,10 @@ protected:
 
 private:
     bool StartWorker(IndexThreadProc proc);
+    // Tells the user and answers true when the index was opened from an
+    // empty document and path's companion files hold an index that writing
+    // this one would replace.
+    bool RefuseEmptyIndexOverCompanions(const std::string& path, bool update) const;
     void CloseLock();
     void ReopenLock();
     void AddIncludeList();
@@ -161,6 +169,8 @@ private:
     int m_nNear = kDefaultNear;
     std::string m_strIndexPath;
     bool m_bOpenEmptiedIndex = false;
+    // The index came from a document of 0 bytes (and no new index was made).
+    bool m_bFromEmptyDocument = false;
     mutable std::mutex m_logLock;
     std::string m_strMessages;
     std::string m_strSavedTitle;

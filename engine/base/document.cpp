@@ -3,6 +3,7 @@
 #include "base/file.h"
 
 #include <cerrno>
+#include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
 #include "os/replacefile.h"
@@ -25,7 +26,10 @@ std::string FileErrorText(const CFileException& e) {
     return "a file error occurred.";
 }
 
-std::string ArchiveErrorText(const CArchiveException& e) {
+std::string ArchiveErrorText(const CArchiveException& e, const std::string& path) {
+    // A companion refused while the document was read is named itself.
+    if (!e.m_strFileName.empty() && e.m_strFileName != path)
+        return DamagedIndexText(e.m_strFileName);
     switch (e.m_cause) {
         case CArchiveException::badSchema:
             return "it was written by a newer version of the program, or it is damaged.";
@@ -168,7 +172,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, std::exception_
     } catch (const CFileException& e) {
         why = FileErrorText(e);
     } catch (const CArchiveException& e) {
-        why = ArchiveErrorText(e);
+        why = ArchiveErrorText(e, path);
     } catch (const std::bad_alloc&) {
         why = "there is not enough memory.";
     } catch (const std::exception& e) {

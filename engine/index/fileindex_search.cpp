@@ -57,13 +57,17 @@ bool HasFileCriteria(const CSearchCriteria& c) {
            c.OnOrBefore != 0 || c.OnOrAfter != 0 || c.Attributes != 0;
 }
 
-// Calls f(offset, text) for every word record in store order, deleted ones
-// left out. Reads the records in place: the stores do not grow during a
-// search.
+// Calls f(offset, text) for every word record in store order. Reads the
+// records in place: the stores do not grow during a search.
 template <class F>
 void ForEachWord(const CTextStorage& words, F f) {
     words.ForEachRecord([&](DWORD w, const char* text, DWORD length) {
-        if (!CTextStorage::IsDeleted(text)) f(w, std::string_view(text, length));
+        if (!CTextStorage::IsDeleted(text))
+            f(w, std::string_view(text, length));
+        // Words are never deleted; only the placeholder of an index without
+        // words bears the mark, and it has no file.
+        else if (WordRecordHeader(words.GetHeader(w)).GetLatestFile() != 0)
+            words.Damaged();
     });
 }
 
@@ -315,7 +319,6 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
     if (!m_pFiles) return;
     const bool filter = HasFileCriteria(criteria);
     CStopPoll poll;
-    DWORD checkedParent = 0;
     for (DWORD r = m_pFiles->GetFirst(); r != 0; r = m_pFiles->GetNext(r)) {
         poll.Visit();
         const FileRecordHeader header = m_pFiles->GetFileHeader(r);
@@ -323,11 +326,9 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
         const DWORD parent = header.GetParent();
         // Volume records have no parent and are never results.
         if (parent == 0) continue;
-        // Records of one folder follow one another: their parent is checked once.
-        if (parent != checkedParent) {
-            m_pFiles->GetStoredHeader(parent);
-            checkedParent = parent;
-        }
+        // Damage that turns one kind of record into another would list
+        // files as folders, or lose them among the volumes.
+        m_pFiles->CheckShape(r);
         if (!filter || MatchesCriteria(r, criteria)) map.SetAt({r, parent, 0});
     }
 }
@@ -385,16 +386,14 @@ void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count
         if (m_pWords) m_pWords->Damaged();
         return;
     }
-    // The offset must be exactly a record's (an update works on copies, so
-    // no saved store names records it does not hold).
-    const FileRecordHeader header = m_pFiles->GetStoredHeader(file);
-    const DWORD parent = header.GetParent();
-    const FileRecordHeader parentHeader =
-        parent != 0 ? m_pFiles->GetStoredHeader(parent) : FileRecordHeader(nullptr);
+    // Words are found in files only: the offset must be exactly a file
+    // record's (an update works on copies, so no saved store names records
+    // it does not hold).
+    if (!m_pFiles->IsFileRecord(file)) m_pFiles->Damaged();
+    m_pFiles->CheckShape(file);
+    const DWORD folder = m_pFiles->GetFileHeader(file).GetParent();
     if (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria)) return;
 
-    DWORD folder = 0;
-    if (parentHeader && parentHeader.GetParent() != 0) folder = parent;
     const DWORD hits = map.Contains(file) ? 2 * count + 1 : count;
     map.SetAt({file, folder, hits});
 }

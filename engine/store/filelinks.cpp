@@ -7,6 +7,7 @@
 
 #include "store/lebytes.h"
 #include "store/recordheaders.h"
+#include "store/filestorage.h"
 #include "store/textstorage.h"
 
 TOVRIN_IMPLEMENT_SERIAL(CFileLinks, CObject, 0)
@@ -105,7 +106,7 @@ void CFileLinks::Serialize(CArchive& ar) {
     if (used > 0 && !m_mem.GetPointer(0)) Damaged();
 }
 
-void CFileLinks::CheckAll(const CTextStorage& words, const CTextStorage& files) {
+void CFileLinks::CheckAll(const CTextStorage& words, const CFileStorage& files) {
     if (m_bChecked) return;
     const DWORD used = m_mem.GetUsed();
     // [b] for the first entry of each block that a pointer names.
@@ -114,9 +115,10 @@ void CFileLinks::CheckAll(const CTextStorage& words, const CTextStorage& files) 
         const WordRecordHeader header(words.GetHeader(word));
         const DWORD latest = header.GetLatestFile();
         DWORD block = header.GetNewestBlock();
-        // Only the placeholder of an index without words has no file.
+        // Only the placeholder of an index without words has no file, and no
+        // word but it is ever marked deleted.
         if (latest == 0 ? block != 0 || !CTextStorage::IsDeleted(text)
-                        : !files.IsRecordStart(latest))
+                        : CTextStorage::IsDeleted(text) || !files.IsFileRecord(latest))
             Damaged();
         if (header.GetLatestCount() > WordRecordHeader::kMaxCount) Damaged();
         while (block != 0) {
@@ -134,7 +136,7 @@ void CFileLinks::CheckAll(const CTextStorage& words, const CTextStorage& files) 
     m_bChecked = true;
 }
 
-DWORD CFileLinks::BlockEnd(DWORD block, const CTextStorage* files) const {
+DWORD CFileLinks::BlockEnd(DWORD block, const CFileStorage* files) const {
     const DWORD used = m_mem.GetUsed();
     const DWORD size = GetEntrySize();
     DWORD pos = block;
@@ -143,7 +145,7 @@ DWORD CFileLinks::BlockEnd(DWORD block, const CTextStorage* files) const {
         const DWORD file = GetLE32(m_mem.GetPointer(pos));
         pos += size;
         if (file == 0) break;
-        if (files && !files->IsRecordStart(file)) Damaged();
+        if (files && !files->IsFileRecord(file)) Damaged();
     }
     if (used - pos < 4) Damaged();
     return pos + 4;

@@ -16,6 +16,7 @@
 #include "base/types.h"
 #include "store/filememory.h"
 
+class CFileStorage;
 class CTextStorage;
 
 class CFileLinks : public CObject {
@@ -58,13 +59,13 @@ public:
     void Serialize(CArchive& ar) override;
     // Checks the loaded store whole against the word and file stores (both
     // checked whole first): each word's latest file and every posting name a
-    // record of the file store, every word but the placeholder has a latest
+    // file record of the file store, every word but the placeholder has a latest
     // file, and the blocks of all chains tile the used part from the reserved
     // bytes on, each named once (by its word or by the block after it), so
     // that no pointer leads into another block. Refused with
     // CArchiveException; nothing is changed. A store built here, or checked
     // before, needs nothing.
-    void CheckAll(const CTextStorage& words, const CTextStorage& files);
+    void CheckAll(const CTextStorage& words, const CFileStorage& files);
 
     bool IsWithCounts() const { return m_bWithCounts; }
     DWORD GetEntrySize() const { return m_bWithCounts ? 5 : 4; }
@@ -79,7 +80,7 @@ private:
     // The offset just past the block whose first entry is at block (its zero
     // entry and older-block offset); each file it names must be a record of
     // files when given. Refuses a block that runs past the used part.
-    DWORD BlockEnd(DWORD block, const CTextStorage* files) const;
+    DWORD BlockEnd(DWORD block, const CFileStorage* files) const;
 
     CFileMemory m_mem;
     bool m_bWithCounts = true;

@@ -321,11 +321,14 @@ void CFileMemory::RequireFileCoversUsedPart() {
 
 std::string CFileMemory::GetCompanionPath(CDocument* doc) const {
     assert(doc);
-    const std::string path = doc->GetIndexFilePath();
+    return CompanionPathFor(doc->GetIndexFilePath(), m_strExt);
+}
+
+std::string CompanionPathFor(const std::string& documentPath, const std::string& ext) {
     // Only the file name's own '.' counts: "/a.b/idx" becomes "/a.b/idx.fil".
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < NameStart(path)) return path + "." + m_strExt;
-    return path.substr(0, dot + 1) + m_strExt;
+    const std::size_t dot = documentPath.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(documentPath)) return documentPath + "." + ext;
+    return documentPath.substr(0, dot + 1) + ext;
 }
 
 void CFileMemory::Serialize(CArchive& ar) {

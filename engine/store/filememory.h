@@ -130,6 +130,10 @@ private:
     int m_nLastError = 0;
 };
 
+// The companion file of an index document for a store's extension: the
+// file name's extension replaced, or "." and ext appended when it has none.
+std::string CompanionPathFor(const std::string& documentPath, const std::string& ext);
+
 // Copies source to dest through a 0xFFFF-byte buffer and gives dest the
 // source's modification time. The copy is written to a temporary sibling of
 // dest and renamed over it, so dest is replaced only by a complete copy. An
