@@ -2,10 +2,12 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "index/lowercase.h"
@@ -18,9 +20,24 @@ namespace {
 // The selection as the design draws it: white on dark blue.
 const QColor kSelectionText(255, 255, 255);
 const QColor kSelectionBack(0, 0, 128);
+// The least contrast of text that is meant to be read.
+constexpr double kMinContrast = 4.5;
 constexpr int kWheelStep = 120;
 constexpr int kWheelLines = 3;
 constexpr int kDragScrollMs = 50;
+
+double RelativeLuminance(const QColor& c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double x = RelativeLuminance(a), y = RelativeLuminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
 
 }  // namespace
 
@@ -69,33 +86,38 @@ void CContentsView::SetLogFont(const LogFont& font) {
 }
 
 void CContentsView::UpdateMetrics() {
-    const QFontMetrics fm(m_font);
+    // The advances drawText places glyphs at, fractions included: whole
+    // pixels would drift from the glyphs by a pixel every few characters.
+    const QFontMetricsF fm(m_font);
     for (int b = 0; b < 256; ++b) {
         const QString ch = FromCp1252(std::string(1, char(b)));
-        m_widths[std::size_t(b)] = ch.isEmpty() ? 0 : fm.horizontalAdvance(ch);
+        m_advances[std::size_t(b)] = ch.isEmpty() ? 0.0 : fm.horizontalAdvance(ch);
     }
+    const QFontMetrics whole(m_font);
     // Metrics of 0 px would divide by zero in every page computation.
-    m_nLineHeight = std::max(1, fm.height());
-    m_nCharWidth = std::max(1, fm.averageCharWidth());
-    m_nAscent = fm.ascent();
+    m_nLineHeight = std::max(1, whole.height());
+    m_nCharWidth = std::max(1, whole.averageCharWidth());
+    m_nAscent = whole.ascent();
     horizontalScrollBar()->setPageStep(std::max(1, (viewport()->width() / m_nCharWidth) / 4));
 }
 
-int CContentsView::TabPixels() const {
+qreal CContentsView::TabPixels() const {
     // A tab width from a hand-edited settings file can be any number: the
-    // product must stay an int with room for the positions added to it.
-    constexpr std::int64_t kMaxTabPixels = 1 << 20;
-    const std::int64_t pixels = std::int64_t(GetTabWidth()) * std::max(1, m_widths['A']);
-    return int(std::clamp<std::int64_t>(pixels, 1, kMaxTabPixels));
+    // product must stay a width with room for the positions added to it.
+    constexpr qreal kMaxTabPixels = 1 << 20;
+    const qreal pixels = qreal(GetTabWidth()) * std::max<qreal>(1.0, Advance('A'));
+    return std::clamp<qreal>(pixels, 1.0, kMaxTabPixels);
 }
 
-int CContentsView::NextTabStop(int x) const {
-    const int tab = TabPixels();
+qreal CContentsView::NextTabStop(qreal x) const {
+    const qreal tab = TabPixels();
     if (x > -tab) x += tab;
-    x = tab * (x / tab);
-    if (m_nHScroll != 0) x += tab - ((m_nHScroll * m_nCharWidth) % tab);
+    x = tab * std::trunc(x / tab);
+    if (m_nHScroll != 0) x += tab - std::fmod(qreal(m_nHScroll) * m_nCharWidth, tab);
     return x;
 }
+
+qreal CContentsView::LineStartX() const { return qreal(kLeftMargin - m_nHScroll * m_nCharWidth); }
 
 // ---- Text walking ----
 
@@ -137,14 +159,12 @@ std::size_t CContentsView::LinesForward(std::size_t pos, int lines) const {
 
 int CContentsView::PageLines() const { return std::max(1, viewport()->height() / m_nLineHeight); }
 
-int CContentsView::XOfPosition(std::size_t pos) const {
+qreal CContentsView::XOfPosition(std::size_t pos) const {
     const char* text = GetText();
-    if (!text) return kLeftMargin;
-    int x = kLeftMargin - m_nHScroll * m_nCharWidth;
-    for (std::size_t p = LineStart(pos); p < pos && text[p] != '\n'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(text[p]);
-        x = c == '\t' ? NextTabStop(x) : x + m_widths[c];
-    }
+    qreal x = LineStartX();
+    if (!text) return x;
+    for (std::size_t p = LineStart(pos); p < pos && text[p] != '\n'; ++p)
+        x = text[p] == '\t' ? NextTabStop(x) : x + Advance(text[p]);
     return x;
 }
 
@@ -157,12 +177,11 @@ std::size_t CContentsView::PositionFromPoint(int x, int y) const {
         if (nl == std::string_view::npos || nl + 1 >= text.size()) break;
         line = nl + 1;
     }
-    // Widths add up (no kerning), so one pass over the line answers.
-    int left = kLeftMargin - m_nHScroll * m_nCharWidth;
+    // Advances add up (no kerning), so one pass over the line answers.
+    qreal left = LineStartX();
     std::size_t p = line;
     for (; p < text.size() && text[p] != '\n'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(text[p]);
-        const int right = c == '\t' ? NextTabStop(left) : left + m_widths[c];
+        const qreal right = text[p] == '\t' ? NextTabStop(left) : left + Advance(text[p]);
         if (right > x) return p;
         left = right;
     }
@@ -171,13 +190,26 @@ std::size_t CContentsView::PositionFromPoint(int x, int y) const {
 
 // ---- Painting ----
 
+QColor CContentsView::InactiveTextColor() const {
+    const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
+                                          : palette().color(QPalette::Base);
+    QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    // The toolkit's disabled grey is meant for widgets that cannot be used;
+    // this text is still read, so it moves away from the background.
+    const int target = RelativeLuminance(background) > 0.18 ? 0 : 255;
+    auto step = [target](int v) { return v + (target - v) / 8 + (target > v ? 1 : target < v ? -1 : 0); };
+    for (int i = 0; i < 64 && ContrastRatio(grey, background) < kMinContrast; ++i)
+        grey = QColor(std::clamp(step(grey.red()), 0, 255), std::clamp(step(grey.green()), 0, 255),
+                      std::clamp(step(grey.blue()), 0, 255));
+    return grey;
+}
+
 void CContentsView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const bool focused = hasFocus();
     const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
                                           : palette().color(QPalette::Base);
-    const QColor foreground = focused ? QColor(Qt::black)
-                                      : palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor foreground = focused ? QColor(Qt::black) : InactiveTextColor();
     painter.fillRect(event->rect(), background);
     const char* text = GetText();
     if (!text) return;
@@ -187,30 +219,37 @@ void CContentsView::paintEvent(QPaintEvent* event) {
     const int clipTop = event->rect().top(), clipBottom = event->rect().bottom();
     const bool selection = m_nSelEnd > m_nSelStart;
     auto inSelection = [&](std::size_t p) { return selection && p >= m_nSelStart && p < m_nSelEnd; };
-    int caretX = -1, caretY = -1;
+    auto runWidth = [&](std::size_t from, std::size_t to) {
+        qreal width = 0;
+        for (std::size_t p = from; p < to; ++p) width += Advance(text[p]);
+        return width;
+    };
+    qreal caretX = -1;
+    int caretY = -1;
 
-    auto drawRun = [&](std::size_t from, std::size_t to, int x, int y) {
-        int width = 0;
-        for (std::size_t p = from; p < to; ++p) width += m_widths[static_cast<unsigned char>(text[p])];
+    // Each run starts at the x the pane computed, so the glyphs, the
+    // highlight and hit-testing share one measure.
+    auto drawRun = [&](std::size_t from, std::size_t to, qreal x, int y) {
+        const qreal width = runWidth(from, to);
         if (to > from && y + m_nLineHeight > clipTop && y <= clipBottom) {
             const bool sel = inSelection(from);
-            if (sel) painter.fillRect(QRect(x, y, width, m_nLineHeight), kSelectionBack);
+            if (sel) painter.fillRect(QRectF(x, y, width, m_nLineHeight), kSelectionBack);
             painter.setPen(sel ? kSelectionText : foreground);
-            painter.drawText(x, y + m_nAscent, FromCp1252(std::string(text + from, to - from)));
+            painter.drawText(QPointF(x, y + m_nAscent), FromCp1252(std::string(text + from, to - from)));
         }
         return width;
     };
 
     std::size_t line = m_nTop;
     for (int y = 0; line <= length && y + m_nLineHeight <= height; y += m_nLineHeight) {
-        int x = kLeftMargin - m_nHScroll * m_nCharWidth;
+        qreal x = LineStartX();
         std::size_t runStart = line, p = line;
         for (;; ++p) {
             const bool end = p >= length || text[p] == '\n';
             const bool edge = selection && (p == m_nSelStart || p == m_nSelEnd);
-            if (!selection && p == m_nSelStart && focused) {
-                caretX = x;
-                for (std::size_t q = runStart; q < p; ++q) caretX += m_widths[static_cast<unsigned char>(text[q])];
+            // An empty text shows no caret: there is nothing to stand before.
+            if (!selection && p == m_nSelStart && focused && length > 0) {
+                caretX = x + runWidth(runStart, p);
                 caretY = y;
             }
             if (end || edge || text[p] == '\t' || p - runStart >= kMaxRun) {
@@ -224,24 +263,27 @@ void CContentsView::paintEvent(QPaintEvent* event) {
                 break;
             }
             if (text[p] == '\t') {
-                if (inSelection(p)) {
-                    const int next = NextTabStop(x);
-                    if (y + m_nLineHeight > clipTop && y <= clipBottom)
-                        painter.fillRect(QRect(x, y, next - x, m_nLineHeight), kSelectionBack);
-                    x = next;
-                } else {
-                    x = NextTabStop(x);
-                }
+                const qreal next = NextTabStop(x);
+                if (inSelection(p) && y + m_nLineHeight > clipTop && y <= clipBottom)
+                    painter.fillRect(QRectF(x, y, next - x, m_nLineHeight), kSelectionBack);
+                x = next;
                 runStart = p + 1;
             }
         }
         if (p >= length) break;
         line = p + 1;
     }
-    if (caretX >= 0) painter.fillRect(QRect(caretX, caretY, 2, m_nLineHeight), foreground);
+    if (caretX >= 0) painter.fillRect(QRectF(caretX, caretY, 2, m_nLineHeight), foreground);
 }
 
 // ---- Positions and scrolling ----
+
+void CContentsView::OnTextLoaded() {
+    // Painting may have run while the file was read (a status line repaint
+    // flushes the window), when the text was still empty.
+    UpdateScrollBars();
+    viewport()->update();
+}
 
 void CContentsView::OnTextReplaced() {
     m_nTop = 0;

@@ -1,7 +1,9 @@
 // CContentsView: the contents pane, the lower pane of the main window. A
 // QAbstractScrollArea that draws the display text of its CContentsCore
 // (single bytes shown through our own Windows-1252 table, kerning and
-// shaping off, so a run is as wide as the sum of its characters' widths),
+// shaping off, so a run is as wide as the sum of its characters' advances;
+// painting and hit-testing add the same fractional advances, so the
+// highlight, the caret and a click land on the glyphs drawn),
 // paints only the lines in view, and keeps the top line, the selection and
 // the drag anchor as offsets into the text, reset whenever the text is
 // replaced. It scrolls by lines, pages and the 0-200 thumb, selects with the
@@ -68,9 +70,13 @@ public:
     void SetSelection(std::size_t start, std::size_t end);
     int GetHScroll() const { return m_nHScroll; }
     int LineHeight() const { return m_nLineHeight; }
-    // Width in pixels of the text from a line's start up to pos, with the
-    // tab rule and the horizontal offset (hit-testing and painting agree).
-    int XOfPosition(std::size_t pos) const;
+    // The x in pixels where the character at pos is drawn: the line's
+    // start, the advances before it, the tab rule and the horizontal offset
+    // (hit-testing and painting agree).
+    qreal XOfPosition(std::size_t pos) const;
+    // The text colour while the pane lacks the focus: the palette's grey,
+    // darkened until it reads against the background (4.5:1).
+    QColor InactiveTextColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +92,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void OnTextReplaced() override;
+    void OnTextLoaded() override;
 
 private:
     void UpdateMetrics();
@@ -96,15 +103,17 @@ private:
     std::size_t LinesBack(std::size_t pos, int lines) const;
     std::size_t LinesForward(std::size_t pos, int lines) const;
     int PageLines() const;
-    int NextTabStop(int x) const;
-    int TabPixels() const;
+    qreal NextTabStop(qreal x) const;
+    qreal TabPixels() const;
+    qreal LineStartX() const;
+    qreal Advance(char c) const { return m_advances[static_cast<unsigned char>(c)]; }
     void ScrollLineDownWhileDragging();
     void ScrollLineUpWhileDragging();
 
     QFont m_font;
     LogFont m_logFont;
     bool m_bCustomFont = false;
-    std::array<int, 256> m_widths{};
+    std::array<qreal, 256> m_advances{};
     int m_nLineHeight = 8;
     int m_nCharWidth = 8;
     int m_nAscent = 6;

@@ -1,7 +1,11 @@
 // The contents pane on its own: what it takes from the settings when it is
-// made.
+// made, and where it draws the text, the highlight and the tab stops and
+// what a click selects, all judged by the pixels it paints.
+#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <fstream>
 
 #include "contents/contentsview.h"
@@ -48,9 +52,188 @@ private slots:
         QVERIFY(!pane.grab().isNull());
     }
 
+    // The highlight of a hit covers the hit's glyphs and none of its
+    // neighbours', far along a line and scrolled too.
+    void highlightCoversTheHitsGlyphs_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("hscroll");
+        QTest::newRow("column 5") << 5 << 0;
+        QTest::newRow("column 80") << 80 << 0;
+        QTest::newRow("column 200") << 200 << 0;
+        QTest::newRow("column 200 scrolled") << 200 << 60;
+    }
+    void highlightCoversTheHitsGlyphs() {
+        QFETCH(int, column);
+        QFETCH(int, hscroll);
+        CContentsView& pane = Pane();
+        const std::string after(20, 'm');
+        const QImage selected =
+            Draw(pane, std::string(std::size_t(column), 'm') + "cat" + after, hscroll, column, column + 3);
+        const QImage hitAlone = Draw(pane, std::string(std::size_t(column), ' ') + "cat", hscroll);
+        const QImage neighbours =
+            Draw(pane, std::string(std::size_t(column), 'm') + "   " + after, hscroll);
+        const int h = pane.LineHeight();
+        const auto [left, right] = Extent(Columns(selected, h, IsHighlight));
+        QVERIFY2(left >= 0, "no highlight drawn");
+        const auto [inkLeft, inkRight] = Extent(Columns(hitAlone, h, IsInk));
+        QVERIFY(inkLeft >= 0);
+        QVERIFY2(inkLeft >= left - 1 && inkRight <= right + 1,
+                 qPrintable(QString("hit ink %1-%2, highlight %3-%4").arg(inkLeft).arg(inkRight).arg(left).arg(right)));
+        const std::vector<bool> other = Columns(neighbours, h, IsInk);
+        for (int x = left + 1; x < right; ++x)
+            QVERIFY2(!other[std::size_t(x)], qPrintable(QString("neighbour ink at %1 under %2-%3").arg(x).arg(left).arg(right)));
+    }
+
+    // A click at the middle of a character's glyph puts the caret before
+    // that character.
+    void aClickSelectsTheCharacterUnderIt_data() { highlightCoversTheHitsGlyphs_data(); }
+    void aClickSelectsTheCharacterUnderIt() {
+        QFETCH(int, column);
+        QFETCH(int, hscroll);
+        CContentsView& pane = Pane();
+        const std::string line = std::string(std::size_t(column), ' ') + "X" + std::string(30, ' ');
+        const auto [inkLeft, inkRight] = Extent(Columns(Draw(pane, line, hscroll), pane.LineHeight(), IsInk));
+        QVERIFY(inkLeft >= 0);
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, {},
+                          QPoint((inkLeft + inkRight + 1) / 2, pane.LineHeight() / 2));
+        QCOMPARE(pane.GetSelStart(), std::size_t(column));
+        QCOMPARE(pane.GetSelEnd(), std::size_t(column));
+    }
+
+    // Text after a TAB starts at the next stop: the tab width times the
+    // advance of "A", counted from the margin, shifted by the scroll.
+    void tabStopsLandWhereTheRuleSays_data() {
+        QTest::addColumn<int>("before");  // blanks before the TAB
+        QTest::addColumn<int>("hscroll");
+        QTest::newRow("line start") << 0 << 0;
+        QTest::newRow("after text") << 3 << 0;
+        QTest::newRow("past one stop") << 8 << 0;
+        QTest::newRow("far along") << 150 << 0;
+        QTest::newRow("scrolled") << 13 << 3;
+    }
+    void tabStopsLandWhereTheRuleSays() {
+        QFETCH(int, before);
+        QFETCH(int, hscroll);
+        CContentsView& pane = Pane();
+        const QFontMetricsF fm(pane.GetPaneFont());
+        const qreal tab = pane.GetTabWidth() * fm.horizontalAdvance(QStringLiteral("A"));
+        const int charWidth = QFontMetrics(pane.GetPaneFont()).averageCharWidth();
+        qreal x = 5 - hscroll * charWidth + before * fm.horizontalAdvance(QStringLiteral(" "));
+        if (x > -tab) x += tab;
+        x = tab * std::trunc(x / tab);
+        if (hscroll != 0) x += tab - std::fmod(qreal(hscroll * charWidth), tab);
+        // Where the ink of an X begins against where the X is drawn.
+        const int bearing = Extent(Columns(Draw(pane, "X", 0), pane.LineHeight(), IsInk)).first - 5;
+        const std::string line = std::string(std::size_t(before), ' ') + "\tX";
+        const int inkLeft = Extent(Columns(Draw(pane, line, hscroll), pane.LineHeight(), IsInk)).first;
+        QVERIFY2(std::abs(inkLeft - (x + bearing)) <= 1.0,
+                 qPrintable(QString("X ink at %1, stop at %2").arg(inkLeft).arg(x)));
+    }
+
+    // With the focus the caret stands before the character of an empty
+    // selection; an empty text shows the background alone.
+    void theCaretShowsOnlyWithText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("caret");
+        QTest::newRow("text") << "some text" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void theCaretShowsOnlyWithText() {
+        QFETCH(QString, text);
+        QFETCH(bool, caret);
+        CContentsView& pane = Pane();
+        Draw(pane, text.toStdString(), 0);
+        if (text.isEmpty()) pane.ClearContents();
+        pane.setFocus();
+        QVERIFY(pane.hasFocus());
+        pane.SetSelection(0, 0);
+        const QImage image = pane.viewport()->grab().toImage();
+        pane.clearFocus();
+        // The caret is the ink left of the first glyph's.
+        const std::vector<bool> ink = Columns(image, pane.LineHeight(), IsInk);
+        QCOMPARE(bool(ink[5]), caret);
+        QCOMPARE(Extent(ink).first >= 0, caret);
+    }
+
+    // While the list has the focus the pane's text is grey, and still reads
+    // against either background.
+    void unfocusedTextStaysReadable_data() {
+        QTest::addColumn<bool>("outline");
+        QTest::newRow("window background") << false;
+        QTest::newRow("outline background") << true;
+    }
+    void unfocusedTextStaysReadable() {
+        QFETCH(bool, outline);
+        CContentsView& pane = Pane();
+        pane.SetOutlineFlag(outline);
+        const QImage image = Draw(pane, "mmmmmmmmmm", 0);
+        pane.SetOutlineFlag(false);
+        const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+        double best = 1.0;
+        for (int y = 0; y < pane.LineHeight(); ++y)
+            for (int x = 0; x < 100; ++x) best = std::max(best, Contrast(image.pixelColor(x, y), background));
+        QVERIFY2(best >= 4.5, qPrintable(QString("contrast %1").arg(best)));
+    }
+
 private:
+    CContentsView& Pane() {
+        if (!m_pane) {
+            RegWriteDword(RegRoot::CurrentUser, "Contents View", "TabWidth", 4);
+            m_pane = std::make_unique<CContentsView>();
+            m_pane->SetWordWrap(1000);
+            m_pane->resize(1700, 200);
+            m_pane->show();
+            QTest::qWaitForWindowExposed(m_pane.get());
+        }
+        return *m_pane;
+    }
+
+    // The first line of text drawn with the scroll and the selection given,
+    // without the focus (so without a caret).
+    QImage Draw(CContentsView& pane, const std::string& line, int hscroll, std::size_t selStart = 0,
+                std::size_t selEnd = 0) {
+        pane.clearFocus();
+        const std::string path = (m_dir.path() + "/line.txt").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << line << "\n";
+        pane.LoadFile(path, false, 1000000);
+        pane.horizontalScrollBar()->setValue(hscroll);
+        pane.SetSelection(selStart, selEnd);
+        return pane.viewport()->grab().toImage();
+    }
+    static bool IsHighlight(const QColor& c) { return c.red() < 40 && c.green() < 40 && c.blue() > 90; }
+    static bool IsInk(const QColor& c) { return c.red() + c.green() + c.blue() < 3 * 255 - 150; }
+    // The columns of the first line that hold a pixel of the kind.
+    static std::vector<bool> Columns(const QImage& image, int lineHeight, bool (*kind)(const QColor&)) {
+        std::vector<bool> columns(std::size_t(image.width()), false);
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < lineHeight && !columns[std::size_t(x)]; ++y)
+                columns[std::size_t(x)] = kind(image.pixelColor(x, y));
+        return columns;
+    }
+    static std::pair<int, int> Extent(const std::vector<bool>& columns) {
+        int first = -1, last = -1;
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            if (columns[x]) {
+                if (first < 0) first = int(x);
+                last = int(x);
+            }
+        return {first, last};
+    }
+    static double Contrast(const QColor& a, const QColor& b) {
+        auto lum = [](const QColor& c) {
+            auto ch = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+        };
+        const double x = lum(a), y = lum(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    }
+
     QTemporaryDir m_dir;
     CHeadlessApp m_app{false};
+    std::unique_ptr<CContentsView> m_pane;
 };
 
 QTEST_MAIN(ContentsViewTest)

@@ -12,11 +12,15 @@ bool IsDisabledWhileBusy(unsigned id) {
         kFileNew,       kFileOpen,         kFileSave,           kFileSaveAs,
         kIndexEdit,     kIndexBuild,       kIndexUpdate,        kSearchFind,
         kSearchFindNext, kSearchFindPrevious, kIndexWordCount,  kIndexImportSkipWords,
+        kFileEdit,      kFileLaunch,       kFilePrint,          kFileCopyTo,
+        kFileRunCommand, kFileListPrint,   kFileListExport,     kFileListClipboard,
     };
     return std::find(std::begin(kBusyDisabled), std::end(kBusyDisabled), id) !=
            std::end(kBusyDisabled);
 }
 
+bool IsOneRowSelected(int selectedRows) { return selectedRows == 1; }
+
 bool CanEditFile(int selectedRows, const std::string& currentFile) {
-    return selectedRows == 1 && FindMemberArchive(currentFile) == std::string::npos;
+    return IsOneRowSelected(selectedRows) && FindMemberArchive(currentFile) == std::string::npos;
 }

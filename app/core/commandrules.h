@@ -5,9 +5,13 @@
 
 #include <string>
 
-// The commands that touch the index and so are disabled while a worker
-// runs (Stop is the one enabled only then).
+// The commands that touch the index, or the results list's rows (which
+// name its records), and so are disabled while a worker runs (Stop is the
+// one enabled only then).
 bool IsDisabledWhileBusy(unsigned id);
+
+// File/Launch and File/Print: exactly one row selected.
+bool IsOneRowSelected(int selectedRows);
 
 // File/Edit: exactly one row selected and the current file a plain file,
 // not a member of an archive (a real folder named like an archive does not

@@ -14,7 +14,9 @@ TEST(CommandRules, BusyTable) {
     using namespace cmd;
     for (unsigned id : {kFileNew, kFileOpen, kFileSave, kFileSaveAs, kIndexEdit, kIndexBuild,
                         kIndexUpdate, kSearchFind, kSearchFindNext, kSearchFindPrevious,
-                        kIndexWordCount, kIndexImportSkipWords})
+                        kIndexWordCount, kIndexImportSkipWords, kFileEdit, kFileLaunch, kFilePrint,
+                        kFileCopyTo, kFileRunCommand, kFileListPrint, kFileListExport,
+                        kFileListClipboard})
         EXPECT_TRUE(IsDisabledWhileBusy(id)) << id;
     for (unsigned id : {kIndexStop, kAppExit, kAppAbout, kFilePreferences, kViewOutline, kEditCopy})
         EXPECT_FALSE(IsDisabledWhileBusy(id)) << id;

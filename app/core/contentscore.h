@@ -122,8 +122,12 @@ protected:
     // Called whenever the buffer was replaced: every position into the old
     // text is gone and the view belongs at the top.
     virtual void OnTextReplaced() {}
+    // Called when a load has ended, whatever its outcome: the text is
+    // complete now (it may have been shown while it was still empty).
+    virtual void OnTextLoaded() {}
 
 private:
+    bool LoadText(const std::string& path, bool outline, std::uint64_t maxBuffer);
     void ReplaceBuffer(std::size_t size);
     void SetText(std::string_view text, std::size_t bufferSize);
     void RemoveExtractedFile();

@@ -29,6 +29,7 @@ const char kUnableToRead[] = "Unable to Read - the system error was:\n\n";
 const char kInterrupted[] = "Read interrupted by user";
 const char kHalted[] = "\n** Read Halted by user **";
 const char kBufferFull[] = "\n** Buffer Full **";
+const char kClickToStop[] = " - click to stop";
 const char kListingHeader[] = "Last Written Time\tFile Size \tAttributes \tFile Name\n\n";
 
 class CFileSource : public CByteSource {
@@ -55,6 +56,15 @@ std::string FillStatus(const std::string& format, std::uint64_t count, const std
         }
     }
     return out;
+}
+
+// Once the read has ended there is nothing left to stop: the progress
+// line keeps its count without the invitation.
+void EndReadingStatus(std::string reading) {
+    if (reading.empty()) return;
+    const std::size_t invitation = reading.find(kClickToStop);
+    if (invitation != std::string::npos) reading.erase(invitation, std::strlen(kClickToStop));
+    GetTovrinApp()->SetStatusMessage(reading);
 }
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -107,6 +117,12 @@ void CContentsCore::ReportFailure(const std::string& text) {
 }
 
 bool CContentsCore::LoadFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
+    const bool loaded = LoadText(path, outline, maxBuffer);
+    OnTextLoaded();
+    return loaded;
+}
+
+bool CContentsCore::LoadText(const std::string& path, bool outline, std::uint64_t maxBuffer) {
     RemoveExtractedFile();
     if (path.empty()) {
         ClearContents();
@@ -136,6 +152,7 @@ bool CContentsCore::LoadFile(const std::string& path, bool outline, std::uint64_
 bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer) {
     // Lower case only for the name tests: the file is opened as named.
     const std::string lower = LowerCaseCopy(path);
+    std::string reading;  // the progress shown on the status line
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyNone);
         m_bHtmlFile =
@@ -164,7 +181,8 @@ bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::ui
             written += n;
             room -= n;
             bytesRead += reader.BytesRead();
-            app->SetStatusMessage(FillStatus(LoadAppString(40064), bytesRead, path));
+            reading = FillStatus(LoadAppString(40064), bytesRead, path);
+            app->SetStatusMessage(reading);
             const char* note = nullptr;
             if (app->IsStopRequested()) {
                 note = kHalted;
@@ -181,6 +199,7 @@ bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::ui
         out[written] = 0;
         m_nTextLength = written;
         if (outline) FilterOutline();
+        EndReadingStatus(reading);
         return true;
     } catch (const CUserException&) {
         ReportFailure(kInterrupted);
@@ -189,6 +208,7 @@ bool CContentsCore::LoadPlainFile(const std::string& path, bool outline, std::ui
     } catch (const std::bad_alloc&) {
         ReportFailure(kUnableToRead + ErrnoText(ENOMEM));
     }
+    EndReadingStatus(reading);
     return false;
 }
 

@@ -66,6 +66,7 @@ TEST_F(ContentsLoaderTest, BufferCapStopsWithItsMessage) {
 TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
     CContentsCore core;
     // The progress counts every byte read; a stop is seen after each chunk.
+    // Once the read has ended the line no longer offers to stop it.
     CRecordingFrame frame;
     m_app.SetMainFrame(&frame);
     const std::string twoChunks =
@@ -73,12 +74,13 @@ TEST_F(ContentsLoaderTest, StopDuringReadKeepsWhatWasRead) {
     ASSERT_TRUE(core.LoadFile(twoChunks, false, 0));
     m_app.SetMainFrame(nullptr);
     EXPECT_EQ(core.GetTextLength(), CContentsCore::kChunkSize + 5);
-    const auto progress = [&](std::size_t bytes) {
-        return "Read " + std::to_string(bytes) + " bytes of " + twoChunks + " - click to stop";
+    const auto read = [&](std::size_t bytes) {
+        return "Read " + std::to_string(bytes) + " bytes of " + twoChunks;
     };
     EXPECT_EQ(frame.GetStatusTexts(),
-              (std::vector<std::string>{progress(CContentsCore::kChunkSize),
-                                        progress(CContentsCore::kChunkSize + 5)}));
+              (std::vector<std::string>{read(CContentsCore::kChunkSize) + " - click to stop",
+                                        read(CContentsCore::kChunkSize + 5) + " - click to stop",
+                                        read(CContentsCore::kChunkSize + 5)}));
     m_app.SetStopKeyPending(true);
     ASSERT_TRUE(core.LoadFile(twoChunks, false, 0));
     EXPECT_EQ(core.GetTextView(),

@@ -69,8 +69,53 @@ std::vector<int> RowsToPrint(int count, const std::vector<int>& selectedAscendin
     return rows;
 }
 
-int RowsPerPage(int pageHeight, int lineHeight) {
-    if (lineHeight <= 0) return 1;
-    // The title takes one line and the rule below it another.
-    return std::max(pageHeight / lineHeight - 2, 1);
+std::vector<int> FitPrintColumns(const std::vector<int>& needed, const std::vector<int>& shown,
+                                 int pageWidth) {
+    const std::size_t n = needed.size();
+    std::vector<int> widths(n, 1);
+    if (n == 0) return widths;
+    long long total = 0;
+    for (int w : needed) total += std::max(w, 0);
+    if (total <= pageWidth) {
+        // The room left goes to the columns as the screen shares it out.
+        const std::vector<int> stops = PrintTabStops(shown, int(pageWidth - total));
+        int before = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            widths[i] = std::max(1, std::max(needed[i], 0) + stops[i] - before);
+            before = stops[i];
+        }
+        return widths;
+    }
+    // The widest column (a folder, as a rule) gives way alone while it
+    // keeps a quarter of the page: dates and sizes stay on one line.
+    const std::size_t widest = std::size_t(std::max_element(needed.begin(), needed.end()) - needed.begin());
+    const long long others = total - std::max(needed[widest], 0);
+    if (pageWidth - others >= std::max(pageWidth / 4, 1)) {
+        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(1, needed[i]);
+        widths[widest] = int(pageWidth - others);
+        return widths;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return needed[a] < needed[b]; });
+    long long room = std::max(pageWidth, 0);
+    std::size_t left = n;
+    for (std::size_t k = 0; k < n; ++k, --left) {
+        const std::size_t i = order[k];
+        const long long share = room / static_cast<long long>(left);
+        if (needed[i] <= share) {
+            widths[i] = std::max(1, needed[i]);
+            room -= widths[i];
+            continue;
+        }
+        // Every column from here on needs more than an equal share.
+        for (std::size_t j = k; j < n; ++j, --left) {
+            const long long part = room / static_cast<long long>(left);
+            widths[order[j]] = static_cast<int>(std::max<long long>(1, part));
+            room -= part;
+        }
+        break;
+    }
+    return widths;
 }

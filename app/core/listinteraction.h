@@ -1,8 +1,8 @@
 // The rules of the results list's interaction that need no widget: which row
 // a typed letter finds, where a dragged column header would land and what its
 // drop does, how a column moves in the display order, and how the printed
-// list is laid out (tab stops as shares of the page, the rows to print, as
-// many pages as they need). Pure functions; any thread.
+// list is laid out (the columns' widths on the page, the rows to print).
+// Pure functions; any thread.
 #pragma once
 
 #include <functional>
@@ -30,9 +30,15 @@ void MoveDisplayPosition(std::vector<int>& order, int from, int to);
 // the page by its width; equal shares when the widths add up to nothing.
 std::vector<int> PrintTabStops(const std::vector<int>& widths, int pageWidth);
 
+// The widths of the printed columns on a page width. needed: what each
+// column's title and widest cell take; shown: the widths on screen. When
+// all fit, the room left is shared out as the screen shares the list;
+// otherwise the widest column alone gives way while it keeps a quarter of
+// the page, else the columns that need little keep what they need and the
+// others share the rest equally (their cells wrap). Never below 1.
+std::vector<int> FitPrintColumns(const std::vector<int>& needed, const std::vector<int>& shown,
+                                 int pageWidth);
+
 // The rows to print: every row when fewer than two are selected, else the
 // selected ones in list order.
 std::vector<int> RowsToPrint(int count, const std::vector<int>& selectedAscending);
-
-// How many rows a page holds below its title and rule (at least one).
-int RowsPerPage(int pageHeight, int lineHeight);

@@ -62,9 +62,29 @@ TEST(ListInteraction, PrintLayout) {
     EXPECT_EQ(RowsToPrint(3, {}), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(RowsToPrint(3, {1}), (std::vector<int>{0, 1, 2})) << "one selected: every row";
     EXPECT_EQ(RowsToPrint(5, {0, 3, 4}), (std::vector<int>{0, 3, 4}));
-    EXPECT_EQ(RowsPerPage(1000, 20), 48);
-    EXPECT_EQ(RowsPerPage(30, 20), 1);
-    EXPECT_EQ(RowsPerPage(100, 0), 1);
+}
+
+TEST(ListInteraction, PrintedColumnsFitWhatTheyHold) {
+    struct Case {
+        const char* name;
+        std::vector<int> needed, shown;
+        int page;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        // A date column narrow on screen still gets what its dates need.
+        {"room to spare", {100, 150, 50}, {300, 20, 80}, 500, {250, 160, 90}},
+        {"exactly full", {100, 150, 50}, {1, 1, 1}, 300, {100, 150, 50}},
+        {"too wide: the widest gives way", {50, 120, 125, 400}, {1, 1, 1, 1}, 500, {50, 120, 125, 205}},
+        {"too wide: the widest share", {50, 400, 300}, {1, 1, 1}, 450, {50, 200, 200}},
+        {"all too wide", {400, 400}, {1, 1}, 300, {150, 150}},
+        {"page of nothing", {10, 10}, {1, 1}, 0, {1, 1}},
+        {"no columns", {}, {}, 300, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> widths = FitPrintColumns(c.needed, c.shown, c.page);
+        EXPECT_EQ(widths, c.widths) << c.name;
+    }
 }
 
 }  // namespace

@@ -47,8 +47,10 @@ int CompareNoCase(const char* a, const char* b) {
     }
 }
 
-const char* AfterFirstDot(const char* text) {
-    const char* dot = std::strchr(text, '.');
+// The type of a name: what follows its last dot, so "2.19.0.txt" is a
+// "txt" like every other text file and sorting by type groups them.
+const char* AfterLastDot(const char* text) {
+    const char* dot = std::strrchr(text, '.');
     return dot ? dot + 1 : "";
 }
 
@@ -163,7 +165,7 @@ std::string CResultsList::GetFileName(int row) const {
 std::string CResultsList::GetExtension(int row) const {
     if (!Entry(row).pFolder) return {};
     const char* text = RecordText(Entry(row).pFile);
-    return text ? AfterFirstDot(text) : "";
+    return text ? AfterLastDot(text) : "";
 }
 
 std::string CResultsList::GetFilePath(int row) const {
@@ -190,7 +192,7 @@ std::string CResultsList::CellText(int row, int column) const {
         case kType: {
             if (!file) return {};
             const char* text = RecordText(hit.pFile);
-            return text ? AfterFirstDot(text) : "";
+            return text ? AfterLastDot(text) : "";
         }
         case kFolder: return file ? FolderText(hit) : GetFileName(row);
         default: break;
@@ -248,7 +250,7 @@ int CResultsList::CompareByColumn(const SearchHit& a, const SearchHit& b, int co
             } else if (column == kName) {
                 r = CompareNoCase(text(a.pFile), text(b.pFile));
             } else {
-                r = CompareNoCase(AfterFirstDot(text(a.pFile)), AfterFirstDot(text(b.pFile)));
+                r = CompareNoCase(AfterLastDot(text(a.pFile)), AfterLastDot(text(b.pFile)));
             }
             break;
         case kRank: r = Sign(static_cast<long long>(b.nHits) - static_cast<long long>(a.nHits)); break;

@@ -31,8 +31,9 @@ TEST_F(ResultsList, CellTextsOfFilesAndFolders) {
     const DWORD docs = AddFolder("/home/u/docs/");
     const DWORD tgz = AddFile(docs, "archive.tar.gz", 0, 0, kAttrArchive | kAttrReadOnly);
     const DWORD readme = AddFile(docs, "README", 0, 0, kAttrCompressed | kAttrSystem | kAttrHidden);
-    Fill({{tgz, docs, 4}, {readme, docs, 0}, {docs, m_volume, 0}});
-    ASSERT_EQ(m_list.GetCount(), 3);
+    const DWORD version = AddFile(docs, "v.2.19.0.txt");
+    Fill({{tgz, docs, 4}, {readme, docs, 0}, {docs, m_volume, 0}, {version, docs, 0}});
+    ASSERT_EQ(m_list.GetCount(), 4);
     // Name order: folders (no file entry text) sort by their own text.
     struct Row {
         const char* name;
@@ -43,11 +44,12 @@ TEST_F(ResultsList, CellTextsOfFilesAndFolders) {
     };
     const Row want[] = {
         {"<Folder>", "1", "", "/home/u/docs/", ""},
-        {"archive.tar.gz", "5", "tar.gz", "/home/u/docs/", "ar"},
+        {"archive.tar.gz", "5", "gz", "/home/u/docs/", "ar"},
         {"README", "1", "", "/home/u/docs/", "csh"},
+        {"v.2.19.0.txt", "1", "txt", "/home/u/docs/", ""},
     };
     m_list.ToggleColumn(CResultsList::kVolume);
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 4; ++r) {
         const Row& w = want[r];
         SCOPED_TRACE(r);
         EXPECT_EQ(m_list.CellText(r, CResultsList::kName), w.name);
@@ -89,6 +91,15 @@ TEST_F(ResultsList, ComparisonIsAntisymmetric) {
                 EXPECT_EQ(m_list.CompareByColumn(a, b, column, false),
                           -m_list.CompareByColumn(b, a, column, false))
                     << "column " << column;
+}
+
+TEST_F(ResultsList, SortingByTypeGroupsTheLastExtension) {
+    const DWORD f = AddFolder("/f/");
+    Fill({{AddFile(f, "4.Coding.rst.txt"), f, 0}, {AddFile(f, "b.rst"), f, 0},
+          {AddFile(f, "2.19.0.txt"), f, 0}, {AddFile(f, "a.txt"), f, 0}});
+    m_list.SortByColumn(2);  // Type first, Name second
+    EXPECT_EQ(Names(m_list), "b.rst 2.19.0.txt 4.Coding.rst.txt a.txt");
+    EXPECT_EQ(m_list.GetExtension(1), "txt");
 }
 
 TEST_F(ResultsList, HeaderClicksReverseOrLeadTheSort) {

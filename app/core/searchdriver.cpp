@@ -157,8 +157,9 @@ void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& 
     }
     try {
         if (phraseLost) {
-            // Blanks would list every file: the typed words are in none.
-            status += "  No files found!";
+            // The words that are left would find files that do not hold
+            // what was typed; blanks alone would list every file.
+            status += "  No files found!  The phrase has characters outside the index's character set";
             Status(status);
             m_panes.Beep();
         } else if (CheckQuerySyntax(phrase)) {
@@ -250,7 +251,7 @@ std::string CSearchDriver::FileStatusText(const std::string& path) const {
     DirEntry entry;
     if (path.empty() || GetPathInfo(path, entry, true) != 0) return text;
     const DWORD attributes = AttributesOf(text, entry);
-    text += LoadAppString(kModified) + os::FormatLocalTime(entry.mtime, "%b %d, %y, %H:%M");
+    text += LoadAppString(kModified) + os::FormatLocalTime(entry.mtime, "%b %d, %Y, %H:%M");
     text += LoadAppString(kSize);
     text += entry.size >= (std::uint64_t(1) << 32) ? LoadAppString(kGigantic)
                                                    : std::to_string(entry.size);

@@ -42,8 +42,8 @@ struct SearchDialogRequest {
     std::string phrase;         // in: preset; out: the phrase to search
     std::string indexSummary;   // in
     std::string changeToIndex;  // out: another index to search in, or empty
-    // out: the typed phrase had characters without a single-byte form and
-    // nothing else, so it became blanks.
+    // out: the typed phrase had characters without a single-byte form,
+    // which became blanks; no file can hold what was typed.
     bool phraseLost = false;
 };
 
@@ -85,8 +85,8 @@ public:
     // The whole interactive search; nothing while a worker runs.
     void DoSearch(bool showDialog);
     // Searches, filters, fills the list and shows the first (or, reverse,
-    // the last) file. phraseLost: the phrase stands for characters that
-    // have no single-byte form, so no file can hold it.
+    // the last) file. phraseLost: some of the phrase's characters have no
+    // single-byte form, so no file can hold it: nothing is searched.
     void RunSearch(const std::string& phrase, const CSearchCriteria& criteria,
                    bool phraseLost = false);
     // Removes the files whose display text fails the near operators and

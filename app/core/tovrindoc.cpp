@@ -221,6 +221,7 @@ bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     // A finished run of ours is joined before the next one takes its place.
     if (m_worker.joinable()) WaitForWorker();
     m_results.RemoveAll();
+    if (m_workerStartHook) m_workerStartHook();
     ++m_nIndexGeneration;
     m_workerOutcome.store(WorkerOutcome::kSucceeded);
     m_worker = StartIndexWorker(proc, m_index, this, &m_bWorkerRunning, &m_workerOutcome);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,11 +120,13 @@ public:
 
     // ---- Workers ----
     // Start a build or an update of m_index unless a worker runs; the result
-    // map is emptied first, since its records belong to the old stores. An
-    // update is refused (and told) as a save would be, for an index opened
-    // from an empty document beside companion files that hold one.
+    // map is emptied first, since its records belong to the old stores, and
+    // the start hook runs (the main window empties its results list there).
+    // An update is refused (and told) as a save would be, for an index
+    // opened from an empty document beside companion files that hold one.
     bool StartBuild();
     bool StartUpdate();
+    void SetWorkerStartHook(std::function<void()> hook) { m_workerStartHook = std::move(hook); }
     // Waits until this document's worker has ended (handling the messages
     // sent to the windows meanwhile); nothing when none was started.
     void WaitForWorker();
@@ -180,6 +183,7 @@ private:
     const CSearchCriteria* m_pCriteria = nullptr;
     CPaneFontLink* m_pPaneFonts = nullptr;
     std::thread m_worker;
+    std::function<void()> m_workerStartHook;
     std::atomic<bool> m_bWorkerRunning{false};
     std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
     unsigned long long m_nIndexGeneration = 0;

@@ -110,8 +110,7 @@ bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
 void CHeaderDrag::Drop(int target) {
     switch (DecideHeaderDrop(m_nSource, target)) {
         case HeaderDrop::kSort:
-            m_pList->List().SortByColumn(m_nSource);
-            m_pList->RowsChanged();
+            m_pList->SortByColumn(m_nSource);
             break;
         case HeaderDrop::kNothing:
             break;

@@ -112,7 +112,8 @@ void CViewCommands::Register() {
     auto selection = [this] { return CommandState::Enabled(HasSelection()); };
     c.SetHandler(CommandOwner::kContentsPane, kEditCopy, [this] { OnEditCopy(); }, selection);
     c.SetHandler(CommandOwner::kContentsPane, kEditExport, [this] { OnEditExport(); }, selection);
-    c.SetHandler(CommandOwner::kListPane, kFileListPrint, [this] { OnFilePrintList(); });
+    c.SetHandler(CommandOwner::kListPane, kFileListPrint, [this] { OnFilePrintList(); },
+                 [this] { return CommandState::Enabled(!m_app.Host().IsBusy()); });
 }
 
 std::string CViewCommands::ViewedFile() const {

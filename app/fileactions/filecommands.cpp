@@ -1,6 +1,7 @@
 #include "fileactions/filecommands.h"
 
 #include "core/commandids.h"
+#include "core/commandrules.h"
 #include "core/resultslist.h"
 #include "core/searchdriver.h"
 #include "fileactions/fileactiondialogs.h"
@@ -48,9 +49,10 @@ CFileCommands::CFileCommands(CTovrinApplication& app)
     CFileListView* list = app.ListPane();
     QObject::connect(list, &CFileListView::rowActivated, m_pActions.get(),
                      [this](int) { m_pActions->OpenFocusedFile(); });
+    // The menu is the selected rows', wherever in the list the click was.
     QObject::connect(list, &CFileListView::contextMenuRequested, m_pActions.get(),
-                     [this](const QPoint& pos, int row) {
-                         if (row >= 0) m_pActions->ShowContextMenu(pos);
+                     [this](const QPoint& pos, int) {
+                         if (!GetTovrinApp()->IsBusy()) m_pActions->ShowContextMenu(pos);
                      });
 }
 
@@ -67,19 +69,30 @@ void CFileCommands::RegisterCommands() {
     using namespace cmd;
     CCommandTable& c = m_app.Frame()->Commands();
     CFileActions& a = *m_pActions;
-    auto when = [](auto test) { return [test] { return CommandState::Enabled(test()); }; };
+    // While a worker runs the list is empty and its commands wait for it.
+    auto rule = [](unsigned id, auto test) {
+        return [id, test] {
+            return CommandState::Enabled(!(GetTovrinApp()->IsBusy() && IsDisabledWhileBusy(id)) && test());
+        };
+    };
+    auto selected = [this] { return int(GetSelectedRows().size()); };
+    auto always = [] { return true; };
     c.SetHandler(CommandOwner::kDocument, kFileLaunch, [&a] { a.OpenFocusedFile(); },
-                 when([&a] { return a.CanLaunch(); }));
+                 rule(kFileLaunch, [selected] { return IsOneRowSelected(selected()); }));
     c.SetHandler(CommandOwner::kDocument, kFilePrint, [&a] { a.PrintFocusedFile(); },
-                 when([&a] { return a.CanPrint(); }));
+                 rule(kFilePrint, [selected] { return IsOneRowSelected(selected()); }));
     c.SetHandler(CommandOwner::kDocument, kFileEdit, [&a] { a.EditFocusedFile(); },
-                 when([&a] { return a.CanEdit(); }));
+                 rule(kFileEdit, [this, selected] {
+                     return CanEditFile(selected(), m_app.Document()->GetCurrentFile());
+                 }));
     c.SetHandler(CommandOwner::kListPane, kFileCopyTo, [&a] { a.CopyTo(); },
-                 when([&a] { return a.HasSelection(); }));
+                 rule(kFileCopyTo, [&a] { return a.HasSelection(); }));
     c.SetHandler(CommandOwner::kListPane, kFileRunCommand, [&a] { a.RunCommand(); },
-                 when([&a] { return a.HasSelection(); }));
-    c.SetHandler(CommandOwner::kListPane, kFileListExport, [&a] { a.ExportFileList(); });
-    c.SetHandler(CommandOwner::kListPane, kFileListClipboard, [&a] { a.CopyListToClipboard(); });
+                 rule(kFileRunCommand, [&a] { return a.HasSelection(); }));
+    c.SetHandler(CommandOwner::kListPane, kFileListExport, [&a] { a.ExportFileList(); },
+                 rule(kFileListExport, always));
+    c.SetHandler(CommandOwner::kListPane, kFileListClipboard, [&a] { a.CopyListToClipboard(); },
+                 rule(kFileListClipboard, always));
 }
 
 int CFileCommands::GetCount() const { return m_app.ListPane()->List().GetCount(); }

@@ -64,7 +64,8 @@ private slots:
         QVERIFY(c.StateOf(cmd::kFileCopyTo).enabled);
         m_list->clearSelection();
         QVERIFY(!c.StateOf(cmd::kFileLaunch).enabled);
-        QVERIFY(c.StateOf(cmd::kFilePrint).enabled);
+        // Print acts on one selected file, as Launch and Edit do.
+        QVERIFY(!c.StateOf(cmd::kFilePrint).enabled);
         QVERIFY(!c.StateOf(cmd::kFileCopyTo).enabled);
         QVERIFY(!c.StateOf(cmd::kFileRunCommand).enabled);
         QVERIFY(c.StateOf(cmd::kFileListExport).enabled);

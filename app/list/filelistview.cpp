@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <unordered_map>
 
 #include "fontmapping.h"
 #include "list/filelistmodel.h"
@@ -22,14 +24,15 @@ CFileListView::CFileListView(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setStretchLastSection(false);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
-        StoreWidths();
-        m_list.SortByColumn(section);
-        RowsChanged();
+    connect(header(), &QHeaderView::sectionClicked, this, &CFileListView::SortByColumn);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_bQuiet || size <= 0 || section >= m_list.GetShownColumnCount()) return;
+        const int column = m_list.GetDisplayColumn(section);
+        if (column >= 0) m_list.SetWidth(column, size);
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) emit focusedRowChanged(current.row());
+                if (current.isValid() && !m_bQuiet) emit focusedRowChanged(current.row());
             });
     connect(this, &QTreeView::activated, this,
             [this](const QModelIndex& index) { emit rowActivated(index.row()); });
@@ -37,18 +40,56 @@ CFileListView::CFileListView(QWidget* parent)
 
 CFileListView::~CFileListView() = default;
 
-void CFileListView::RowsChanged() {
-    StoreWidths();
-    m_pModel->Reset();
-    ApplyWidths();
-    UpdateSortIndicator();
-}
+void CFileListView::RowsChanged() { ShowAgain({}, -1); }
 
-void CFileListView::ColumnsChanged() { RowsChanged(); }
+void CFileListView::ColumnsChanged() { ShowAgain(SelectedRows(), GetFocusedItem()); }
 
 void CFileListView::ClearList() {
     m_list.Clear();
     RowsChanged();
+}
+
+void CFileListView::SortByColumn(int section) {
+    // The entries move: remember them by their records, not their rows.
+    std::unordered_map<std::uint32_t, bool> selected;
+    for (int row : SelectedRows()) selected[m_list.Entry(row).pFile] = true;
+    const int focused = GetFocusedItem();
+    const std::uint32_t focusedRecord = focused >= 0 ? m_list.Entry(focused).pFile : 0;
+    m_list.SortByColumn(section);
+    std::vector<int> rows;
+    int current = -1;
+    for (int row = 0; row < m_list.GetCount(); ++row) {
+        const std::uint32_t record = m_list.Entry(row).pFile;
+        if (selected.count(record)) rows.push_back(row);
+        if (focusedRecord != 0 && record == focusedRecord) current = row;
+    }
+    ShowAgain(rows, current);
+}
+
+void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
+    const bool quiet = m_bQuiet;
+    m_bQuiet = true;
+    m_pModel->Reset();
+    ApplyWidths();
+    UpdateSortIndicator();
+    const int columns = m_pModel->columnCount();
+    if (columns > 0) {
+        // Runs of neighbouring rows make one range each.
+        QItemSelection selection;
+        for (std::size_t i = 0; i < selected.size();) {
+            std::size_t j = i;
+            while (j + 1 < selected.size() && selected[j + 1] == selected[j] + 1) ++j;
+            selection.select(m_pModel->index(selected[i], 0), m_pModel->index(selected[j], columns - 1));
+            i = j + 1;
+        }
+        if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        if (current >= 0 && current < m_list.GetCount()) {
+            const QModelIndex index = m_pModel->index(current, 0);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            scrollTo(index);
+        }
+    }
+    m_bQuiet = quiet;
 }
 
 int CFileListView::GetFocusedItem() const {
@@ -89,9 +130,11 @@ void CFileListView::RemoveRow(int row) {
 }
 
 void CFileListView::ToggleColumn(int column) {
-    StoreWidths();
+    // Taken first: a row counts as selected when all its columns are.
+    const std::vector<int> rows = SelectedRows();
+    const int current = GetFocusedItem();
     m_list.ToggleColumn(column);
-    ColumnsChanged();
+    ShowAgain(rows, current);
 }
 
 bool CFileListView::GetListFont(LogFont* out) const {
@@ -111,10 +154,7 @@ void CFileListView::SetListFont(const LogFont& font) {
 void CFileListView::LoadSettings(int frameWidth) {
     m_list.LoadSettings(std::max(frameWidth, 600));
     m_bSettingsLoaded = true;
-    // The header's present widths are not the stored ones: no StoreWidths.
-    m_pModel->Reset();
-    ApplyWidths();
-    UpdateSortIndicator();
+    RowsChanged();
 }
 
 void CFileListView::SaveSettings() {
@@ -124,10 +164,13 @@ void CFileListView::SaveSettings() {
 }
 
 void CFileListView::ApplyWidths() {
+    const bool quiet = m_bQuiet;
+    m_bQuiet = true;
     for (int s = 0; s < m_list.GetShownColumnCount(); ++s) {
         const int column = m_list.GetDisplayColumn(s);
         if (column >= 0) header()->resizeSection(s, std::max(10, m_list.GetWidth(column)));
     }
+    m_bQuiet = quiet;
 }
 
 void CFileListView::StoreWidths() {
@@ -164,6 +207,15 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
 bool CFileListView::focusNextPrevChild(bool next) {
     if (m_tabHandler) return false;
     return QTreeView::focusNextPrevChild(next);
+}
+
+void CFileListView::mousePressEvent(QMouseEvent* event) {
+    // A right click below the rows keeps the selection its menu is for.
+    if (event->button() == Qt::RightButton && !indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 void CFileListView::contextMenuEvent(QContextMenuEvent* event) {

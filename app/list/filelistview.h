@@ -1,9 +1,11 @@
 // CFileListView: the results list, the upper pane of the main window. A
 // QTreeView in report style over CFileListModel; it owns the list core
 // (entries, columns, sort keys) and its model. A change of the focused row
-// is reported (the search driver shows that file); header clicks sort; the
-// columns' layout and widths are read at start and saved when the window
-// closes; the font of its own is the one the index stores. For the file
+// is reported (the search driver shows that file); header clicks sort; a
+// sort keeps the selected and focused entries, a column change the
+// selected and focused rows; every width the user drags is the core's at
+// once; the columns' layout and widths are read at start and saved when
+// the window closes; the font of its own is the one the index stores. For the file
 // actions it gives the selected rows, their records and paths, removes a
 // row, and reports a context-menu request with the row under the click.
 // Owned by the main frame's splitter. User-interface thread only.
@@ -29,10 +31,15 @@ public:
     const CResultsList& List() const { return m_list; }
     CFileListModel* Model() const { return m_pModel; }
 
-    // The rows, order or columns of the core changed.
+    // The core holds other rows now (a search filled it): shown afresh.
     void RowsChanged();
+    // The core's columns moved (their number is the same); the rows stay
+    // selected and focused.
     void ColumnsChanged();
     void ClearList();
+    // A header click on display position s (reverses or takes the first
+    // key); the selected and focused entries stay so, wherever they land.
+    void SortByColumn(int section);
 
     int GetFocusedItem() const;
     // Focuses, selects and shows a row (the focus change is reported).
@@ -70,18 +77,26 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void ApplyWidths();
     void StoreWidths();
     void UpdateSortIndicator();
+    // Shows the core's rows anew (header widths from the core), then
+    // selects the given rows and focuses current without reporting it: the
+    // file on show stays as it is.
+    void ShowAgain(const std::vector<int>& selected, int current);
 
     CResultsList m_list;
     CFileListModel* m_pModel;
     std::function<void()> m_tabHandler;
     std::function<void()> m_pauseHandler;
     bool m_bSettingsLoaded = false;
+    // Set while the model or the header is changed by program: the focus
+    // and the widths it passes through are not the user's.
+    bool m_bQuiet = false;
     LogFont m_logFont;
     bool m_bCustomFont = false;
 };

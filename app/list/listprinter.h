@@ -1,7 +1,8 @@
 // Printing the results list: the titles of the shown columns, a rule under
-// them and the rows (each a row's cells separated by TAB), at tab stops
-// that share the page's width by the columns' widths, over as many pages as
-// the rows need, the titles on each page. User-interface thread.
+// them and the rows (each a row's cells separated by TAB), in columns as
+// wide as their titles and widest cells need (the room left shared as on
+// screen; a list wider than the page wraps its widest cells), over as many
+// pages as the rows need, the titles on each page. User-interface thread.
 #pragma once
 
 #include <QString>

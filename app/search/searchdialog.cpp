@@ -193,10 +193,11 @@ std::string CSearchDlg::Phrase() const { return Cp(m_pPhrase->currentText()); }
 std::string CSearchDlg::ChangeToIndex() const { return ToPath(m_pIndex->currentText().trimmed()); }
 
 bool CSearchDlg::PhraseLost() const {
+    // Each character without a single-byte form became one blank: searching
+    // the rest would answer a question the user did not ask.
     const QString typed = m_pPhrase->currentText();
-    if (typed.trimmed().isEmpty()) return false;
     const std::string cp = Phrase();
-    return cp.find_first_not_of(" \t") == std::string::npos;
+    return std::count(cp.begin(), cp.end(), ' ') > typed.count(QLatin1Char(' '));
 }
 
 void CSearchDlg::CriteriaToFields() {

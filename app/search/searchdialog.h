@@ -37,8 +37,8 @@ public:
 
     std::string Phrase() const;
     std::string ChangeToIndex() const;
-    // The typed phrase had characters without a single-byte form and
-    // nothing else.
+    // The typed phrase had characters without a single-byte form (they
+    // became blanks in Phrase).
     bool PhraseLost() const;
 
     // For tests: the controls by their designed names.

@@ -79,7 +79,10 @@ CTovrinApplication::~CTovrinApplication() {
     // The file commands hold handlers in the frame's table.
     m_pFileCommands.reset();
     // The driver and the frame go first: they name the document.
-    if (m_pDoc) m_pDoc->SetPaneFontLink(nullptr);
+    if (m_pDoc) {
+        m_pDoc->SetPaneFontLink(nullptr);
+        m_pDoc->SetWorkerStartHook({});
+    }
     m_pDriver.reset();
     m_pPanes.reset();
     m_pFrame.reset();
@@ -137,6 +140,8 @@ void CTovrinApplication::CreateMainWindow() {
     m_pFrame->RestorePlacement();
     m_pFrame->RestoreListHeight();
     m_pList->List().SetIndex(&m_pDoc->m_index);
+    // The rows name records that the worker is about to rewrite.
+    m_pDoc->SetWorkerStartHook([this] { m_pList->ClearList(); });
     m_pList->LoadSettings(m_pFrame->width());
     ConnectPanes();
     RegisterCommands();

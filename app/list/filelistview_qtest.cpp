@@ -1,0 +1,247 @@
+// The results list in the main window on a small index: what a sort, a
+// column toggle and a build do to the rows, the selection and the widths,
+// which list commands a selection enables, and the menu of a right click.
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "contents/contentsview.h"
+#include "core/commandids.h"
+#include "core/searchdriver.h"
+#include "dialogs/commandsfixture.h"
+#include "list/filelistview.h"
+#include "registry.h"
+#include "search/searchdialog.h"
+#include "startup/mainwindowfixture.h"
+
+namespace {
+
+std::string Rows(CFileListView* list) {
+    std::string out;
+    for (int r = 0; r < list->List().GetCount(); ++r)
+        out += (r ? " " : "") + list->List().GetFileName(r);
+    return out;
+}
+
+std::string Selected(CFileListView* list) {
+    std::string out;
+    for (int r : list->SelectedRows()) out += (out.empty() ? "" : " ") + list->List().GetFileName(r);
+    return out;
+}
+
+std::string Focused(CFileListView* list) {
+    const int row = list->GetFocusedItem();
+    return row < 0 ? "(none)" : list->List().GetFileName(row);
+}
+
+int RowOf(CFileListView* list, const std::string& name) {
+    for (int r = 0; r < list->List().GetCount(); ++r)
+        if (list->List().GetFileName(r) == name) return r;
+    return -1;
+}
+
+// A click on the header of display position s, as the user makes it.
+void ClickHeader(CFileListView* list, int s) {
+    QHeaderView* header = list->header();
+    const QPoint at(header->sectionViewportPosition(s) + header->sectionSize(s) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class FileListViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_f = std::make_unique<MainWindowFixture>();
+        m_f->Start();
+        m_f->BuildIndex();
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        m_list = m_f->m_app->ListPane();
+        QCOMPARE(Rows(m_list), std::string("alpha.txt beta.txt gamma.htm"));
+    }
+    void cleanup() {
+        m_f->Stop();
+        m_f.reset();
+    }
+
+    // A sort by any column moves the entries, and the selected and focused
+    // ones stay selected and focused; so does hiding and showing a column.
+    // The file on show is not loaded again.
+    void sortsAndTogglesKeepTheSelectedAndFocusedEntries() {
+        SelectBetaAndGamma();
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        const std::size_t hit = pane->GetSelStart();
+        QSignalSpy focus(m_list, &CFileListView::focusedRowChanged);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int s = 0; s < m_list->List().GetShownColumnCount(); ++s) {
+                ClickHeader(m_list, s);
+                const QString what = QString("sort by position %1, pass %2").arg(s).arg(pass);
+                QVERIFY2(Selected(m_list) == Sorted(m_list, {"beta.txt", "gamma.htm"}), qPrintable(what));
+                QVERIFY2(Focused(m_list) == "gamma.htm", qPrintable(what));
+            }
+        for (int column = 0; column < CResultsList::kColumns; ++column)
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY(m_f->m_app->Frame()->Commands().Execute(CResultsList::Info(column).command));
+                const QString what = QString("toggle of column %1").arg(column);
+                QVERIFY2(Selected(m_list) == Sorted(m_list, {"beta.txt", "gamma.htm"}), qPrintable(what));
+                QVERIFY2(Focused(m_list) == "gamma.htm", qPrintable(what));
+            }
+        QCOMPARE(focus.count(), 0);
+        QCOMPARE(m_f->m_app->Document()->GetCurrentFile(), m_f->m_corpus + "gamma.htm");
+        QCOMPARE(pane->GetSelStart(), hit);
+        // The commands of a selection stay enabled.
+        QVERIFY(m_f->m_app->Frame()->Commands().StateOf(cmd::kFileCopyTo).enabled);
+    }
+
+    // F3 at the last hit of the shown file goes on into the file after it in
+    // the new order.
+    void findNextGoesOnIntoTheNextFileAfterASort() {
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        // Size first, larger first: gamma.htm, alpha.txt, beta.txt.
+        const int size = 5;
+        ClickHeader(m_list, size);
+        QCOMPARE(Rows(m_list), std::string("gamma.htm alpha.txt beta.txt"));
+        QCOMPARE(Focused(m_list), std::string("alpha.txt"));
+        QVERIFY(commands.Execute(cmd::kSearchFindNext));  // alpha's second hit
+        QVERIFY(commands.Execute(cmd::kSearchFindNext));
+        QCOMPARE(m_f->m_app->Document()->GetCurrentFile(), m_f->m_corpus + "beta.txt");
+        QCOMPARE(m_f->m_app->Frame()->GetStatusText(), QString("cat found - press F3 for next occurrence"));
+    }
+
+    // Hiding a column leaves every other width as it was, showing it again
+    // brings its own width back, and that is what is saved.
+    void hidingAndShowingAColumnKeepsEveryWidth() {
+        QHeaderView* header = m_list->header();
+        const CResultsList& core = m_list->List();
+        for (int s = 0; s < core.GetShownColumnCount(); ++s) header->resizeSection(s, 60 + 10 * s);
+        auto widths = [&] {
+            std::map<int, int> byColumn;
+            for (int s = 0; s < core.GetShownColumnCount(); ++s)
+                byColumn[core.GetDisplayColumn(s)] = header->sectionSize(s);
+            return byColumn;
+        };
+        std::map<int, int> before = widths();
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        QVERIFY(commands.Execute(CResultsList::Info(CResultsList::kFolder).command));
+        std::map<int, int> hidden = before;
+        hidden.erase(CResultsList::kFolder);
+        QVERIFY(widths() == hidden);
+        QVERIFY(commands.Execute(CResultsList::Info(CResultsList::kFolder).command));
+        QVERIFY(widths() == before);
+        QCOMPARE(core.GetDisplayColumn(core.GetShownColumnCount() - 1), int(CResultsList::kFolder));
+        m_f->Stop();
+        for (const auto& [column, width] : before)
+            QCOMPARE(int(RegReadDword(RegRoot::CurrentUser, "List View",
+                                      std::string(CResultsList::Info(column).key) + "Width", 0)),
+                     width);
+        m_f->Start();
+    }
+
+    // A build empties the list before its worker starts; while a worker
+    // runs, no list command is to be had.
+    void aBuildEmptiesTheListAndDisablesItsCommands() {
+        SelectBetaAndGamma();
+        bool searchDialogShown = false;
+        WhenModal([&searchDialogShown](QWidget* dialog) {
+            static_cast<QDialog*>(dialog)->reject();
+            searchDialogShown = true;
+        });
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kIndexBuild));
+        QCOMPARE(m_list->List().GetCount(), 0);
+        QCOMPARE(m_list->model()->rowCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(searchDialogShown, 20000);
+
+        m_f->m_app->SearchDriver()->DoSearch(false);
+        QCOMPARE(Rows(m_list), std::string("alpha.txt beta.txt gamma.htm"));
+        SelectBetaAndGamma();
+        m_list->SelectItem(0);
+        const unsigned listCommands[] = {cmd::kFileEdit,       cmd::kFileLaunch,      cmd::kFilePrint,
+                                         cmd::kFileCopyTo,     cmd::kFileRunCommand,  cmd::kFileListPrint,
+                                         cmd::kFileListExport, cmd::kFileListClipboard};
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        for (unsigned id : listCommands) QVERIFY2(commands.StateOf(id).enabled, qPrintable(QString::number(id)));
+        m_f->m_host->SetBusy(true);
+        for (unsigned id : listCommands) QVERIFY2(!commands.StateOf(id).enabled, qPrintable(QString::number(id)));
+        m_f->m_host->SetBusy(false);
+    }
+
+    // Edit, Launch and Print act on one file: exactly one row selected.
+    void editLaunchAndPrintNeedExactlyOneSelectedRow() {
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        struct Case {
+            const char* name;
+            std::vector<int> rows;
+            bool enabled;
+        };
+        const Case cases[] = {
+            {"one", {1}, true},
+            {"two", {0, 2}, false},
+            {"none", {}, false},
+        };
+        for (const Case& c : cases) {
+            m_list->selectionModel()->clearSelection();
+            for (int row : c.rows)
+                m_list->selectionModel()->select(m_list->model()->index(row, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            for (unsigned id : {cmd::kFileEdit, cmd::kFileLaunch, cmd::kFilePrint})
+                QVERIFY2(commands.StateOf(id).enabled == c.enabled,
+                         qPrintable(QString("%1 selected, command %2").arg(c.name).arg(id)));
+        }
+    }
+
+    // A right click below the rows shows the menu of the selected rows, and
+    // a selected file that has gone leaves the list afterwards.
+    void aRightClickOnEmptySpaceShowsTheSelectionsMenu() {
+        SelectBetaAndGamma();
+        std::filesystem::remove(m_f->m_corpus + "beta.txt");
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->objectName();
+                menu->close();
+            }
+        });
+        poll.start();
+        QWidget* viewport = m_list->viewport();
+        const QPoint below(10, viewport->height() - 5);
+        QVERIFY(!m_list->indexAt(below).isValid());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, below);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, below, viewport->mapToGlobal(below));
+        QApplication::sendEvent(viewport, &event);
+        poll.stop();
+        QCOMPARE(shown, QString("fileContextMenu"));
+        QCOMPARE(Rows(m_list), std::string("alpha.txt gamma.htm"));
+    }
+
+private:
+    // beta.txt and gamma.htm selected, the focus on gamma.htm (as Ctrl+click
+    // leaves them).
+    void SelectBetaAndGamma() {
+        m_list->SelectItem(RowOf(m_list, "beta.txt"));
+        m_list->selectionModel()->setCurrentIndex(m_list->model()->index(RowOf(m_list, "gamma.htm"), 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(Selected(m_list), std::string("beta.txt gamma.htm"));
+    }
+    // The names in the list's present order.
+    static std::string Sorted(CFileListView* list, std::vector<std::string> names) {
+        std::sort(names.begin(), names.end(),
+                  [list](const std::string& a, const std::string& b) { return RowOf(list, a) < RowOf(list, b); });
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+        return out;
+    }
+
+    std::unique_ptr<MainWindowFixture> m_f;
+    CFileListView* m_list = nullptr;
+};
+
+QTEST_MAIN(FileListViewTest)
+#include "filelistview_qtest.moc"
