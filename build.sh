@@ -9,11 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The engine's build and tests; Qt 6 Widgets and D-Bus for the programs; a
-# session bus, its Python client and a virtual display for their tests; the
-# PDF text reader that checks the printed list.
+# session bus, its Python client, a virtual display and a window manager for
+# their tests; the PDF text reader that checks the printed list.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
-          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth poppler-utils)
+          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth openbox poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

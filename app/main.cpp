@@ -61,11 +61,22 @@ int main(int argc, char** argv) {
     if (!display || unattended) host.SetPresenter(std::make_unique<CStderrMessagePresenter>());
 
     CSingleInstance instance;
-    if (!line.secondCopy && line.action != CommandLine::Action::kAutomation) {
+    // Unattended work runs on its own, as "-2" does: it reports its own exit
+    // status and never takes the user's window over. Nor does it take the
+    // name, which would leave later starts handed to a copy that drops them.
+    if (!line.secondCopy && !unattended && line.action != CommandLine::Action::kAutomation) {
         if (instance.ClaimName() == CSingleInstance::Claim::kOtherRuns) {
-            if (CSingleInstance::HandOverTo(args, cwd)) return 0;
-            // The running copy went away meanwhile: this one runs.
-            instance.ClaimName();
+            std::string refusal;
+            switch (CSingleInstance::HandOverTo(args, cwd, refusal)) {
+                case CSingleInstance::HandOverResult::kTaken: return 0;
+                case CSingleInstance::HandOverResult::kRefused:
+                    std::fprintf(stderr, "Tovrin: %s\n", refusal.c_str());
+                    return 1;
+                case CSingleInstance::HandOverResult::kNoCopy:
+                    // The running copy went away meanwhile: this one runs.
+                    instance.ClaimName();
+                    break;
+            }
         }
     }
 
@@ -87,9 +98,13 @@ int main(int argc, char** argv) {
         if (frame->isMinimized()) frame->showNormal();
         frame->raise();
         frame->activateWindow();
-        // An unattended run or a worker keeps to its own job.
-        if (host.IsCommandLineMode() || host.IsBusy() || handed.empty()) return;
-        app.ProcessCommandLine(ParseCommandLine(handed, folder));
+        // A worker keeps to its own job.
+        if (host.IsBusy() || handed.empty()) return;
+        const CommandLine handedLine = ParseCommandLine(handed, folder);
+        // Our own starts run these on their own; from another caller they
+        // would turn the user's window into an unattended run.
+        if (IsCommandLineAction(handedLine.action)) return;
+        app.ProcessCommandLine(handedLine);
     });
 
     if (unattended) {

@@ -86,6 +86,11 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
     layout->addWidget(installBox);
     layout->addStretch();
     layout->addWidget(quit, 0, Qt::AlignHCenter);
+    // The keyboard goes through the buttons in the designed order, not in
+    // the order they stand on the page.
+    setTabOrder(m_search, quit);
+    setTabOrder(quit, install);
+    setTabOrder(install, readMe);
     // Tall enough for a heading of several lines in a large font.
     resize(kDialogWidth, std::max(kDialogHeight, layout->totalHeightForWidth(kDialogWidth)));
     m_search->setFocus();

@@ -141,6 +141,22 @@ private slots:
         QVERIFY(!heading.italic());
     }
 
+    void tabGoesThroughTheButtonsInTheDesignedOrder() {
+        CLauncherCore core(m_disc.toStdString());
+        CLauncherDlg dlg(core);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            QVERIFY(button);
+            order << button->text();
+            QTest::keyClick(button, Qt::Key_Tab);
+        }
+        QCOMPARE(order, QStringList({"Search Now", "QUIT", "Install &Tovrin", "Read Me First!", "Search Now"}));
+    }
+
     void leavingWritesAndStartsNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("QUIT") << "quit";

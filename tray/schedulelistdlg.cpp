@@ -82,9 +82,15 @@ CScheduleListDlg::CScheduleListDlg(const std::vector<CSchedule>& schedule, Sched
     for (const CSchedule& entry : schedule) last = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     if (last) m_pList->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
+    FitDateColumn();
+    resize(640, 360);
+}
+
+void CScheduleListDlg::FitDateColumn() {
+    // Whenever the entries change: the first added into an empty list would
+    // otherwise show its time cut off.
     m_pList->resizeColumnToContents(0);
     m_pList->setColumnWidth(0, m_pList->columnWidth(0) + 24);
-    resize(640, 360);
 }
 
 std::vector<CSchedule> CScheduleListDlg::Schedule() const {
@@ -107,6 +113,7 @@ void CScheduleListDlg::AddEntry(const CSchedule& entry) {
     QTreeWidgetItem* item = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     m_pList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    FitDateColumn();
 }
 
 void CScheduleListDlg::OnAdd() {
@@ -132,6 +139,7 @@ void CScheduleListDlg::OnRemove() {
     // emptying a long list took minutes. It is set again once, after them.
     m_pList->setCurrentItem(nullptr);
     for (QTreeWidgetItem* item : doomed) delete item;
+    FitDateColumn();
     const int count = m_pList->topLevelItemCount();
     if (current >= 0 && count > 0)
         m_pList->setCurrentItem(m_pList->topLevelItem(std::min(current - above, count - 1)), 0,

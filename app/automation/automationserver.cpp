@@ -10,6 +10,7 @@
 #include "adaptorready.h"
 #include "automationapp.h"
 #include "automationnames.h"
+#include "host/strings.h"
 #include "criteriatree.h"
 #include "fileindexadaptor.h"
 #include "core/commandids.h"
@@ -23,6 +24,8 @@
 #include "tovrinresults.h"
 
 namespace {
+
+constexpr unsigned kNoSessionBus = 10001;
 
 constexpr int kBusCheckMs = 1000;
 constexpr int kRegisterTimeoutMs = 20000;
@@ -64,7 +67,7 @@ CAutomationServer::~CAutomationServer() {
 
 bool CAutomationServer::Start(const QString& token, QString& error) {
     if (!m_bus.isConnected()) {
-        error = QStringLiteral("No session bus");
+        error = QString::fromStdString(LoadAppString(kNoSessionBus));
         return false;
     }
     if (!m_bus.registerObject(automation::kRootPath, this, QDBusConnection::ExportAdaptors) ||

@@ -8,9 +8,12 @@
 
 #include "adaptorready.h"
 #include "automationnames.h"
+#include "host/strings.h"
 #include "brokeradaptor.h"
 
 namespace {
+
+constexpr unsigned kNoSessionBus = 10001;
 
 constexpr qint64 kRegisterWithinMs = 20000;
 // How long the broker stays without anything to do; the bus starts it again.
@@ -44,7 +47,7 @@ CAutomationBroker::~CAutomationBroker() {
 
 bool CAutomationBroker::Start(QString& error) {
     if (!m_bus.isConnected()) {
-        error = QStringLiteral("No session bus");
+        error = QString::fromStdString(LoadAppString(kNoSessionBus));
         return false;
     }
     if (!m_bus.registerObject(automation::kRootPath, this, QDBusConnection::ExportAdaptors)) {

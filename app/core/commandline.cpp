@@ -80,6 +80,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& all, const std::str
                 return line;
         }
     }
+    // "-s" counts wherever it stands, never as a word of the phrase.
+    std::erase_if(args, [&line](const std::string& arg) {
+        const bool option = arg.size() == 2 && arg[0] == '-' && FoldLetter(arg[1]) == 's';
+        if (option) line.showSearchDialog = false;
+        return option;
+    });
     if (args.empty()) return line;
     line.action = CommandLine::Action::kOpen;
     line.path = Absolute(args[0], cwd);

@@ -4,8 +4,9 @@
 // arguments, joined by single blanks, as the index path (build, update, the
 // word-count file); "-s" searches at once without the Search dialog; any
 // other option ends the program; otherwise the first argument is the index
-// and the rest, joined by blanks, the phrase ("-s" at its start works as
-// before the path). "-Automation" and "-Embedding" (or with '/') start an
+// and the rest, joined by blanks, the phrase. "-s" as an argument of its own
+// counts wherever it stands (before the path, after it, after the phrase),
+// and at the start of the phrase as before the path. "-Automation" and "-Embedding" (or with '/') start an
 // automation server. Exactly "-r" ends the program at once. Relative paths
 // are resolved against the caller's folder.
 // Pure functions; any thread.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 TEST(HelpPages, FindsThePageOfAnIdOrTheDefault) {
     const std::string map =
         " 57600 blank.htm\n"
@@ -31,4 +36,27 @@ TEST(HelpPages, TakesOnlyRelativeHtmlNamesInsideTheFolder) {
     for (const char* bad : {"", ".htm", "/a.htm", "../a.htm", "sub/../../a.htm", "a.htm.sh", "a\\b.htm",
                             "a\tb.htm", "sub//a.htm", "a.txt"})
         EXPECT_FALSE(IsSafeHelpPageName(bad)) << bad;
+}
+
+TEST(HelpPages, EveryIdTheInstalledMapListsHasItsPage) {
+    const std::string folder = std::string(TOVRIN_DATA_DIR) + "/help";
+    std::ifstream in(folder + "/HelpIDs.txt");
+    ASSERT_TRUE(in) << folder;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::set<unsigned> ids;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << line;
+        const unsigned id = unsigned(std::stoul(line.substr(0, blank)));
+        EXPECT_TRUE(ids.insert(id).second) << "listed twice: " << id;
+        // The page found for the id is the one the line names, and it is there.
+        const std::string page = FindHelpPage(folder, text.str(), id, 0);
+        EXPECT_EQ(page, folder + "/" + line.substr(blank + 1)) << line;
+        EXPECT_TRUE(std::filesystem::is_regular_file(page)) << line;
+    }
+    EXPECT_GT(ids.size(), 50u);
+    for (const char* page : {"index.htm", "gettingstarted.htm"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + page)) << page;
 }

@@ -8,6 +8,7 @@
 #include "host/folders.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
+#include "os/errtext.h"
 #include "os/readfile.h"
 #include "registry.h"
 #include "store/filememory.h"
@@ -197,16 +198,23 @@ void CTovrinDoc::RemoveFile(DWORD record) {
     SetModifiedFlag(true);
 }
 
-void CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
+bool CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
     try {
         m_index.CreateWordCountFile(file, percent);
-    } catch (const CFileException&) {
-        AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    } catch (const CFileException& e) {
+        // The file and the system's reason: without them the box tells
+        // nothing the user can act on.
+        const std::string why = e.m_lOsError != 0 ? ErrnoText(e.m_lOsError) : std::string("a file error occurred");
+        AppMessageBox(LoadAppString(kProblemWriting) + (file.empty() ? std::string("(no file name)") : file) +
+                          "\n" + why + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
     } catch (const CArchiveException& e) {
         // Postings that do not read back: only a build mends the index.
         AppMessageBox(LoadAppString(kCouldNotCreate) + file + "\n" + DamagedIndexText(e.m_strFileName),
                       MB_OK | MB_ICONEXCLAMATION);
     }
+    return false;
 }
 
 bool CTovrinDoc::StartBuild() { return StartWorker(&BuildIndexThreadProc); }

@@ -66,6 +66,10 @@ public:
     void Serialize(CArchive& ar) override;
     // Resets the index and empties the result map.
     void DeleteContents() override;
+    // Saving a document that has no path yet (Yes to "Save changes to
+    // Untitled?", a save after a build): the handler shows Save As and
+    // saves; none installed (an automation document): nothing is saved.
+    void SetSaveAsHandler(std::function<bool()> handler) { m_saveAs = std::move(handler); }
     // While a worker runs: waits a second, then asks (40061) whether to end
     // it; No keeps the window open, Yes stops the worker quietly and waits for
     // it. Then asks to save a modified document.
@@ -114,8 +118,8 @@ public:
     DWORD FindFile(const std::string& path) const { return m_index.FindFile(path.c_str()); }
     // The word-count file: the words in more than percent of the files (the
     // option "-c": every word); a file that cannot be written is told to
-    // the user.
-    void CreateWordCountFile(const std::string& file, double percent = 0.0);
+    // the user with its name and the system's reason; false then.
+    bool CreateWordCountFile(const std::string& file, double percent = 0.0);
     bool HasIndexLock() const { return m_pLockFile != nullptr; }
 
     // ---- Workers ----
@@ -147,6 +151,7 @@ public:
     CHitMap m_results{CHitMap::kDefaultBuckets};
 
 protected:
+    bool SaveUntitled() override { return m_saveAs && m_saveAs(); }
     // One step of a wait for the worker: handles the messages sent to the
     // windows and sleeps 100 ms. Tests replace it to make the wait instant.
     virtual void PauseForWorker();
@@ -182,6 +187,7 @@ private:
     CContentsView* m_pContentsView = nullptr;
     const CSearchCriteria* m_pCriteria = nullptr;
     CPaneFontLink* m_pPaneFonts = nullptr;
+    std::function<bool()> m_saveAs;
     std::thread m_worker;
     std::function<void()> m_workerStartHook;
     std::atomic<bool> m_bWorkerRunning{false};

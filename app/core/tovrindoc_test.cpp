@@ -570,10 +570,21 @@ TEST_F(TovrinDocTest, NearCountAndWordCountFile) {
     CTovrinDoc doc;
     EXPECT_EQ(doc.GetNearCount(), 12);
 
+    // The box names the file and gives the system's reason.
     const std::string missing = (m_base / "no" / "such" / "tovCount.txt").string();
-    doc.CreateWordCountFile(missing);
-    EXPECT_EQ(m_app.GetMessageTexts(),
-              std::vector<std::string>{LoadAppString(40014) + missing});
+    const std::string folder = m_base.string();
+    struct Case {
+        std::string file, shown, reason;
+    };
+    for (const Case& c : {Case{missing, missing, "No such file or directory."},
+                          Case{folder, folder, "Is a directory."},
+                          Case{"", "(no file name)", "No such file or directory."}}) {
+        m_app.ClearMessages();
+        EXPECT_FALSE(doc.CreateWordCountFile(c.file));
+        EXPECT_EQ(m_app.GetMessageTexts(),
+                  std::vector<std::string>{LoadAppString(40014) + c.shown + "\n" + c.reason})
+            << c.shown;
+    }
 }
 
 TEST_F(TovrinDocTest, WordCountOfDamagedPostingsIsReported) {

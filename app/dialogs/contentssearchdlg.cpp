@@ -22,6 +22,9 @@ CContentsSearchDlg::CContentsSearchDlg(const std::string& phrase, const std::str
     setWindowTitle(tr("Contents Search"));
     m_pPhrase->setEditable(true);
     m_pPhrase->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the phrase: a history entry it begins must not be
+    // completed into it.
+    m_pPhrase->setCompleter(nullptr);
     m_pPhrase->setMinimumWidth(300);
     for (const std::string& entry : history) m_pPhrase->addItem(FromCp1252(entry));
     // The typed character stays the phrase's start, the caret after it, so

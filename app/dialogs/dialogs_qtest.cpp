@@ -314,6 +314,13 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(Messages(), std::vector<std::string>{"Please enter a number."});
         QVERIFY(dlg.PercentField()->hasFocus());
+        // Without a results file there is nothing to write to.
+        dlg.PercentField()->setText("20");
+        dlg.ResultsField()->setText("  ");
+        dlg.accept();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(Messages().back(), std::string("Please enter the name of the results file."));
+        QVERIFY(dlg.ResultsField()->hasFocus());
     }
 
     void contentsSearchStartsWithTheTypedCharacter() {

@@ -271,7 +271,8 @@ int CViewCommands::PrintList(QPrinter& printer) {
 }
 
 void CViewCommands::OnFilePrintList() {
-    QPrinter printer;
+    // The printer and page that Print Setup chose.
+    QPrinter& printer = m_app.Printer();
     QPrintDialog dialog(&printer, m_app.Frame());
     if (dialog.exec() != QDialog::Accepted) return;
     PrintList(printer);

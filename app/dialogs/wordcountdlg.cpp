@@ -45,6 +45,10 @@ void CWordCountDlg::accept() {
         RefuseField(m_pPercent, *refused);
         return;
     }
+    if (m_pResults->text().trimmed().isEmpty()) {
+        RefuseField(m_pResults, "Please enter the name of the results file.");
+        return;
+    }
     m_dPercent = percent;
     m_strResultsFile = ToPath(m_pResults->text());
     QDialog::accept();

@@ -30,9 +30,15 @@ std::optional<RunCommandOptions> CQtFileActionDialogs::AskRunCommand(QWidget* pa
 
 std::optional<std::string> CQtFileActionDialogs::AskExportFile(QWidget* parent,
                                                                const std::string& proposed) {
-    // The dialog asks before replacing a file; the current folder stays.
-    const QString chosen = QFileDialog::getSaveFileName(parent, "Export File List", FromPath(proposed),
-                                                        "Text files (*.txt);;All files (*)");
+    // The dialog asks before replacing a file (under the name with its
+    // ".txt" added); the current folder stays.
+    QFileDialog dialog(parent, "Export File List", FromPath(proposed),
+                       "Text files (*.txt);;All files (*)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(FromPath(proposed));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog.selectedFiles().first();
     if (chosen.isEmpty()) return std::nullopt;
     return ToPath(chosen);
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -287,6 +288,26 @@ private slots:
         QCOMPARE(Read(m_root + "out/list.txt"), m_rows.FormatRow(0) + "\r\n" + m_rows.FormatRow(2) + "\r\n");
         m_actions->ExportFileList();
         QCOMPARE(m_dialogs.m_proposed, m_root + "out/FileList.txt");
+    }
+
+    // A name typed without an extension gets ".txt"; one with its own keeps it.
+    void exportDialogGivesTxtToABareName() {
+        fs::create_directories(m_root + "out");
+        CQtFileActionDialogs dialogs;
+        for (auto [typed, chosen] : {std::pair{"mylist", "mylist.txt"}, std::pair{"mylist.csv", "mylist.csv"},
+                                     std::pair{"mylist.txt", "mylist.txt"}}) {
+            QTimer::singleShot(0, [typed] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(name);
+                name->setText(typed);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            const std::optional<std::string> path = dialogs.AskExportFile(nullptr, m_root + "out/FileList.txt");
+            QVERIFY2(path, typed);
+            QCOMPARE(QString::fromStdString(*path), QString::fromStdString(m_root + "out/" + chosen));
+        }
     }
 
     void overwriteDialogAnswersAndCopyToDestination() {

@@ -38,6 +38,13 @@ QAction* CCommandTable::Action(unsigned id) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+unsigned CCommandTable::IdOf(const QAction* action) const {
+    if (!action) return 0;
+    for (const auto& [id, a] : m_actions)
+        if (a == action) return id;
+    return 0;
+}
+
 void CCommandTable::SetHandler(CommandOwner owner, unsigned id, std::function<void()> run,
                                std::function<CommandState()> update) {
     m_handlers[owner][id] = CommandHandler{std::move(run), std::move(update)};

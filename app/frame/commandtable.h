@@ -60,6 +60,8 @@ public:
 
     // The action of a designed command; null for an id that has none.
     QAction* Action(unsigned id) const;
+    // The command id of one of the table's actions; 0 for any other action.
+    unsigned IdOf(const QAction* action) const;
 
     void SetHandler(CommandOwner owner, unsigned id, std::function<void()> run,
                     std::function<CommandState()> update = {});

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -15,9 +18,11 @@
 #include <QToolBar>
 
 #include "core/commandids.h"
+#include "core/documentpath.h"
 #include "core/helppages.h"
 #include "core/messagefill.h"
 #include "core/windowplacement.h"
+#include "frame/contexthelp.h"
 #include "frame/menus.h"
 #include "frame/qthost.h"
 #include "host/strings.h"
@@ -38,6 +43,7 @@ constexpr std::size_t kMaxHelpMap = 1u << 20;
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent),
       m_pCommands(new CCommandTable(this)),
+      m_pHelp(new CContextHelp(*this, *m_pCommands)),
       m_pSplitter(new QSplitter(Qt::Vertical, this)),
       m_pStatusLabel(new QLabel(this)) {
     setObjectName(QStringLiteral("TovrinMainFrame"));
@@ -46,6 +52,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     QToolBar* toolBar = addToolBar(QStringLiteral("Toolbar"));
     toolBar->setObjectName(QStringLiteral("TovrinToolBar"));
     toolBar->setIconSize(QSize(20, 20));
+    // Docked on any side, never floating: the bar state keeps its side.
+    toolBar->setFloatable(false);
     BuildToolBar(toolBar, *m_pCommands);
 
     m_pStatusLabel->setTextFormat(Qt::PlainText);
@@ -56,6 +64,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_pSplitter->setChildrenCollapsible(false);
     setCentralWidget(m_pSplitter);
     resize(900, 650);
+    setAcceptDrops(true);
 
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
     RegisterFrameCommands();
@@ -90,7 +99,7 @@ void CMainFrame::RegisterFrameCommands() {
     });
     c.SetHandler(CommandOwner::kFrame, kHelpFinder, [this] { WinHelp(0, 0); });
     c.SetHandler(CommandOwner::kFrame, kHelpUsing, [this] { WinHelp(0, kHelpOnHelp); });
-    c.SetHandler(CommandOwner::kFrame, kContextHelp, [this] { WinHelp(0, 0); });
+    c.SetHandler(CommandOwner::kFrame, kContextHelp, [this] { m_pHelp->EnterMode(); });
 }
 
 void CMainFrame::SetPanes(QWidget* list, QWidget* contents) {
@@ -142,9 +151,7 @@ void CMainFrame::SetWindowTitle(const std::string& title) {
 }
 
 void CMainFrame::SetDocumentTitle(const std::string& path) {
-    const QString name = path.empty() ? QStringLiteral("Untitled")
-                                      : QFileInfo(FromPath(path)).fileName();
-    setWindowTitle(name + QStringLiteral(" - tovrin"));
+    setWindowTitle(FromPath(DocumentTitle(path)) + QStringLiteral(" - tovrin"));
 }
 
 void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
@@ -175,14 +182,17 @@ void CMainFrame::RestorePlacement() {
         if (!area.intersects(rect) || !QGuiApplication::screenAt(rect.center()))
             rect.moveCenter(area.center());
     }
-    resize(rect.size());
-    move(rect.topLeft());
+    // The same rectangle as saved, the frame left out on both sides: a
+    // move() would place the frame's corner where the window's was, and the
+    // window would creep down by its title bar at every start.
+    setGeometry(rect);
+    m_normalGeometry = rect;
 }
 
 void CMainFrame::SavePlacement() const {
     if (CTovrinApp* app = PeekTovrinApp())
         if (app->IsCommandLineMode()) return;
-    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect r = NormalGeometry();
     WindowPlacement placement;
     placement.showCommand = isMinimized()   ? WindowPlacement::kShowMinimized
                             : isMaximized() ? WindowPlacement::kShowMaximized
@@ -192,6 +202,58 @@ void CMainFrame::SavePlacement() const {
     placement.right = r.left() + r.width();
     placement.bottom = r.top() + r.height();
     placement.Save();
+}
+
+QRect CMainFrame::NormalGeometry() const {
+    if (m_normalGeometry.isValid()) return m_normalGeometry;
+    return normalGeometry().isValid() ? normalGeometry() : geometry();
+}
+
+void CMainFrame::NoteNormalGeometry() {
+    // Only while normal: a maximised or minimised window keeps the place it
+    // comes back to.
+    constexpr Qt::WindowStates kNotNormal =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (isVisible() && !(windowState() & kNotNormal)) m_normalGeometry = geometry();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    NoteNormalGeometry();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    NoteNormalGeometry();
+}
+
+namespace {
+
+constexpr const char* kBarState = "TovrinBarState";
+QToolBar* ToolBarOf(const QMainWindow& window) { return window.findChild<QToolBar*>(); }
+
+}  // namespace
+
+void CMainFrame::RestoreBarState() {
+    QToolBar* bar = ToolBarOf(*this);
+    if (!bar) return;
+    const std::uint32_t area = RegReadDword(RegRoot::CurrentUser, kBarState, "ToolBarArea", Qt::TopToolBarArea);
+    for (Qt::ToolBarArea side : {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::TopToolBarArea,
+                                 Qt::BottomToolBarArea})
+        if (area == std::uint32_t(side) && toolBarArea(bar) != side) addToolBar(side, bar);
+    bar->setVisible(RegReadDword(RegRoot::CurrentUser, kBarState, "ToolBar", 1) != 0);
+    statusBar()->setVisible(RegReadDword(RegRoot::CurrentUser, kBarState, "StatusBar", 1) != 0);
+}
+
+void CMainFrame::SaveBarState() const {
+    if (CTovrinApp* app = PeekTovrinApp())
+        if (app->IsCommandLineMode()) return;
+    if (QToolBar* bar = ToolBarOf(*this)) {
+        // isHidden: the user's choice, also while the window itself is hidden.
+        RegWriteDword(RegRoot::CurrentUser, kBarState, "ToolBar", bar->isHidden() ? 0 : 1);
+        RegWriteDword(RegRoot::CurrentUser, kBarState, "ToolBarArea", std::uint32_t(toolBarArea(bar)));
+    }
+    RegWriteDword(RegRoot::CurrentUser, kBarState, "StatusBar", statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::RestoreListHeight() {
@@ -215,10 +277,43 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (m_bSavePlacement) SavePlacement();
+    if (m_bSavePlacement) {
+        SavePlacement();
+        SaveBarState();
+    }
     SaveListHeight();
     if (m_onClosing) m_onClosing();
     event->accept();
+}
+
+namespace {
+
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) files.push_back(ToPath(url.toLocalFile()));
+    return files;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_dropHandler && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_dropHandler && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (!m_dropHandler || files.empty()) return;
+    event->acceptProposedAction();
+    activateWindow();
+    QMetaObject::invokeMethod(
+        this, [this, files = std::move(files)] { if (m_dropHandler) m_dropHandler(files); },
+        Qt::QueuedConnection);
 }
 
 void CMainFrame::WinHelp(unsigned data, unsigned command) {

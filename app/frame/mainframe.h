@@ -15,10 +15,12 @@
 #include <QMainWindow>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/commandtable.h"
 #include "host/tovrinapp.h"
 
+class CContextHelp;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -32,6 +34,8 @@ public:
     ~CMainFrame() override;
 
     CCommandTable& Commands() { return *m_pCommands; }
+    // F1 in dialogs and the context-help mode of Shift+F1.
+    CContextHelp& ContextHelp() { return *m_pHelp; }
 
     // The two panes, placed in the splitter (list above). Either may be null
     // for a frame without views.
@@ -52,13 +56,22 @@ public:
     // The recent indexes as File menu items (ids kFileMru1 ...).
     void SetRecentFiles(const std::vector<std::string>& paths);
 
-    // Placement ("WindowPlacement", 44 bytes) and the list height
-    // ("List View" "Height"), read at creation and written when closing;
-    // placement not in command-line mode.
+    // Placement ("WindowPlacement", 44 bytes: the window's normal place and
+    // size, without its frame, as setGeometry takes it back), the bar state
+    // ("TovrinBarState": toolbar and status bar shown, the toolbar's side)
+    // and the list height ("List View" "Height"), read at creation and
+    // written when closing; placement and bar state not in command-line
+    // mode. A window closed maximised or minimised comes back normal.
     void RestorePlacement();
     void SavePlacement() const;
-    // Off: closing writes no placement (a process started for automation).
+    void RestoreBarState();
+    void SaveBarState() const;
+    // Off: closing writes no placement and no bar state (a process started
+    // for automation).
     void SetPlacementSaved(bool saved) { m_bSavePlacement = saved; }
+    // The place and size the window has when neither maximised nor
+    // minimised.
+    QRect NormalGeometry() const;
     void RestoreListHeight();
     void SaveListHeight() const;
 
@@ -72,14 +85,28 @@ public:
     // (command 4: the getting-started page is the default).
     void WinHelp(unsigned data, unsigned command);
 
+    // Files dropped on the window (local files of a text/uri-list), in the
+    // order dropped; the handler runs once the drop has ended, so the drag's
+    // source never waits for what opening them shows.
+    void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) {
+        m_dropHandler = std::move(handler);
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnFocusChanged(QWidget* old, QWidget* now);
+    void NoteNormalGeometry();
     void RegisterFrameCommands();
 
     CCommandTable* m_pCommands;
+    CContextHelp* m_pHelp;
     QSplitter* m_pSplitter;
     QLabel* m_pStatusLabel;
     QMenu* m_pFileMenu = nullptr;
@@ -88,5 +115,7 @@ private:
     std::string m_strStatusText;
     std::function<bool()> m_closeQuery;
     std::function<void()> m_onClosing;
+    std::function<void(const std::vector<std::string>&)> m_dropHandler;
+    QRect m_normalGeometry;
     bool m_bSavePlacement = true;
 };

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "core/messagefill.h"
 #include "dialogs/checkpassworddlg.h"
 #include "host/headlessapp.h"
 #include "host/tovrinapp.h"
@@ -21,7 +22,7 @@ QWidget* ActiveParent() {
 int CQtMessagePresenter::ShowMessageBox(const std::string& text, unsigned type, unsigned) {
     QMessageBox box(ActiveParent());
     box.setWindowTitle(QStringLiteral("Tovrin"));
-    box.setText(FromMessage(text));
+    box.setText(FromMessage(ShortenLongLines(text)));
     switch (type & 0xF0) {
         case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,6 +47,26 @@ QString AttributeLetters(DWORD a) {
     return s;
 }
 
+// An editable box that takes what is typed as it stands: Qt would complete
+// it inline from the list ("zz1" and Enter searched "zz19").
+QComboBox* EditableBox(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    return box;
+}
+
+bool SortsBefore(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+
+// The designed sorted lists: by text, without regard to case.
+void InsertSorted(QComboBox* box, const QString& text) {
+    int at = 0;
+    while (at < box->count() && !SortsBefore(text, box->itemText(at))) ++at;
+    box->insertItem(at, text);
+}
+
 QLineEdit* NamedEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromUtf8(name));
@@ -59,10 +80,7 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowTitle(QStringLiteral("Searching - ") + FromPath(setup.documentTitle));
 
-    m_pPhrase = new QComboBox(this);
-    m_pPhrase->setObjectName(QStringLiteral("Contains"));
-    m_pPhrase->setEditable(true);
-    m_pPhrase->setInsertPolicy(QComboBox::NoInsert);
+    m_pPhrase = EditableBox(this, "Contains");
     m_pPhrase->setMinimumContentsLength(40);
     for (const std::string& phrase : setup.history) m_pPhrase->addItem(Cp(phrase));
     m_pPhrase->setEditText(Cp(setup.phrase));
@@ -110,10 +128,7 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     grid->addWidget(new QLabel(QStringLiteral("Attributes"), this), 4, 0);
     grid->addWidget(m_pAttributes, 4, 1, 1, 3);
 
-    m_pTemplate = new QComboBox(this);
-    m_pTemplate->setObjectName(QStringLiteral("FileTemplate"));
-    m_pTemplate->setEditable(true);
-    m_pTemplate->setInsertPolicy(QComboBox::NoInsert);
+    m_pTemplate = EditableBox(this, "FileTemplate");
     m_pGet = new QPushButton(QStringLiteral("Get"), this);
     auto* save = new QPushButton(QStringLiteral("SaveTemplate"), this);
     auto* remove = new QPushButton(QStringLiteral("DeleteTemplate"), this);
@@ -131,11 +146,8 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     templateButtons->addWidget(clear);
     grid->addLayout(templateButtons, 6, 1, 1, 3);
 
-    m_pIndex = new QComboBox(this);
-    m_pIndex->setObjectName(QStringLiteral("ChangeToIndex"));
-    m_pIndex->setEditable(true);
-    m_pIndex->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& index : setup.indexChoices) m_pIndex->addItem(FromPath(index));
+    m_pIndex = EditableBox(this, "ChangeToIndex");
+    for (const std::string& index : setup.indexChoices) InsertSorted(m_pIndex, FromPath(index));
     m_pIndex->setCurrentIndex(0);
     m_pIndex->setEditText(QString());
 
@@ -177,6 +189,8 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
             m_pOk->setDefault(false);
         }
     });
+    // Once the name is left, Enter searches again and reloads nothing.
+    m_pTemplate->lineEdit()->installEventFilter(this);
 
     CriteriaToFields();
     FillTemplateList();
@@ -216,8 +230,17 @@ void CSearchDlg::FillTemplateList() {
     m_pTemplate->clear();
     const auto names = ListSearchTemplates(m_strProgramFolder);
     if (!names.empty()) m_pTemplate->addItem(QString());
-    for (const std::string& name : names) m_pTemplate->addItem(FromPath(name));
+    for (const std::string& name : names) InsertSorted(m_pTemplate, FromPath(name));
     m_pTemplate->setEditText(QString());
+}
+
+bool CSearchDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pTemplate->lineEdit() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        m_pOk->setDefault(true);
+        m_pGet->setDefault(false);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CSearchDlg::accept() {
@@ -275,7 +298,7 @@ void CSearchDlg::OnSaveTemplate() {
     }
     if (m_pTemplate->findText(FromPath(name), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         if (m_pTemplate->count() == 0) m_pTemplate->addItem(QString());
-        m_pTemplate->addItem(FromPath(name));
+        InsertSorted(m_pTemplate, FromPath(name));
     }
     m_pTemplate->setEditText(FromPath(name));
 }

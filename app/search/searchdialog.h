@@ -26,7 +26,7 @@ class CSearchDlg : public QDialog {
     Q_OBJECT
 public:
     struct Setup {
-        std::string documentTitle;
+        std::string documentTitle;              // as the main window shows it
         std::string phrase;
         std::string indexSummary;
         std::vector<std::string> history;       // newest first
@@ -48,6 +48,9 @@ public:
     QLineEdit* Field(const char* name) const;
 
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CriteriaToFields();

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "contents/contentsview.h"
+#include "core/documentpath.h"
 #include "core/searchhistory.h"
 #include "frame/mainframe.h"
 #include "frame/stopquery.h"
@@ -63,7 +64,7 @@ bool CQtSearchPanes::RunSearchDialog(SearchDialogRequest& request) {
 
 bool CQtSearchPanes::RunQtDialog(SearchDialogRequest& request) {
     CSearchDlg::Setup setup;
-    setup.documentTitle = m_doc.GetPathName().empty() ? "Untitled" : m_doc.GetPathName();
+    setup.documentTitle = DocumentTitle(m_doc.GetPathName());
     setup.phrase = request.phrase;
     setup.indexSummary = request.indexSummary;
     setup.history = LoadSearchHistory();

@@ -1,5 +1,8 @@
 // The single running copy and the program's exit statuses, with the real
 // program started beside this process on the test's own session bus.
+#include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QDialog>
 #include <QProcess>
 
 #include "core/commandline.h"
@@ -10,15 +13,10 @@ class HandOverTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
         // A second index: the same files under another name.
         QDir().mkpath(m_f->m_dir.path() + "/sub");
-        for (const char* ext : {".Tov", ".fil", ".wor", ".ski", ".off"}) {
-            const QString from = QString::fromStdString(m_f->m_index).replace(".Tov", ext);
-            QFile::copy(from, m_f->m_dir.path() + "/sub/other" + ext);
-        }
+        m_f->CopyIndex(m_f->m_dir.path() + "/sub/other.Tov");
         // Help pages and the desktop's tools are not started for real.
         const QString bin = m_f->m_dir.path() + "/bin";
         QDir().mkpath(bin);
@@ -78,6 +76,99 @@ private slots:
         QCOMPARE(handed, 0);
         const QString count = qEnvironmentVariable("XDG_DATA_HOME") + "/tovrin/indexes/tovCount.txt";
         QVERIFY2(QFile::exists(count), qPrintable(count));
+    }
+
+    // A start with -b, -u or -c beside a running copy runs on its own: its
+    // own exit status, nothing handed over, the user's window left alone.
+    void unattendedStartsBesideARunningCopyRunOnTheirOwn() {
+        CSingleInstance instance;
+        QCOMPARE(instance.ClaimName(), CSingleInstance::Claim::kFirst);
+        int handed = 0;
+        instance.SetProcessor([&](const auto&, const auto&) { ++handed; });
+        const QString index = m_f->m_dir.path() + "/sub/other.Tov";
+        struct Case {
+            const char* name;
+            QStringList args;
+            int status;
+        };
+        const Case cases[] = {
+            {"update", {"-u", index}, 0},
+            {"build of a missing index", {"-b", index + ".missing"}, 1},
+            {"word count", {"-c", index}, 0},
+        };
+        for (const Case& c : cases) {
+            QProcess run;
+            run.start(TOVRIN_PROGRAM, c.args);
+            QVERIFY2(run.waitForStarted(), c.name);
+            QTRY_VERIFY_WITH_TIMEOUT(run.state() == QProcess::NotRunning, 60000);
+            QVERIFY2(run.exitCode() == c.status,
+                     qPrintable(QString("%1: %2 %3").arg(c.name).arg(run.exitCode()).arg(
+                         QString::fromLocal8Bit(run.readAllStandardError()))));
+        }
+        QCOMPARE(handed, 0);
+        QVERIFY(!m_f->m_host->IsCommandLineMode());
+    }
+
+    // The caller is answered once the line is taken, not when the dialog
+    // its processing opened is closed.
+    void aHandOverIsAnsweredBeforeTheDialogsItOpens() {
+        CSingleInstance instance;
+        QCOMPARE(instance.ClaimName(), CSingleInstance::Claim::kFirst);
+        QProcess second;
+        bool endedWhileOpen = false;
+        instance.SetProcessor([&](const auto&, const auto&) {
+            QDialog dialog;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (second.state() == QProcess::NotRunning) {
+                    endedWhileOpen = true;
+                    dialog.reject();
+                }
+            });
+            poll.start(50);
+            QTimer::singleShot(30000, &dialog, &QDialog::reject);
+            dialog.exec();
+        });
+        second.start(TOVRIN_PROGRAM, {m_f->m_dir.path() + "/sub/other.Tov"});
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(endedWhileOpen, 60000);
+        QCOMPARE(second.exitCode(), 0);
+    }
+
+    // Arguments no command line could carry are refused at once with a
+    // message, and nothing of them is processed.
+    void aHandOverTooLongForACommandLineIsRefused() {
+        CSingleInstance instance;
+        QCOMPARE(instance.ClaimName(), CSingleInstance::Claim::kFirst);
+        int handed = 0;
+        instance.SetProcessor([&](const auto&, const auto&) { ++handed; });
+        QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
+        struct Case {
+            const char* name;
+            QList<QByteArray> argv;
+            bool refused;
+        };
+        const QByteArray path = "/" + QByteArray(CSingleInstance::kMaxArgument, 'a') + ".Tov";
+        const Case cases[] = {
+            {"an argument of 128 KiB", {path}, true},
+            {"2.5 MB in many arguments", QList<QByteArray>(25, QByteArray(100000, 'b')), true},
+            {"an argument just short enough", {QByteArray(CSingleInstance::kMaxArgument - 1, 'c')}, false},
+        };
+        for (const Case& c : cases) {
+            QDBusMessage call = QDBusMessage::createMethodCall(CSingleInstance::kService, CSingleInstance::kPath,
+                                                               CSingleInstance::kService, "HandOver");
+            call << QVariant::fromValue(c.argv) << QByteArray("/");
+            QDBusPendingCall pending = client.asyncCall(call, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(pending.isFinished(), 60000);
+            QCOMPARE(pending.isError(), c.refused);
+            if (c.refused) {
+                QCOMPARE(pending.error().type(), QDBusError::InvalidArgs);
+                QVERIFY2(pending.error().message().contains("longer than a command line can carry"),
+                         qPrintable(pending.error().message()));
+            }
+        }
+        QCOMPARE(handed, 1);
+        QDBusConnection::disconnectFromBus("client");
     }
 
     void unattendedRunsEndWithTheirStatusWithAndWithoutADisplay() {

@@ -4,6 +4,9 @@
 // and closing during a build.
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,9 +15,11 @@
 #include "contents/contentsview.h"
 #include "core/commandids.h"
 #include "core/searchhistory.h"
+#include "core/searchtemplates.h"
 #include "host/strings.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
+#include "whenmodal.h"
 #include "search/searchdialog.h"
 #include "search/searchpanes.h"
 #include "zip/zipwriter.h"
@@ -56,9 +61,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        m_f = std::make_unique<MainWindowFixture>();
-        m_f->Start();
-        m_f->BuildIndex();
+        m_f = MainWindowFixture::Started();
     }
     void cleanup() {
         m_f->Stop();
@@ -241,6 +244,87 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
         QCOMPARE(static_cast<std::uint32_t>(m_f->m_app->GetSearchCriteria().MinSize), 3000000000u);
         QCOMPARE(m_f->m_app->GetSearchCriteria().FileName, std::string("*.txt"));
+    }
+
+    // The boxes take what is typed as it stands: no entry of the list that
+    // begins with it is completed into it. The template box's lost focus
+    // gives Enter back to OK. Title and lists as the main window names them.
+    void searchDialogBoxesTakeWhatIsTyped() {
+        AddToSearchHistory("zz19");
+        for (const char* name : {"keepme", "apple", "Text files"}) {
+            SearchTemplateFields fields;
+            int err = 0;
+            QVERIFY(SaveSearchTemplate(name, fields, err));
+        }
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        const QString keepme = QString::fromStdString(SearchTemplateWritePath("keepme"));
+        OnSearchDialog([this, keepme](CSearchDlg& d) {
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QCOMPARE(d.windowTitle(), QString("Searching - corpus.Tov"));
+            QStringList templates;
+            for (int i = 0; i < d.TemplateBox()->count(); ++i) templates << d.TemplateBox()->itemText(i);
+            QCOMPARE(templates, QStringList({"", "apple", "keepme", "Text files"}));
+
+            QLineEdit* name = d.TemplateBox()->lineEdit();
+            name->clear();
+            name->setFocus();
+            QTest::keyClicks(name, "kee");
+            QCOMPARE(d.TemplateBox()->currentText(), QString("kee"));
+            m_f->m_presenter->m_texts.clear();
+            Click(d, "DeleteTemplate");
+            QVERIFY(QFile::exists(keepme));
+            QCOMPARE(m_f->m_presenter->m_texts.size(), std::size_t(1));
+
+            QTest::keyClicks(name, "Text");
+            m_f->m_presenter->m_texts.clear();
+            Click(d, "SaveTemplate");
+            QVERIFY(m_f->m_presenter->m_texts.empty());  // nothing to replace
+            QCOMPARE(d.TemplateBox()->findText("Text"), 3);  // at its sorted place
+
+            // Typing a name makes Get the default; leaving the box gives it back.
+            name->clear();
+            name->setFocus();
+            QTest::keyClicks(name, "keepme");
+            auto* ok = qobject_cast<QPushButton*>(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            QVERIFY(!ok->isDefault());
+            d.PhraseBox()->setFocus();
+            QVERIFY(ok->isDefault());
+
+            QLineEdit* phrase = d.PhraseBox()->lineEdit();
+            phrase->clear();
+            phrase->setFocus();
+            QTest::keyClicks(phrase, "zz1");
+            QCOMPARE(d.PhraseBox()->currentText(), QString("zz1"));
+        });
+        QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        QCOMPARE(m_f->m_app->Document()->GetSearchPhrase(), std::string("zz1"));
+        QCOMPARE(LoadSearchHistory().front(), std::string("zz1"));
+    }
+
+    // Save As with a name typed without ".Tov" asks before it replaces the
+    // index of that name.
+    void saveAsAsksBeforeReplacingAnIndexNamedWithoutItsExtension() {
+        m_f->CopyIndex(m_f->m_dir.path() + "/kept.Tov");
+        QString asked;
+        WhenModal<QFileDialog>([&asked](QFileDialog* d) {
+            // Typed, as a user does: that also drops the proposed file's selection.
+            QLineEdit* name = d->findChild<QLineEdit*>("fileNameEdit");
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, "kept");
+            WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+                asked = box->text();
+                box->button(QMessageBox::No)->click();
+            });
+            static_cast<QDialog*>(d)->accept();
+            d->reject();
+        });
+        QVERIFY(!m_f->m_app->OnFileSaveAs());
+        QVERIFY2(asked.contains("kept.Tov"), qPrintable(asked));
     }
 
     void placementListHeightAndColumnsComeBack() {

@@ -74,6 +74,20 @@ public:
         m_host.reset();
     }
 
+    // A fixture started, with the corpus built into its index document.
+    static std::unique_ptr<MainWindowFixture> Started() {
+        auto f = std::make_unique<MainWindowFixture>();
+        f->Start();
+        f->BuildIndex();
+        return f;
+    }
+    // A copy of the index document and its companions under another name.
+    void CopyIndex(const QString& to) {
+        for (const char* ext : {".Tov", ".fil", ".wor", ".ski", ".off"})
+            QVERIFY(QFile::copy(QString::fromStdString(m_index).replace(".Tov", ext),
+                                QString(to).replace(".Tov", ext)));
+    }
+
     // Builds the corpus into the index document (once) through the document.
     void BuildIndex() {
         if (QFile::exists(QString::fromStdString(m_index))) return;

@@ -11,6 +11,7 @@ namespace {
 // be open on it).
 constexpr int kNoTimeout = std::numeric_limits<int>::max();
 constexpr int kPollMs = 100;
+constexpr const char* kRefusedError = "org.freedesktop.DBus.Error.InvalidArgs";
 }  // namespace
 
 CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {
@@ -36,18 +37,48 @@ CSingleInstance::Claim CSingleInstance::ClaimName() {
     return Claim::kOtherRuns;
 }
 
-bool CSingleInstance::HandOverTo(const std::vector<std::string>& args, const std::string& cwd) {
+CSingleInstance::HandOverResult CSingleInstance::HandOverTo(const std::vector<std::string>& args,
+                                                      const std::string& cwd,
+                                                      std::string& message) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
+    if (!bus.isConnected()) return HandOverResult::kNoCopy;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "HandOver");
     QList<QByteArray> argv;
     for (const std::string& a : args) argv << QByteArray(a.data(), qsizetype(a.size()));
     call << QVariant::fromValue(argv) << QByteArray(cwd.data(), qsizetype(cwd.size()));
     const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeout);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ReplyMessage) return HandOverResult::kTaken;
+    if (reply.errorName() == QLatin1String(kRefusedError)) {
+        message = reply.errorMessage().toStdString();
+        return HandOverResult::kRefused;
+    }
+    return HandOverResult::kNoCopy;
+}
+
+std::string CSingleInstance::RefusalReason(const QList<QByteArray>& argv, const QByteArray& cwd) {
+    std::size_t total = std::size_t(cwd.size()) + 1;
+    for (const QByteArray& a : argv) {
+        if (std::size_t(a.size()) >= kMaxArgument)
+            return "An argument of " + std::to_string(a.size()) +
+                   " bytes is longer than a command line can carry (" +
+                   std::to_string(kMaxArgument - 1) + " bytes).";
+        total += std::size_t(a.size()) + 1;
+    }
+    if (std::size_t(cwd.size()) >= kMaxArgument)
+        return "The folder of " + std::to_string(cwd.size()) + " bytes is longer than a path can be.";
+    if (total > kMaxCommandLine)
+        return "The command line of " + std::to_string(total) +
+               " bytes is longer than a command line can carry (" +
+               std::to_string(kMaxCommandLine) + " bytes).";
+    return {};
 }
 
 void CSingleInstance::HandOver(const QList<QByteArray>& argv, const QByteArray& cwd) {
+    // Refused before anything of it is kept or shown.
+    if (const std::string why = RefusalReason(argv, cwd); !why.empty()) {
+        sendErrorReply(QLatin1String(kRefusedError), QString::fromStdString(why));
+        return;
+    }
     Pending pending;
     pending.call = message();
     setDelayedReply(true);
@@ -65,10 +96,11 @@ void CSingleInstance::ProcessPending() {
         if (m_idle && !m_idle()) return;
         Pending next = std::move(m_pending.front());
         m_pending.pop_front();
+        // Taken: the caller goes on while the line runs here.
+        QDBusConnection::sessionBus().send(next.call.createReply());
         m_bProcessing = true;
         if (m_processor) m_processor(next.args, next.cwd);
         m_bProcessing = false;
-        QDBusConnection::sessionBus().send(next.call.createReply());
     }
     m_timer.stop();
 }

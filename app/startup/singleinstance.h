@@ -4,9 +4,12 @@
 // so of two quick starts only one becomes the first copy). A later start
 // calls HandOver(aay argv, ay cwd) on it with its own arguments and folder
 // and ends when the call returns. The running copy holds each hand-over
-// until no modal dialog and no long operation runs, hands it to the
-// processor, and replies only then; calls are taken one at a time, in the
-// order they came. Without a session bus every copy runs on its own.
+// until no modal dialog and no long operation runs, takes it, replies, and
+// only then hands it to the processor, so the caller never waits for the
+// dialogs that the processing itself opens; calls are taken one at a time,
+// in the order they came. A call whose arguments no command line could carry
+// is refused at once with InvalidArgs and a message. Without a session bus
+// every copy runs on its own.
 // Lives on the user-interface thread for the whole run.
 #pragma once
 
@@ -30,10 +33,20 @@ public:
 
     explicit CSingleInstance(QObject* parent = nullptr);
 
+    // The kernel's limit of one argument of a command line (MAX_ARG_STRLEN,
+    // its terminating NUL included) and of a whole one.
+    static constexpr std::size_t kMaxArgument = 128 * 1024;
+    static constexpr std::size_t kMaxCommandLine = 2 * 1024 * 1024;
+
     // Registers the object and requests the name.
     Claim ClaimName();
-    // A later copy's call; false when no copy answered.
-    static bool HandOverTo(const std::vector<std::string>& args, const std::string& cwd);
+
+    enum class HandOverResult { kTaken, kRefused, kNoCopy };
+    // A later copy's call. kRefused: the running copy said why in message.
+    static HandOverResult HandOverTo(const std::vector<std::string>& args, const std::string& cwd,
+                               std::string& message);
+    // Why a hand-over cannot be taken; empty when it can.
+    static std::string RefusalReason(const QList<QByteArray>& argv, const QByteArray& cwd);
 
     using Processor = std::function<void(const std::vector<std::string>&, const std::string&)>;
     void SetProcessor(Processor processor) { m_processor = std::move(processor); }

@@ -1,11 +1,17 @@
 #include "startup/tovrinapplication.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QPageSetupDialog>
+#include <QPrinter>
 
 #include "contents/contentsview.h"
 #include "dialogs/indexcommands.h"
 #include "fileactions/filecommands.h"
 #include "core/commandids.h"
+#include "core/documentpath.h"
 #include "core/preferences.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -31,25 +37,39 @@ CTovrinApplication* g_pApplication = nullptr;
 
 constexpr unsigned kVersionText = 40004;
 constexpr unsigned kNoIndexFolder = 40062;
-constexpr unsigned kCouldNotCreate = 40013;
-constexpr unsigned kProblemWriting = 40014;
+
+// The index dialogs, wide enough for the names, sizes and dates of an index
+// folder. A name typed without an extension gets ".Tov" before the dialog
+// asks whether to replace a file, so no index is replaced unasked.
+QString AskIndexFile(QFileDialog::AcceptMode mode, const QString& title, const QString& start,
+                     const QString& filter) {
+    QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setDefaultSuffix(QStringLiteral("Tov"));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 500)));
+    // Sizes and dates shown whole (Qt's own detail view cuts them short).
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
+}
 
 class CQtFilePrompter : public CFilePrompter {
 public:
     std::string AskOpenIndex(const std::string& folder) override {
-        const QString file = QFileDialog::getOpenFileName(
-            nullptr, QStringLiteral("Open Index"), FromPath(folder),
-            QStringLiteral("Tovrin Index (*.Tov *.tov);;All Files (*)"));
-        return ToPath(file);
+        return ToPath(AskIndexFile(QFileDialog::AcceptOpen, QStringLiteral("Open Index"), FromPath(folder),
+                                   QStringLiteral("Tovrin Index (*.Tov *.tov);;All Files (*)")));
     }
     std::string AskSaveIndex(const std::string& folder, const std::string& current) override {
-        const QString start = current.empty() ? FromPath(folder) : FromPath(current);
-        QString file = QFileDialog::getSaveFileName(
-            nullptr, QStringLiteral("Save Index As"), start,
-            QStringLiteral("Tovrin Index (*.Tov *.tov)"));
-        if (!file.isEmpty() && !file.endsWith(QStringLiteral(".tov"), Qt::CaseInsensitive))
-            file += QStringLiteral(".Tov");
-        return ToPath(file);
+        const QString start = current.empty() ? FromPath(folder) + QStringLiteral("/Untitled.Tov")
+                                              : FromPath(current);
+        return ToPath(AskIndexFile(QFileDialog::AcceptSave, QStringLiteral("Save Index As"), start,
+                                   QStringLiteral("Tovrin Index (*.Tov *.tov)")));
     }
 };
 
@@ -133,12 +153,16 @@ void CTovrinApplication::CreateMainWindow() {
     m_pFrame->SetPanes(m_pList, m_pContents);
     m_pPaneFonts = std::make_unique<CMainWindowFonts>(m_pList, m_pContents);
     m_pDoc->SetPaneFontLink(m_pPaneFonts.get());
+    // Yes to "Save changes to Untitled?" asks where, in the index folder.
+    m_pDoc->SetSaveAsHandler([this] { return OnFileSaveAs(); });
     m_host.GetStopQuery().Watch(m_pList);
     m_host.GetStopQuery().Watch(m_pContents);
     m_pFrame->SetCloseQuery([this] { return m_pDoc->CanCloseFrame(m_pFrame.get()); });
     m_pFrame->SetOnClosing([this] { m_pList->SaveSettings(); });
     m_pFrame->RestorePlacement();
+    m_pFrame->RestoreBarState();
     m_pFrame->RestoreListHeight();
+    m_pFrame->SetDropHandler([this](const std::vector<std::string>& files) { OpenDroppedFiles(files); });
     m_pList->List().SetIndex(&m_pDoc->m_index);
     // The rows name records that the worker is about to rewrite.
     m_pDoc->SetWorkerStartHook([this] { m_pList->ClearList(); });
@@ -198,6 +222,7 @@ void CTovrinApplication::RegisterCommands() {
     for (unsigned i = 0; i < kRecentFileCount; ++i)
         c.SetHandler(CommandOwner::kApplication, kFileMru1 + i, [this, i] { OpenRecentFile(i); },
                      notBusy);
+    c.SetHandler(CommandOwner::kApplication, kFilePrintSetup, [this] { OnFilePrintSetup(); });
     c.SetHandler(CommandOwner::kDocument, kSearchFind, [this] { m_pDriver->DoSearch(true); }, notBusy);
     c.SetHandler(CommandOwner::kDocument, kSearchFindNext,
                  [this] { m_pDriver->FindInContents(false); }, notBusy);
@@ -262,16 +287,7 @@ bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
         EnsureIndexFolder();
         std::string folder = m_host.GetIndexPath();
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        const std::string file = folder + "tovCount.txt";
-        bool written = false;
-        try {
-            m_pDoc->m_index.CreateWordCountFile(file, 0.0);
-            written = true;
-        } catch (const CFileException&) {
-            AppMessageBox(LoadAppString(kProblemWriting) + file, MB_OK | MB_ICONEXCLAMATION);
-        } catch (const CArchiveException&) {
-            AppMessageBox(LoadAppString(kCouldNotCreate) + file, MB_OK | MB_ICONEXCLAMATION);
-        }
+        const bool written = m_pDoc->CreateWordCountFile(folder + "tovCount.txt", 0.0);
         SetExitCode(written ? 0 : 1);
         m_pFrame->PostCommand(cmd::kAppExit);
         return true;
@@ -282,9 +298,24 @@ bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
     return started;
 }
 
-bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
-    if (!m_pDoc->SaveModified()) return false;
+bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
+    const std::string path = NormalDocumentPath(requested);
+    if (IsSameDocument(path, m_pDoc->GetPathName())) {
+        // Already open: a reload would throw away what is not saved yet.
+        if (m_pFrame) {
+            if (m_pFrame->isMinimized()) m_pFrame->showNormal();
+            m_pFrame->raise();
+            m_pFrame->activateWindow();
+        }
+        RunPendingSearch();
+        return true;
+    }
+    if (!m_pDoc->SaveModified()) {
+        DropPendingSearch();
+        return false;
+    }
     if (!m_pDoc->OnOpenDocument(path)) {
+        DropPendingSearch();
         m_recent.Remove(path);
         // The window must not go on naming an index that is no longer
         // loaded, or a later save or update would write the empty one
@@ -301,7 +332,18 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
     m_recent.Add(path);
     ResetPanes();
     UpdateTitleAndRecent();
-    if (m_host.IsCommandLineMode() || m_host.IsQuiet()) return true;
+    RunPendingSearch();
+    return true;
+}
+
+void CTovrinApplication::DropPendingSearch() {
+    // The phrase was meant for the index that did not open, not for
+    // whatever opens next.
+    SetPendingSearch("", true);
+}
+
+void CTovrinApplication::RunPendingSearch() {
+    if (m_host.IsCommandLineMode() || m_host.IsQuiet()) return;
     std::string phrase = m_strPendingPhrase;
     phrase.erase(0, phrase.find_first_not_of(" \t"));
     if (!phrase.empty()) {
@@ -312,7 +354,6 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& path) {
     const bool showDialog = m_bShowSearchDialog;
     m_bShowSearchDialog = true;
     m_pDriver->DoSearch(showDialog);
-    return true;
 }
 
 bool CTovrinApplication::OnFileNew() {
@@ -351,6 +392,27 @@ bool CTovrinApplication::OnFileSaveAs() {
     m_recent.Add(path);
     UpdateTitleAndRecent();
     return true;
+}
+
+void CTovrinApplication::OpenDroppedFiles(const std::vector<std::string>& files) {
+    // As File/Open, which a running build or update keeps disabled.
+    if (m_host.IsBusy()) {
+        m_host.MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    for (const std::string& file : files) OpenDocumentFile(file);
+}
+
+QPrinter& CTovrinApplication::Printer() {
+    // Made on first use: finding the printers takes a moment.
+    if (!m_pPrinter) m_pPrinter = std::make_unique<QPrinter>();
+    return *m_pPrinter;
+}
+
+void CTovrinApplication::OnFilePrintSetup() {
+    QPageSetupDialog dialog(&Printer(), m_pFrame.get());
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.exec();
 }
 
 void CTovrinApplication::OpenRecentFile(unsigned index) {

@@ -31,6 +31,7 @@ class CMainFrame;
 class CPaneFontLink;
 class CQtTovrinApp;
 class CTovrinDoc;
+class QPrinter;
 
 // File dialogs of the File commands, replaced by tests.
 class CFilePrompter {
@@ -61,8 +62,10 @@ public:
     int ExitCode() const { return m_nExitCode; }
     void SetExitCode(int code) { m_nExitCode = code; }
 
-    // Opens an index document; false after telling the user. An interactive
-    // open then runs the pending search.
+    // Opens an index document; false after telling the user (or when the
+    // user kept the modified one), and the pending search is dropped. The
+    // index already open (under any name of its file) is only activated.
+    // An interactive open then runs the pending search.
     bool OpenDocumentFile(const std::string& path);
     // A new, empty index (asks to save a modified one).
     bool OnFileNew();
@@ -70,6 +73,12 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     void OpenRecentFile(unsigned index);
+    // Files dropped on the main window, each opened as by File/Open.
+    void OpenDroppedFiles(const std::vector<std::string>& files);
+    // File/Print Setup: the page set-up of the printer that Print File List
+    // then uses.
+    void OnFilePrintSetup();
+    QPrinter& Printer();
 
     // Saves the criteria (after a completed interactive start only) and the
     // recent list; called once the main window has closed.
@@ -99,6 +108,8 @@ private:
     void ConnectPanes();
     // -b, -u and -c: command-line mode, the exit status tells the outcome.
     bool RunCommandLineJob(const CommandLine& line);
+    void RunPendingSearch();
+    void DropPendingSearch();
     // After an open or a new index: both panes empty, the pane's letters
     // those of the index.
     void ResetPanes();
@@ -118,6 +129,7 @@ private:
     // The panes' fonts as the document stores them with the index.
     std::unique_ptr<CPaneFontLink> m_pPaneFonts;
     std::unique_ptr<CFilePrompter> m_pPrompter;
+    std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<CQtSearchPanes> m_pPanes;
     std::unique_ptr<CSearchDriver> m_pDriver;
     std::string m_strPendingPhrase;

@@ -158,7 +158,7 @@ bool CDocument::DoSave(const std::string& path) {
 }
 
 bool CDocument::DoFileSave() {
-    if (m_strPathName.empty()) return false;
+    if (m_strPathName.empty()) return SaveUntitled();
     return DoSave(m_strPathName);
 }
 

@@ -64,8 +64,16 @@ public:
     virtual bool SaveModified();
     // OnSaveDocument, then the path name becomes path.
     bool DoSave(const std::string& path);
-    // Saves under the path name; false when the document has none.
+    // Saves under the path name; without one, SaveUntitled asks where.
     bool DoFileSave();
+
+protected:
+    // A document without a path name: the derived class asks the user where
+    // to save it (Save As); false when nothing was saved or the user
+    // cancelled. The library alone has no dialog and saves nothing.
+    virtual bool SaveUntitled() { return false; }
+
+public:
 
 protected:
     // Tells the user why opening or saving path failed; nothing for the user

@@ -15,7 +15,7 @@ struct StringEntry {
 
 // Sorted by id: LoadAppString searches it by halves.
 constexpr StringEntry kStrings[] = {
-    {10001, "Tovrin could not initialize OLE - please contact Saltfen"},
+    {10001, "Tovrin could not connect to the D-Bus session bus - please contact Saltfen"},
     {40002, "Include Files"},
     {40003, "Exclude Files"},
     {40004, "2.10b10"},

@@ -16,7 +16,7 @@ TEST(StringTable, KnownTextsExact) {
         const char* text;
     };
     const Case cases[] = {
-        {10001, "Tovrin could not initialize OLE - please contact Saltfen"},
+        {10001, "Tovrin could not connect to the D-Bus session bus - please contact Saltfen"},
         {40006, "You need a password inorder to view or index encrypted zip files.  Please enter it below."},
         {40008, "The index files have been modified since the last build or update.  This is probably "
                 "due to an aborted update, but the index should be rebuilt before using it."},

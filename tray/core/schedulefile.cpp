@@ -171,12 +171,10 @@ ScheduleRead DecodeSchedule(const std::string& bytes) {
         }
         result.entries.push_back(std::move(entry));
     }
+    // Bytes after the last entry are not read, as by the designed loader.
     if (count < 0) {
         result.outcome = ScheduleRead::Outcome::damaged;
         result.reason = "the file gives a negative number of entries";
-    } else if (in.Left() != 0) {
-        result.outcome = ScheduleRead::Outcome::damaged;
-        result.reason = "the file has bytes after its last entry";
     }
     return result;
 }

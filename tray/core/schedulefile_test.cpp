@@ -116,7 +116,6 @@ TEST(ScheduleFileTest, DamageKeepsTheEntriesBeforeIt) {
         {"a count larger than the file", tooMany, 2},
         {"a negative count", negative, 2},
         {"a path longer than the bytes left", longPath, 1},
-        {"bytes after the last entry", good + "x", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +126,11 @@ TEST(ScheduleFileTest, DamageKeepsTheEntriesBeforeIt) {
         for (std::size_t i = 0; i < c.entries; ++i) EXPECT_EQ(read.entries[i], two[i]);
     }
     EXPECT_EQ(DecodeSchedule(version2).reason, "the file has version 2");
+
+    // What follows the last entry is not read and is no damage.
+    const ScheduleRead trailing = DecodeSchedule(good + "x\x01\x02");
+    EXPECT_EQ(trailing.outcome, ScheduleRead::Outcome::ok);
+    EXPECT_EQ(trailing.entries, two);
 }
 
 TEST(ScheduleFileTest, FlagsAreSetOnlyByExactlyOne) {

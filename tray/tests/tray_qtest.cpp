@@ -25,6 +25,7 @@
 #include "schedulefile.h"
 #include "schedulelistdlg.h"
 #include "trayfixture.h"
+#include "whenmodal.h"
 
 namespace {
 
@@ -50,20 +51,6 @@ void Touch(const QString& path) {
     f.write("index");
 }
 
-// Runs fn on the modal dialog of type T as soon as it is open.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [fn, poll] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            fn(dialog);
-            *poll = nullptr;
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 }  // namespace
 
@@ -351,6 +338,10 @@ private slots:
         // At 15:00 the next run is tomorrow's 03:00.
         QCOMPARE(list.List()->topLevelItem(0)->text(0),
                  ScheduleDateText(OleDateFromParts(2026, 5, 5, 3, 0, 0)));
+        // Added into an empty list, it still shows whole: the column follows.
+        const int needed = list.List()->sizeHintForIndex(list.List()->model()->index(0, 0)).width();
+        QVERIFY2(list.List()->columnWidth(0) >= needed,
+                 qPrintable(QString("%1 < %2").arg(list.List()->columnWidth(0)).arg(needed)));
 
         // Edit shows the start, not the next run, and OK keeps it to the second.
         CSchedule dated =

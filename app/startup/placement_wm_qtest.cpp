@@ -1,0 +1,105 @@
+// The main window's place under a real window manager (run by
+// under_window_manager.sh on a private X display with openbox): where it is
+// closed, its frame comes back, restart after restart, and a window closed
+// maximised or minimised comes back in its normal place and size. The
+// offscreen platform has no frames, so only this shows the creep of a window
+// restored by its frame's corner.
+#include <QApplication>
+#include <QScreen>
+
+#include "mainwindowfixture.h"
+
+namespace {
+
+// Waits until the window manager has framed the window and left it still.
+bool Settled(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window, 10000)) return false;
+    QElapsedTimer timer;
+    timer.start();
+    QRect last;
+    int still = 0;
+    while (timer.elapsed() < 10000) {
+        QTest::qWait(100);
+        const QRect now = window->frameGeometry();
+        const bool framed = now != window->geometry();
+        still = framed && now == last ? still + 1 : 0;
+        last = now;
+        if (still >= 3) return true;
+    }
+    return false;
+}
+
+QString Text(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_f = std::make_unique<MainWindowFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void theFrameComesBackWhereItWasClosed() {
+        QVERIFY2(QGuiApplication::platformName() == "xcb", qPrintable(QGuiApplication::platformName()));
+        m_f->Start();
+        CMainFrame* frame = m_f->m_app->Frame();
+        QVERIFY(Settled(frame));
+        frame->setGeometry(QRect(140, 120, 720, 480));
+        QVERIFY(Settled(frame));
+        const QRect firstFrame = frame->frameGeometry();
+        const QRect firstClient = frame->geometry();
+        QCOMPARE(firstClient.size(), QSize(720, 480));
+        m_f->Stop();
+        for (int restart = 1; restart <= 3; ++restart) {
+            m_f->Start();
+            frame = m_f->m_app->Frame();
+            QVERIFY(Settled(frame));
+            QVERIFY2(frame->frameGeometry() == firstFrame,
+                     qPrintable(QString("restart %1: frame at %2, closed at %3")
+                                    .arg(restart)
+                                    .arg(Text(frame->frameGeometry()), Text(firstFrame))));
+            QCOMPARE(frame->geometry(), firstClient);
+            m_f->Stop();
+        }
+    }
+
+    void closedMaximisedOrMinimisedComesBackNormal() {
+        m_f->Start();
+        CMainFrame* frame = m_f->m_app->Frame();
+        QVERIFY(Settled(frame));
+        frame->setGeometry(QRect(200, 150, 640, 420));
+        QVERIFY(Settled(frame));
+        const QRect normal = frame->geometry();
+        m_f->Stop();
+        for (const char* how : {"maximised", "minimised"}) {
+            m_f->Start();
+            frame = m_f->m_app->Frame();
+            QVERIFY(Settled(frame));
+            QCOMPARE(frame->geometry(), normal);
+            if (QByteArray(how) == "maximised") {
+                frame->showMaximized();
+                QTRY_VERIFY_WITH_TIMEOUT(frame->isMaximized() && frame->geometry().width() > normal.width(), 10000);
+            } else {
+                frame->showMinimized();
+                QTRY_VERIFY_WITH_TIMEOUT(frame->isMinimized(), 10000);
+            }
+            QTest::qWait(300);
+            m_f->Stop();
+            m_f->Start();
+            frame = m_f->m_app->Frame();
+            QVERIFY(Settled(frame));
+            QVERIFY2(!frame->isMaximized() && !frame->isMinimized(), how);
+            QVERIFY2(frame->geometry() == normal,
+                     qPrintable(QString("closed %1: back at %2, normal %3").arg(how, Text(frame->geometry()), Text(normal))));
+            m_f->Stop();
+        }
+    }
+
+private:
+    std::unique_ptr<MainWindowFixture> m_f;
+};
+
+QTEST_MAIN(PlacementTest)
+#include "placement_wm_qtest.moc"
