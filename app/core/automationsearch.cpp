@@ -4,7 +4,6 @@
 
 #include "base/exceptions.h"
 #include "criteria/searchcriteria.h"
-#include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "query/hitmap.h"
 #include "searchdriver.h"
@@ -34,11 +33,6 @@ std::unique_ptr<CTovrinResults> RunAutomationSearch(CTovrinDoc& doc, const std::
     } else {
         try {
             SearchIndexForHits(doc.m_index, query, used, *map);
-        } catch (const CArchiveException& e) {
-            // The client reads why in the message log; damaged records are
-            // no results.
-            map->RemoveAll();
-            AppMessageBox(DamagedIndexText(e.m_strFileName), MB_OK | MB_ICONEXCLAMATION);
         } catch (const CUserException&) {
             // Stopped (nothing asks for a stop in quiet mode): what was found
             // stays, as in the interactive search; a store found cut short

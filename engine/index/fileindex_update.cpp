@@ -125,19 +125,8 @@ void CFileIndex::Update() {
         BuildInsteadOfUpdate();
         return;
     }
-    // The update reads and changes records all through the file and word
-    // stores and chains new postings to the old: a loaded store is checked
-    // whole before anything is written, so that no save keeps damage.
-    m_pFiles->CheckAll();
-    m_pWords->CheckAll();
-    m_pLinks->CheckAll(*m_pWords, *m_pFiles);
-    // Files that change while the update runs must look newer to the next one.
-    const std::time_t started = std::time(nullptr);
-    // Archive members and the postings stream go there; a process that has
-    // not built yet may not have it.
-    CreateZipTempFolder();
     // Of two updates of one saved index, the first to take the index's
-    // writer lock runs; the other is refused before it changes anything.
+    // writer lock runs; the other is refused before it reads or changes anything.
     // A command-line run holds the lock already; it is taken again at once.
     CWriterLock writer;
     const std::string& saved = m_pWords->GetMemory().GetCompanionFile();
@@ -154,6 +143,17 @@ void CFileIndex::Update() {
             throw CUserException();
         }
     }
+    // The update reads and changes records all through the file and word
+    // stores and chains new postings to the old: a loaded store is checked
+    // whole before anything is written, so that no save keeps damage.
+    m_pFiles->CheckAll();
+    m_pWords->CheckAll();
+    m_pLinks->CheckAll(*m_pWords, *m_pFiles);
+    // Files that change while the update runs must look newer to the next one.
+    const std::time_t started = std::time(nullptr);
+    // Archive members and the postings stream go there; a process that has
+    // not built yet may not have it.
+    CreateZipTempFolder();
     OpenStoresForWrite();
     try {
         LoadSkipWords();
