@@ -12,6 +12,7 @@
 #include "core/shellentries.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
+#include "index/fileindex.h"
 #include "registry.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
@@ -64,8 +65,12 @@ int main(int argc, char** argv) {
     // Unattended work runs on its own, as "-2" does: it reports its own exit
     // status and never takes the user's window over. Nor does it take the
     // name, which would leave later starts handed to a copy that drops them.
+    // An index with drive-relative roots is found from this start's folder
+    // (CDTovrin's is the medium), which the running copy does not share:
+    // this copy runs it itself.
     if (!line.secondCopy && !unattended && line.action != CommandLine::Action::kAutomation) {
-        if (instance.ClaimName() == CSingleInstance::Claim::kOtherRuns) {
+        if (instance.ClaimName() == CSingleInstance::Claim::kOtherRuns &&
+            !CFileIndex::HasDriveRelativeRoots(line.path)) {
             std::string refusal;
             switch (CSingleInstance::HandOverTo(args, cwd, refusal)) {
                 case CSingleInstance::HandOverResult::kTaken: return 0;

@@ -15,14 +15,17 @@
 #include <string>
 #include <thread>
 
+#include "contentscore.h"
 #include "criteria/searchcriteria.h"
 #include "host/headlessapp.h"
 #include "host/testfolder.h"
 #include "launchercore.h"
 #include "query/hitmap.h"
-#include "store/filestorage.h"
 #include "registry.h"
+#include "store/filestorage.h"
 #include "tovrindoc.h"
+#include "zip/zipwriter.h"
+#include "zipmemberlink.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +79,10 @@ protected:
         fs::create_directories(m_media);
     }
     void TearDown() override {
-        for (const fs::path& program : {m_media / "tovrin" / "Tovrin", m_source / "tovrin" / "Tovrin"}) {
+        fs::current_path(m_home);
+        for (const fs::path& program :
+             {m_media / "tovrin" / "Tovrin", m_source / "tovrin" / "Tovrin",
+              m_base / "elsewhere" / "MY DISC" / "tovrin" / "Tovrin"}) {
             for (int pid : ProcessesOf(program)) ::kill(pid, SIGKILL);
             for (int i = 0; i < 200 && !ProcessesOf(program).empty(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -85,11 +91,32 @@ protected:
         fs::remove_all(m_base);
     }
 
+    // Search Now on the disc at media, then the process of its main program
+    // that holds the disc's index (any of its processes when none opened it
+    // in time, which fails the test; 0 when none runs).
+    static int SearchNow(const CLauncherCore& core, const fs::path& media) {
+        EXPECT_EQ(core.LaunchSearch(), "");
+        const fs::path program = media / "tovrin" / "Tovrin";
+        const fs::path index = media / "indexes" / "Reports.Tov";
+        int running = 0;
+        for (int i = 0; i < 3000; ++i) {
+            for (int pid : ProcessesOf(program)) {
+                running = pid;
+                if (HoldsOpen(pid, index)) return pid;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the main program did not open " << index;
+        return running;
+    }
+
     static int Run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
 
     // The disc as it would be burnt: the launcher, its settings, the main
-    // program with its data, a read-me, and an index of the disc's documents.
-    void MakeDisc() {
+    // program with its data, a read-me, and an index of the disc's documents
+    // (by their absolute paths, or built from the disc's folder by relative
+    // ones, with an archive among them).
+    void MakeDisc(bool relativeRoots = false) {
         fs::create_directories(m_source / "tovrin");
         fs::create_directories(m_source / "indexes");
         fs::create_directories(m_source / "docs");
@@ -107,16 +134,28 @@ protected:
         app.SetProgramFolder((m_source / "tovrin").string());
         CTovrinDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
-        doc.m_index.AddInclude(((m_source / "docs").string() + "/*").c_str());
+        if (relativeRoots) {
+            std::ofstream(m_source / "memo.txt") << "quarterly turnover unchanged";
+            ASSERT_TRUE(AddFilesToZipArchive({(m_source / "memo.txt").string()},
+                                             (m_source / "docs" / "memos.zip").string(), ""));
+            fs::remove(m_source / "memo.txt");
+            fs::current_path(m_source);
+            doc.m_index.SetZip(1);
+            doc.m_index.AddInclude("docs/*");
+        } else {
+            doc.m_index.AddInclude(((m_source / "docs").string() + "/*").c_str());
+        }
         ASSERT_TRUE(doc.StartBuild());
         doc.WaitForWorker();
+        fs::current_path(m_home);
         ASSERT_TRUE(doc.OnSaveDocument((m_source / "indexes" / "Reports.Tov").string()));
     }
 
-    // A read-only view of the disc at m_media; false when this machine does
-    // not allow mounting.
-    bool MountReadOnly() {
-        const std::string from = "'" + m_source.string() + "'", to = "'" + m_media.string() + "'";
+    // A read-only view of the disc (or of where it was moved) at m_media;
+    // false when this machine does not allow mounting.
+    bool MountReadOnly() { return MountReadOnly(m_source); }
+    bool MountReadOnly(const fs::path& disc) {
+        const std::string from = "'" + disc.string() + "'", to = "'" + m_media.string() + "'";
         if (Run("mount --bind " + from + " " + to) != 0) return false;
         m_mounted = true;
         if (Run("mount -o remount,bind,ro " + to) != 0) return false;
@@ -125,6 +164,7 @@ protected:
     }
 
     fs::path m_base, m_source, m_media;
+    const fs::path m_home = fs::current_path();
     bool m_mounted = false;
 };
 
@@ -145,22 +185,10 @@ TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
         CLauncherCore core(media.string());
         ASSERT_TRUE(core.LoadIni());
         ASSERT_TRUE(core.IsFirstRun());
-        EXPECT_EQ(core.LaunchSearch(), "");
-
         // The main program holds the index it opened, from the media.
         const fs::path program = media / "tovrin" / "Tovrin";
         const fs::path index = media / "indexes" / "Reports.Tov";
-        bool opened = false;
-        int running = 0;
-        for (int i = 0; i < 3000 && !opened; ++i) {
-            for (int pid : ProcessesOf(program)) {
-                running = pid;
-                opened = opened || HoldsOpen(pid, index);
-            }
-            if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_NE(running, 0) << "the main program did not start or ended at once";
-        EXPECT_TRUE(opened) << "the main program did not open " << index;
+        ASSERT_NE(SearchNow(core, media), 0) << "the main program did not start or ended at once";
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), (media / "indexes").string());
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), index.string());
         EXPECT_FALSE(RegReadString(RegRoot::LocalMachine, "Settings", "Version", "").empty())
@@ -197,6 +225,61 @@ TEST_F(DiscTest, SearchNowOpensTheIndexFromTheMediaAndWritesNothingThere) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(Snapshot(m_source), before) << "something was written on the disc";
     }
+}
+
+// A disc whose index was built in its own folder with relative roots, then
+// moved, as a disc is mounted elsewhere, and seen read-only: Search Now
+// starts the main program in the disc's folder, from where the index finds
+// its files, their hits and its archive members, and nothing is written.
+TEST_F(DiscTest, AMovedDiscWithRelativeRootsFindsItsFilesWhereverItIsMounted) {
+    MakeDisc(true);
+    const fs::path moved = m_base / "elsewhere" / "MY DISC";
+    fs::create_directories(moved.parent_path());
+    fs::rename(m_source, moved);
+    // Without mounting, the moved folder itself stands for the disc: that
+    // nothing changed in it is checked all the same.
+    const fs::path media = MountReadOnly(moved) ? m_media : moved;
+    const auto before = Snapshot(moved);
+
+    CLauncherCore core(media.string());
+    ASSERT_TRUE(core.LoadIni());
+    const fs::path program = media / "tovrin" / "Tovrin";
+    const fs::path index = media / "indexes" / "Reports.Tov";
+    const int running = SearchNow(core, media);
+    ASSERT_NE(running, 0) << "the main program did not start or ended at once";
+    std::error_code ec;
+    const fs::path folder = fs::read_symlink("/proc/" + std::to_string(running) + "/cwd", ec);
+    EXPECT_EQ(folder, media);
+
+    // Its first search, from its folder: every hit shows in the pane.
+    fs::current_path(folder);
+    {
+        CHeadlessApp app;
+        app.SetTempDir((m_base / "XDG_CACHE_HOME").string() + "/");
+        app.SetProgramFolder((media / "tovrin").string());
+        CTovrinDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(index.string()));
+        CHitMap hits;
+        doc.m_index.Search("turnover", CSearchCriteria(), hits);
+        CZipMemberLink link(doc.m_index);
+        CContentsCore pane;
+        pane.SetArchiveLink(&link);
+        std::set<std::string> files;
+        for (const auto& [file, hit] : hits) {
+            const std::string path = doc.m_index.m_pFiles->GetFullPath(file);
+            files.insert(path);
+            EXPECT_TRUE(pane.LoadFile(path, false, 0)) << path;
+            EXPECT_NE(pane.GetTextView().find("turnover"), std::string::npos) << path;
+        }
+        EXPECT_EQ(files, (std::set<std::string>{"docs/2025.txt", "docs/2026.txt",
+                                                "docs/memos.zip/memo.txt"}));
+    }
+    fs::current_path(m_home);
+
+    for (int pid : ProcessesOf(program)) ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && !ProcessesOf(program).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Snapshot(moved), before) << "something was written on the disc";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "index/lowercase.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
 #include "zip/zipmember.h"
@@ -128,10 +129,11 @@ bool CContentsCore::LoadText(const std::string& path, bool outline, std::uint64_
         ClearContents();
         return false;
     }
-    std::string file = path;
-    const std::size_t archive = FindMemberArchive(path);
+    // A drive-relative record's path is taken from the current folder.
+    std::string file = os::AbsolutePath(path);
+    const std::size_t archive = FindMemberArchive(file);
     if (archive != std::string::npos) {
-        const std::string local = m_pArchive ? m_pArchive->ExtractZipMember(path, archive) : "";
+        const std::string local = m_pArchive ? m_pArchive->ExtractZipMember(file, archive) : "";
         if (local.empty()) {
             // Never leave the previous file's text under this file's name.
             ReportFailure(std::string(kUnableToRead) +

@@ -4,6 +4,7 @@
 #include "host/commandsplit.h"
 #include "host/tovrinapp.h"
 #include "os/copyfile.h"
+#include "os/currentfolder.h"
 #include "os/errtext.h"
 #include "os/launch.h"
 #include "registry.h"
@@ -18,20 +19,25 @@ std::string Setting(const char* section, const char* value) {
 
 }  // namespace
 
+// The programs run in other folders of their own choosing, and a relative
+// name could read as one of their options.
 std::vector<std::string> LaunchArguments(const std::string& file) {
-    return {kDefaultViewerCommand, file};
+    return {kDefaultViewerCommand, os::AbsolutePath(file)};
 }
 
 std::vector<std::string> PrintArguments(const std::string& file) {
-    return CommandWithFile(Setting("options", "print"), kDefaultPrintCommand, file);
+    return CommandWithFile(Setting("options", "print"), kDefaultPrintCommand,
+                           os::AbsolutePath(file));
 }
 
 std::vector<std::string> EditArguments(const std::string& file) {
-    return CommandWithFile(Setting("options", "editor"), DefaultEditorCommand(), file);
+    return CommandWithFile(Setting("options", "editor"), DefaultEditorCommand(),
+                           os::AbsolutePath(file));
 }
 
 std::vector<std::string> QuickViewArguments(const std::string& file) {
-    return CommandWithFile(Setting("Quick View", "Path"), kDefaultViewerCommand, file);
+    return CommandWithFile(Setting("Quick View", "Path"), kDefaultViewerCommand,
+                           os::AbsolutePath(file));
 }
 
 bool StartProgram(const std::vector<std::string>& argv) {

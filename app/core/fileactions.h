@@ -15,7 +15,8 @@ class CExtractedCopies;
 
 // Settings: "options" "print" (default "lp"), "options" "editor" (default
 // $VISUAL, $EDITOR, else "xdg-open"), "Quick View" "Path" (default
-// "xdg-open"); Open is always "xdg-open".
+// "xdg-open"); Open is always "xdg-open". A relative file is made absolute
+// from the current folder.
 std::vector<std::string> LaunchArguments(const std::string& file);
 std::vector<std::string> PrintArguments(const std::string& file);
 std::vector<std::string> EditArguments(const std::string& file);

@@ -11,6 +11,7 @@
 #include "index/fileindex.h"
 #include "index/lowercase.h"
 #include "messagefill.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/localtime.h"
 #include "resultslist.h"
@@ -238,7 +239,7 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
                                                              static_cast<long long>(total)}));
             if (app->IsStopRequested()) throw CUserException();
         }
-        const bool keep = name && contents->CheckFileMatches(path, r, Soundex());
+        const bool keep = name && contents->CheckFileMatches(os::AbsolutePath(path), r, Soundex());
         it = keep ? std::next(it) : map.erase(it);
     }
     return true;

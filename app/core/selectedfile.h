@@ -1,6 +1,9 @@
 // SelectedFile: what the file commands need to know of one row of the
 // results list, taken from the list when a command starts, so that the
 // commands never hold pointers into the index's stores. A value type.
+// The rows of a drive-relative root hold relative paths, taken from the
+// current folder; WithAbsolutePaths makes them absolute for the commands
+// that hand them to other programs.
 #pragma once
 
 #include <string>
@@ -16,3 +19,7 @@ struct SelectedFile {
     DWORD record = 0;        // the file record
     DWORD folderRecord = 0;  // its folder record (0 when none)
 };
+
+// The row with its path and folder (and a folder entry's name, its path)
+// made absolute from the current folder.
+SelectedFile WithAbsolutePaths(SelectedFile row);

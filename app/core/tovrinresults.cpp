@@ -5,6 +5,7 @@
 #include "criteria/oledate.h"
 #include "host/tovrinapp.h"
 #include "index/lowercase.h"
+#include "os/currentfolder.h"
 #include "quietscope.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
@@ -80,7 +81,8 @@ bool CTovrinResults::SetToNext() {
 
 std::string CTovrinResults::GetPath() const {
     if (!HasCurrent()) return {};
-    return m_doc.m_index.m_pFiles->GetFullPath(m_current.pFile);
+    // The client works in a folder of its own.
+    return os::AbsolutePath(m_doc.m_index.m_pFiles->GetFullPath(m_current.pFile));
 }
 
 DATE CTovrinResults::GetModifiedDate() const {

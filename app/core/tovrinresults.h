@@ -41,7 +41,8 @@ public:
     bool SetToStart();
     bool SetToNext();
     // The current entry; empty values before a successful SetToStart and once
-    // the index changed.
+    // the index changed. The path is absolute, a drive-relative one taken
+    // from the current folder.
     std::string GetPath() const;
     DATE GetModifiedDate() const;
     DWORD GetRank() const;

@@ -337,6 +337,11 @@ private slots:
         QVERIFY(!dlg.IsSoundex() && !dlg.IsReverse());
         dlg.ReverseBox()->setChecked(true);
         QVERIFY(dlg.IsReverse());
+        // A history entry that begins with what is typed is not completed into it.
+        CContentsSearchDlg prefix("n", "", {"newest"});
+        ShowActive(&prefix);
+        QTest::keyClicks(prefix.PhraseBox()->lineEdit(), "e");
+        QCOMPARE(QString::fromStdString(prefix.GetPhrase()), QString("ne"));
         CContentsSearchDlg accented(std::string("\xE9"), "", {});
         QCOMPARE(accented.PhraseBox()->currentText(), QString::fromUtf8("é"));
         QCOMPARE(accented.GetPhrase(), std::string("\xE9"));  // Windows-1252 both ways

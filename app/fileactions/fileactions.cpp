@@ -48,9 +48,14 @@ CFileActions::CFileActions(CResultRows& rows, CTovrinDoc& doc, CFileActionDialog
 
 CFileActions::~CFileActions() = default;
 
+SelectedFile CFileActions::Row(int row) const {
+    // Every command here may hand the paths to another program.
+    return WithAbsolutePaths(m_rows.GetRow(row));
+}
+
 std::vector<SelectedFile> CFileActions::Selected() const {
     std::vector<SelectedFile> rows;
-    for (int row : m_rows.GetSelectedRows()) rows.push_back(m_rows.GetRow(row));
+    for (int row : m_rows.GetSelectedRows()) rows.push_back(Row(row));
     return rows;
 }
 
@@ -73,12 +78,12 @@ bool CFileActions::CanPrint() const { return m_rows.GetFocusedRow() >= 0; }
 
 bool CFileActions::CanEdit() const {
     const int focused = m_rows.GetFocusedRow();
-    return focused >= 0 && !IsMember(m_rows.GetRow(focused).path);
+    return focused >= 0 && !IsMember(Row(focused).path);
 }
 
 bool CFileActions::RunFocused(FileAction action, bool needSelected) {
     if (needSelected ? !CanLaunch() : !CanPrint()) return false;
-    return RunFileAction(action, m_rows.GetRow(m_rows.GetFocusedRow()).path, m_doc.m_index, m_copies);
+    return RunFileAction(action, Row(m_rows.GetFocusedRow()).path, m_doc.m_index, m_copies);
 }
 
 void CFileActions::OpenFocusedFile() { RunFocused(FileAction::open, true); }

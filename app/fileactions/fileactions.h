@@ -81,6 +81,8 @@ public:
     CExtractedCopies& Copies() { return m_copies; }
 
 private:
+    // A row of the list with its paths made absolute.
+    SelectedFile Row(int row) const;
     std::vector<SelectedFile> Selected() const;
     std::vector<std::string> SelectedPathsList() const;
     bool RunFocused(FileAction action, bool needSelected);

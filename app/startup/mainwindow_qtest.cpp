@@ -66,6 +66,7 @@ private slots:
     void cleanup() {
         m_f->Stop();
         m_f.reset();
+        QDir::setCurrent(m_home);
     }
 
     void searchFromTheDialogShowsTheFirstHit() {
@@ -178,6 +179,61 @@ private slots:
         QVERIFY(m_f->m_app->OpenDocumentFile(zipIndex));
         QAbstractItemModel* model = m_f->m_app->ListPane()->model();
         QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf16(u"two\uFFFDlines.txt"));
+    }
+
+    // An index built in its folder with drive-relative roots, and the whole
+    // folder moved, as a disc is mounted elsewhere: from there the window
+    // shows its hits, near filter and archive members included, and an
+    // update finds what was added.
+    void aMovedIndexWithRelativeRootsWorksFromItsNewFolder() {
+        const std::string root = m_f->m_dir.path().toStdString();
+        const std::string staging = root + "/staging";
+        const std::string moved = root + "/media/you/DISC";
+        QVERIFY(QDir().mkpath(QString::fromStdString(staging + "/docs")));
+        std::ofstream(staging + "/docs/2025.txt") << "turnover rose in the northern region\n";
+        std::ofstream(staging + "/docs/2026.txt") << "turnover fell, the northern office closed\n";
+        std::ofstream(staging + "/memo.txt") << "quarterly turnover unchanged\n";
+        QVERIFY(AddFilesToZipArchive({staging + "/memo.txt"}, staging + "/docs/memos.zip", ""));
+        QVERIFY(QFile::remove(QString::fromStdString(staging + "/memo.txt")));
+        QVERIFY(QDir::setCurrent(QString::fromStdString(staging)));
+        CTovrinDoc* doc = m_f->m_app->Document();
+        doc->m_index.SetZip(1);
+        doc->m_index.AddInclude("docs/*");
+        doc->m_index.Build();
+        QVERIFY(doc->DoSave(staging + "/Reports.Tov"));
+        QVERIFY(QDir::setCurrent(m_home));
+        QVERIFY(QDir().mkpath(QString::fromStdString(root + "/media/you")));
+        QVERIFY(QDir().rename(QString::fromStdString(staging), QString::fromStdString(moved)));
+        QVERIFY(QDir::setCurrent(QString::fromStdString(moved)));
+
+        struct Case {
+            const char* phrase;
+            const char* rows;
+            const char* file;
+            const char* text;
+        };
+        const Case cases[] = {
+            {"turnover", "2025.txt 2026.txt memo.txt", "docs/2025.txt",
+             "turnover rose in the northern region\n"},
+            {"\"turnover rose\"", "2025.txt", "docs/2025.txt",
+             "turnover rose in the northern region\n"},
+            {"quarterly", "memo.txt", "docs/memos.zip/memo.txt", "quarterly turnover unchanged\n"},
+        };
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        for (const Case& c : cases) {
+            m_f->m_app->SetPendingSearch(c.phrase, false);
+            QVERIFY(m_f->m_app->OpenDocumentFile(moved + "/Reports.Tov"));
+            QCOMPARE(Rows(m_f->m_app->ListPane()), std::string(c.rows));
+            QCOMPARE(S(doc->GetCurrentFile()), S(c.file));
+            QCOMPARE(S(std::string(pane->GetTextView())), S(c.text));
+            QVERIFY2(!pane->GetSelectedText().empty(), c.phrase);
+        }
+        std::ofstream(moved + "/docs/2027.txt") << "turnover doubled\n";
+        doc->m_index.Update();
+        doc->SetSearchPhrase("doubled");
+        m_f->m_app->SearchDriver()->DoSearch(false);
+        QCOMPARE(Rows(m_f->m_app->ListPane()), std::string("2027.txt"));
+        QCOMPARE(S(std::string(pane->GetTextView())), S("turnover doubled\n"));
     }
 
     void failedOpenNeverLeavesTheWindowNamingAnEmptiedIndex() {
@@ -354,6 +410,7 @@ private slots:
 
 private:
     std::unique_ptr<MainWindowFixture> m_f;
+    const QString m_home = QDir::currentPath();
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -11,14 +11,15 @@
 
 namespace {
 
-// Waits until the window manager has framed the window and left it still.
-bool Settled(QWidget* window) {
-    if (!QTest::qWaitForWindowExposed(window, 10000)) return false;
+// Waits until the window manager has framed the window and left it still
+// (generously: a loaded machine is slow).
+bool Settled(QWidget* window, int waitMs = 30000) {
+    if (!QTest::qWaitForWindowExposed(window, waitMs)) return false;
     QElapsedTimer timer;
     timer.start();
     QRect last;
     int still = 0;
-    while (timer.elapsed() < 10000) {
+    while (timer.elapsed() < waitMs) {
         QTest::qWait(100);
         const QRect now = window->frameGeometry();
         const bool framed = now != window->geometry();
@@ -38,6 +39,21 @@ QString Text(const QRect& r) {
 class PlacementTest : public QObject {
     Q_OBJECT
 private slots:
+    // The window manager starts beside this program: wait until it frames
+    // windows before anything is measured. A window shown before it ran is
+    // not framed in Qt's eyes, so the probe is shown afresh until it is.
+    void initTestCase() {
+        QElapsedTimer timer;
+        timer.start();
+        bool framed = false;
+        while (!framed && timer.elapsed() < 60000) {
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            framed = Settled(&probe, 3000);
+        }
+        QVERIFY2(framed, "no window manager frames the windows");
+    }
     void init() { m_f = std::make_unique<MainWindowFixture>(); }
     void cleanup() { m_f.reset(); }
 

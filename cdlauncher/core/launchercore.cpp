@@ -73,7 +73,10 @@ std::vector<std::string> CLauncherCore::SearchCommand() const {
 
 std::string CLauncherCore::LaunchSearch() const {
     if (IsFirstRun()) SeedSettings();
-    os::LaunchOutcome outcome = os::LaunchDetachedWatched(SearchCommand(), {}, kStartWatchMilliseconds);
+    // In the media's folder, an index built there with drive-relative roots
+    // finds its files wherever the media is mounted.
+    os::LaunchOutcome outcome =
+        os::LaunchDetachedWatched(SearchCommand(), m_strFolder, kStartWatchMilliseconds);
     if (outcome.error == 0 && outcome.endedStatus == 0) return {};
     return LaunchFailureMessage("Tovrin", FailureNumber(outcome),
                                 "In the mean time you might try running Tovrin directly from the Tovrin folder");

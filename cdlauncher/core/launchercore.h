@@ -39,7 +39,8 @@ public:
     std::vector<std::string> SearchCommand() const;
 
     // Search Now: the seeding on a first run, then the start of the main
-    // program. Returns what the user must be told; empty when it started.
+    // program in the launcher's folder. Returns what the user must be told;
+    // empty when it started.
     std::string LaunchSearch() const;
     // Starts the installer; returns what the user must be told.
     std::string Install() const;

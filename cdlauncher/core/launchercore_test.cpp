@@ -37,9 +37,11 @@ protected:
         fs::create_directories(m_disc / "tovrin");
         for (const char* name : {"Tovrin", "TovrinSetup"}) {
             fs::path program = m_disc / "tovrin" / name;
-            std::ofstream(program) << "#!/bin/sh\n"
-                                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_RECORD." << name
-                                   << "\"\nexit ${FAKE_STATUS:-0}\n";
+            std::ofstream(program)
+                << "#!/bin/sh\n"
+                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_RECORD."
+                << name << "\"\npwd > \"$FAKE_RECORD." << name
+                << ".cwd\"\nexit ${FAKE_STATUS:-0}\n";
             fs::permissions(program, fs::perms::owner_all);
         }
         setenv("FAKE_RECORD", (m_dir / "record").c_str(), 1);
@@ -89,6 +91,8 @@ TEST_F(LauncherCoreTest, SearchNowStartsTheMainProgramOnTheMediasIndex) {
         fs::remove(m_dir / "record.Tovrin");
         EXPECT_EQ(Disc(c.ini).LaunchSearch(), "") << c.what;
         EXPECT_EQ(Recorded("Tovrin"), c.arguments) << c.what;
+        // Where an index with drive-relative roots finds its files.
+        EXPECT_EQ(Recorded("Tovrin.cwd"), Disc() + "\n") << c.what;
     }
     EXPECT_FALSE(Started("TovrinSetup"));
 }

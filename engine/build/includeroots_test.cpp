@@ -19,10 +19,16 @@ TEST(IncludeRootsTest, PatternRootAndFileNamePart) {
         {"/home/u/docs", "/home/u/", "docs"},  // its last part names files
         {"/home/u/d?cs/old/*.txt", "/home/u/", "*.txt"},
         {"/Home/U/*.TXT", "/Home/U/", "*.TXT"},  // case as typed
-        {"docs/*.txt", "/docs/", "*.txt"},       // a '/' is put in front
         {"/", "/", ""},
-        {"*", "/", "*"},
         {"*:*.txt", "/", "*.txt"},
+        // Drive-relative entries keep their roots relative, as written.
+        {"docs/*.txt", "docs/", "*.txt"},
+        {"./docs/*", "./docs/", "*"},
+        {"docs/", "docs/", ""},
+        {"docs", "./", "docs"},
+        {"*", "./", "*"},
+        {"d?cs/old/*.txt", "./", "*.txt"},
+        {"../shared/*", "../shared/", "*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -34,6 +40,10 @@ TEST(IncludeRootsTest, PatternRootAndFileNamePart) {
     EXPECT_TRUE(IsDriveEntry("*:/x"));
     EXPECT_TRUE(IsDriveEntry("+:"));
     EXPECT_FALSE(IsDriveEntry("/*:/x"));
+    for (const char* relative : {"docs/", "./", "*.txt", "..", "*x"})
+        EXPECT_TRUE(IsRelativeEntry(relative)) << relative;
+    for (const char* other : {"", "/docs/", "*:/docs/", "+:"})
+        EXPECT_FALSE(IsRelativeEntry(other)) << other;
     EXPECT_EQ(EntryOnMount("*:/docs/*.txt", "/"), "/docs/*.txt");
     EXPECT_EQ(EntryOnMount("+:*.txt", "/mnt/nfs"), "/mnt/nfs/*.txt");
 }
@@ -51,6 +61,12 @@ TEST(IncludeRootsTest, MergingKeepsNoRootInsideAnother) {
          {"/a/", "/c/"}},
         {"plain byte comparison", {"/a/", "/ab/", "/A/"}, {"/a/", "/ab/", "/A/"}},
         {"the same root once", {"/x/", "/x/"}, {"/x/"}},
+        {"relative roots apart from absolute ones", {"docs/", "/", "/docs/"}, {"docs/", "/"}},
+        {"the current folder holds every relative root",
+         {"docs/", "a/b/", "./", "/x/", "./c/"},
+         {"./", "/x/"}},
+        {"one folder however it is written", {"./docs/", "docs/sub/", "docs/"}, {"./docs/"}},
+        {"what climbs lies outside the current folder", {"./", "../up/"}, {"./", "../up/"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +100,19 @@ TEST(IncludeRootsTest, EntryCoversItsFolderAndThoseBelow) {
         {"/mnt/data/other/", "*:/docs/*.txt", "/mnt/data", false},
         {"/docs/", "*:/docs/*.txt", "/", true},
         {"/anything/", "*:*.txt", "/", true},
+        // Relative entries cover relative folders only, however written.
+        {"docs/", "docs/*.txt", "/", true},
+        {"./docs/old/", "docs/*.txt", "/", true},
+        {"docs/", "./docs/*.txt", "/", true},
+        {"other/", "docs/*.txt", "/", false},
+        {"./", "*.txt", "/", true},
+        {"docs/", "*.txt", "/", true},
+        {"/docs/", "docs/*.txt", "/", false},
+        {"/home/", "*.txt", "/", false},
+        {"docs/", "/*.txt", "/", false},
+        {"docs/", "*:*.txt", "/", false},
+        {"../up/", "*.txt", "/", false},
+        {"../up/", "../up/*.txt", "/", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + c.entry);

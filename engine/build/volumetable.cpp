@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "os/currentfolder.h"
+
 CVolumeTable::CVolumeTable() {
     std::vector<os::MountedVolume> volumes;
     if (os::ListMountedVolumes(volumes) == 0) *this = CVolumeTable(std::move(volumes));
@@ -17,15 +19,17 @@ CVolumeTable::CVolumeTable(std::vector<os::MountedVolume> volumes) : m_volumes(s
 }
 
 const os::MountedVolume& CVolumeTable::ForPath(const std::string& path) {
+    // A drive-relative path is looked up from the current folder.
+    const std::string absolute = os::AbsolutePath(path);
     std::uint64_t device = 0;
-    if (os::GetHoldingDevice(path, device) != 0) return m_fallback;
-    return ForDevice(device, path);
+    if (os::GetHoldingDevice(absolute, device) != 0) return m_fallback;
+    return ForDevice(device, absolute);
 }
 
 const os::MountedVolume& CVolumeTable::ForDevice(std::uint64_t device, const std::string& path) {
     auto it = m_single.find(device);
     if (it != m_single.end()) return m_volumes[it->second];
-    const int index = os::FindVolumeOfDevice(m_volumes, device, path);
+    const int index = os::FindVolumeOfDevice(m_volumes, device, os::AbsolutePath(path));
     return index < 0 ? m_fallback : m_volumes[static_cast<std::size_t>(index)];
 }
 

@@ -252,7 +252,8 @@ public:
     // ends the update with CUserException before anything changed. Any later
     // failure (a stop request included) puts the stores that are left back to
     // read-only, clears the last-build time so that the next update is a full
-    // build, and passes the exception on.
+    // build, and passes the exception on. Run from a folder where a
+    // drive-relative root is missing, it says so and changes nothing.
     void Update();
     // The pass over the records that exist when it starts: vanished files and
     // folders are marked deleted, changed files re-indexed under new records,
@@ -284,6 +285,9 @@ public:
     // (40008). A damaged part is refused (CArchiveException, or CUserException
     // after a message) and leaves the index as it was.
     void Serialize(CArchive& ar) override;
+    // Whether the index document at path has a drive-relative include entry
+    // (read from its start alone); false when it cannot be read.
+    static bool HasDriveRelativeRoots(const std::string& path);
     // A reversible form twice as long as the password, different at each call.
     static std::string ScramblePassword(const std::string& password);
     // The password of a scrambled string; empty for one of odd length.
@@ -400,6 +404,10 @@ private:
     // Refuses (message, CUserException) stores whose files another program
     // truncated below their used part.
     void CheckStoreFiles();
+    // Refuses (message, CUserException) an update from a folder where a
+    // drive-relative root is missing: it would take every file of the root
+    // for gone.
+    void RequireRelativeRootsHere() const;
     void StoresBackToReadOnly();
     void ClearPendingCounts();
     // One record of the update's pass; true when it walked or indexed

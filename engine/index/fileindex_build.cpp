@@ -12,6 +12,7 @@
 #include "criteria/patterns.h"
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
@@ -175,6 +176,8 @@ void CFileIndex::GetFolderPatterns(const char* folder, std::vector<std::string>&
 bool CFileIndex::PathMatchesPattern(const char* folder, const char* entry) {
     const std::string e = entry;
     if (!IsDriveEntry(e)) return EntryCoversFolder(folder, e, "/");
+    // Mounted file systems hold no drive-relative folder.
+    if (IsRelativeEntry(folder)) return false;
     // "*:" names the fixed file systems, "+:" the remote ones too.
     const os::MountedVolume& volume = Volumes().ForPath(folder);
     const bool wanted = volume.driveType == os::kDriveFixed ||
@@ -207,7 +210,17 @@ void CFileIndex::CollectFiles() {
             const os::MountedVolume& volume = Volumes().ForPath(root);
             if (volume.pseudo) continue;
             const std::string label = VolumeRecordText(volume);
-            DWORD volumeRecord = m_pFiles->FindInFolder(label.c_str(), 0);
+            // A drive-relative root keeps the volume record it was built on:
+            // the medium it travels on may be mounted anywhere, under
+            // another label, and its records must not be made twice.
+            DWORD volumeRecord = 0;
+            if (m_bUpdating && IsRelativeEntry(root)) {
+                if (const DWORD known = m_pFiles->FindFolderOnAnyVolume(root.c_str()))
+                    volumeRecord = m_pFiles->GetFileHeader(known).GetParent();
+            }
+            const bool keptVolume = volumeRecord != 0;
+            if (!keptVolume)
+                volumeRecord = m_pFiles->FindInFolder(label.c_str(), 0);
             if (volumeRecord != 0 && m_bUpdating &&
                 IsFixedOrRemote(m_pFiles->GetFileHeader(volumeRecord).GetAttributes()))
                 continue;  // the update's own pass checks these records
@@ -215,7 +228,7 @@ void CFileIndex::CollectFiles() {
                 volumeRecord = m_pFiles->AddInFolder(label.c_str(), 0, &m_nFiles);
             FileRecordHeader volumeHeader = m_pFiles->GetFileHeader(volumeRecord);
             volumeHeader.SetParent(0);
-            volumeHeader.SetAttributes(volume.driveType);
+            if (!keptVolume) volumeHeader.SetAttributes(volume.driveType);
 
             // A root that is missing or not a folder is passed over silently.
             DirEntry info;
@@ -223,7 +236,9 @@ void CFileIndex::CollectFiles() {
             DWORD rootRecord = m_pFiles->FindInFolder(root.c_str(), volumeRecord);
             if (rootRecord == 0)
                 rootRecord = m_pFiles->AddInFolder(root.c_str(), volumeRecord, &m_nFiles);
-            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(root), info);
+            // "./" is named like the current folder, not as a hidden one.
+            FillHeader(*m_pFiles, rootRecord, volumeRecord, LastComponent(os::AbsolutePath(root)),
+                       info);
             IndexFolder(root, rootRecord, volumeRecord);
         }
         if (m_nWords == 0) m_pWords->Add(kPlaceholderWord, &m_nWords);

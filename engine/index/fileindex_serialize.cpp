@@ -10,6 +10,7 @@
 
 #include "base/archive.h"
 #include "base/file.h"
+#include "build/includeroots.h"
 #include "extract/skipfile.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
@@ -59,22 +60,21 @@ struct LoadedPart {
                             ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string());
 }
 
-// An include entry names a folder, file or pattern from the root ("/...")
-// or on every fixed file system ("*:", "+:"); an exclude entry is a pattern
-// over full paths. Neither is empty or holds a byte that separates entries
-// when typed, so nothing else can come from a list the program wrote.
-bool IsListEntry(const std::string& entry, bool include) {
+// An include entry names a folder, file or pattern from the root ("/..."),
+// from the current folder ("docs/...", drive-relative) or on every fixed file
+// system ("*:", "+:"); an exclude entry is a pattern over full paths. Neither
+// is empty or holds a byte that separates entries when typed, so nothing else
+// can come from a list the program wrote.
+bool IsListEntry(const std::string& entry) {
     if (entry.empty()) return false;
     for (char c : entry)
         if (BYTE(c) < 0x20) return false;
-    if (!include) return true;
-    return entry[0] == '/' || (entry.size() >= 2 && (entry[0] == '*' || entry[0] == '+') &&
-                               entry[1] == ':');
+    return true;
 }
 
-void RequireListEntries(const std::vector<std::string>& list, bool include, CArchive& ar) {
+void RequireListEntries(const std::vector<std::string>& list, CArchive& ar) {
     for (const std::string& entry : list)
-        if (!IsListEntry(entry, include)) RefuseDamaged(ar);
+        if (!IsListEntry(entry)) RefuseDamaged(ar);
 }
 
 // The most records the store could hold, 0 without a store.
@@ -84,6 +84,20 @@ DWORD RecordLimitOf(const Store& store) {
 }
 
 }  // namespace
+
+bool CFileIndex::HasDriveRelativeRoots(const std::string& path) {
+    try {
+        CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+        CArchive ar(&file, CArchive::load);
+        const DWORD schema = ar.ReadDword();
+        if (schema < 1 || schema > kSchema) return false;
+        for (const std::string& entry : ar.ReadStringList())
+            if (IsRelativeEntry(entry)) return true;
+    } catch (const std::exception&) {
+        // Not an index this program could open either.
+    }
+    return false;
+}
 
 std::string CFileIndex::ScramblePassword(const std::string& password) {
     std::random_device device;
@@ -199,9 +213,9 @@ void CFileIndex::LoadPart(CArchive& ar) {
         throw CArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
     }
     part.include = ar.ReadStringList();
-    RequireListEntries(part.include, true, ar);
+    RequireListEntries(part.include, ar);
     part.exclude = ar.ReadStringList();
-    RequireListEntries(part.exclude, false, ar);
+    RequireListEntries(part.exclude, ar);
 
     CFileStatus status;
     const bool haveStatus = ar.GetFile()->GetStatus(status);

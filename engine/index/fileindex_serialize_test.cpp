@@ -533,7 +533,7 @@ TEST_F(DamagedIndexTest, ListEntriesNoSavedIndexHoldsAreRefused) {
     const Case cases[] = {
         {{"/home/u/", "*:/docs/*.txt", "+:"}, {"*.o", "/tmp/*"}, false},
         {{""}, {}, true},
-        {{"home/u/"}, {}, true},
+        {{"home/u/", "./docs/*", "*.txt"}, {}, false},  // drive-relative
         {{"/home/u/\t/srv/"}, {}, true},
         {{"/home/u/"}, {""}, true},
         {{"/home/u/"}, {"*.o\n"}, true},

@@ -10,10 +10,12 @@
 
 #include "base/exceptions.h"
 #include "build/fileattributes.h"
+#include "build/includeroots.h"
 #include "build/volumetable.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "index/fileindex.h"
+#include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
 #include "store/filelinks.h"
@@ -120,6 +122,7 @@ void CFileIndex::Update() {
     // A store file cut short by another program is refused before anything
     // reads it, a build included.
     CheckStoreFiles();
+    RequireRelativeRootsHere();
     if (!m_pFiles || !m_pWords || !m_pLinks || m_tLastBuild == kOptionsChanged ||
         m_tLastBuild == kNeverBuilt || CompanionFilesModified()) {
         BuildInsteadOfUpdate();
@@ -199,6 +202,21 @@ bool CFileIndex::HasStoreCutShort() const {
           m_pLinks ? &m_pLinks->GetMemory() : nullptr})
         if (memory && !memory->FileCoversUsedPart()) return true;
     return false;
+}
+
+void CFileIndex::RequireRelativeRootsHere() const {
+    for (const std::string& entry : m_include) {
+        if (!IsRelativeEntry(entry)) continue;
+        const std::string root = GetPatternRoot(entry);
+        DirEntry info;
+        const int err = GetPathInfo(root, info, true);
+        if (err == 0 && info.type == EntryType::folder) continue;
+        if (!IsGone(err) && err != 0) continue;  // there, but unreadable: the walk tells
+        AppMessageBox("This index takes its folder " + root + " from the current folder, " +
+                      os::CurrentFolder() + ", where it is not.\nStart Tovrin in the folder the " +
+                      "index was built in (CDTovrin does) to update it. Nothing was changed.");
+        throw CUserException();
+    }
 }
 
 void CFileIndex::OpenStoresForWrite() {

@@ -1,21 +1,39 @@
 // Test helpers for saving and loading an index: a stand-in document that
-// names the companion files, a small index assembled through the store APIs
-// (three files under one folder of one volume, a few words with postings,
-// skip words), and a summary of an index's records to compare two indexes.
-// Tests only; one thread. The application object (CHeadlessApp with its
-// temporary folder) must be installed while stores grow.
+// names the companion files, saving and loading through it, a small index assembled through the
+// store APIs (three files under one folder of one volume, a few words with postings, skip words),
+// and a summary of an index's records to compare two indexes. Tests only; one thread. The
+// application object (CHeadlessApp with its temporary folder) must be installed while stores grow.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/archive.h"
+#include "base/file.h"
 #include "base/pathdocument.h"
 #include "index/fileindex.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
 #include "store/textstorage.h"
+
+// Saves index as the document at path, its companions beside it.
+inline void SaveIndexDocument(CFileIndex& index, const std::string& path) {
+    CPathDocument doc(path);
+    CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+    CArchive ar(&file, CArchive::store, &doc);
+    index.Serialize(ar);
+    ar.Close();
+    file.Close();
+}
+
+// Loads the document at path into index.
+inline void LoadIndexDocument(CFileIndex& index, const std::string& path) {
+    CPathDocument doc(path);
+    CFile in(path, CFile::modeRead | CFile::shareDenyWrite);
+    CArchive ar(&in, CArchive::load, &doc);
+    index.Serialize(ar);
+}
 
 // Fills index with stores and options as a build of a tiny tree would (a
 // build gives the word store 40000 buckets; fewer make a small document).

@@ -69,6 +69,16 @@ DWORD CFileStorage::FindInFolder(const char* name, DWORD parent) {
     });
 }
 
+DWORD CFileStorage::FindFolderOnAnyVolume(const char* folder) const {
+    assert(folder);
+    if (m_nBuckets == 0 || IsDeleted(folder)) return 0;
+    return WalkChain(Hash(folder), [&](DWORD offset, const char* stored) {
+        if (IsDeleted(stored) || std::strcmp(stored, folder) != 0) return false;
+        const DWORD parent = ParentOf(offset);
+        return parent != 0 && ParentOf(parent) == 0;
+    });
+}
+
 DWORD CFileStorage::FindPath(const char* path) const {
     assert(path);
     if (m_nBuckets == 0) return 0;

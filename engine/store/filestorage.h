@@ -30,6 +30,9 @@ public:
     // Earliest record of the name's chain whose text is exactly name and whose
     // parent is parent (0 for volume labels); 0 when none.
     DWORD FindInFolder(const char* name, DWORD parent);
+    // Earliest folder record (one whose parent is a volume record) with
+    // exactly that text, on whatever volume; 0 when none.
+    DWORD FindFolderOnAnyVolume(const char* folder) const;
     // A file record by its full path (its folder's text followed by its
     // name); 0 when none.
     DWORD FindPath(const char* path) const;
