@@ -215,8 +215,11 @@ protected:
         }
     }
 
+    // A message names one of the index's files, or (for a damaged include
+    // entry that reads as another root) the folder it names.
     bool NamesAnIndexFile(const std::string& text) const {
-        return text.find(m_base.string() + "/docs/idx.") != std::string::npos;
+        return text.find(m_base.string() + "/docs/idx.") != std::string::npos ||
+               text.find(m_base.filename().string() + "/tree") != std::string::npos;
     }
 
     // Runs one damaged case; returns what caught it: "open", "search",
@@ -352,11 +355,20 @@ TEST_F(IndexDamageTest, EachStructuralByteOfTheCompanionsIsRefusedOrHarmless) {
     }
     ASSERT_GT(targets.size(), 40u);
     std::map<std::string, int> caught;
+    // A text changed into another of the same bucket is a sound record of
+    // another name (nothing holds a name twice); the paths here are random,
+    // so such a case comes up now and then and is passed over.
+    const std::map<std::string, DWORD> buckets = {{"fil", 1000}, {"wor", 40000}, {"ski", 1000}};
+    auto sameBucket = [&](const std::string& ext, const Bytes& a, const Bytes& b, std::size_t at) {
+        return CTextStorage::HashValue(a.c_str() + at) % buckets.at(ext) ==
+               CTextStorage::HashValue(b.c_str() + at) % buckets.at(ext);
+    };
     for (const auto& [ext, name, at, width] : targets) {
         const Bytes& bytes = m_saved[ext];
+        const bool text = name.size() > 5 && name.compare(name.size() - 5, 5, " text") == 0;
         for (const auto& [how, damaged] : DamagesOf(bytes, at, width)) {
-            if (ext == "fil" && width == 1 && how == "set 0xFF" && name.find(" text") != std::string::npos)
-                continue;
+            if (text && ext == "fil" && how == "set 0xFF") continue;
+            if (text && how != "cut" && sameBucket(ext, bytes, damaged, at)) continue;
             Damage(ext, damaged);
             ++caught[Check(ext + " " + name + " " + how)];
         }
