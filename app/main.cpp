@@ -12,8 +12,10 @@
 #include "core/shellentries.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
+#include "host/tovrinapp.h"
 #include "index/fileindex.h"
 #include "registry.h"
+#include "settingsproblems.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
 
@@ -118,6 +120,11 @@ int main(int argc, char** argv) {
         frame->showMinimized();
     } else {
         frame->show();
+    }
+    // An unattended run has them on standard error already.
+    if (!unattended && line.action != CommandLine::Action::kAutomation) {
+        for (const std::string& problem : CheckSettingsFiles())
+            AppMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
     }
     if (!app.ProcessCommandLine(line)) return app.ExitCode();
     if (firstRun && !unattended) frame->PostCommand(cmd::kHelpUsing);

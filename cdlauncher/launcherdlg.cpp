@@ -112,8 +112,8 @@ void CLauncherDlg::SetPrompts(Teller tell, Asker ask) {
 void CLauncherDlg::accept() {
     // The start is watched for a moment; the launcher's work is done meanwhile.
     hide();
-    std::string failure = m_core.LaunchSearch();
-    if (!failure.empty()) m_tell(this, FromMessage(failure));
+    const std::string told = m_core.LaunchSearch();
+    if (!told.empty()) m_tell(this, FromMessage(told));
     QDialog::accept();
 }
 

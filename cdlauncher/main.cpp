@@ -7,6 +7,7 @@
 #include "launchercore.h"
 #include "launcherdlg.h"
 #include "os/paths.h"
+#include "settingsproblems.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     CLauncherCore core(ExecutableFolder(folder) == 0 ? folder : std::string("."));
     if (!core.LoadIni())
         QMessageBox::information(nullptr, QCoreApplication::applicationName(), kLauncherIniFailure);
+    for (const std::string& problem : CheckSettingsFiles())
+        QMessageBox::warning(nullptr, QCoreApplication::applicationName(), QString::fromStdString(problem));
     CLauncherDlg dialog(core);
     dialog.exec();
     return 0;

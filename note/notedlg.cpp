@@ -64,7 +64,7 @@ void CNoteDlg::accept() {
                                      NoteFileBytes(std::string(utf8.constData(), utf8.size())));
     if (result.error != 0) {
         // The note stays in the box, so the user can save it again or copy it.
-        m_showMessage(this, QString::fromStdString(NoteSaveFailureMessage(result.error)));
+        m_showMessage(this, QString::fromStdString(NoteSaveFailureMessage(result.error, m_folder)));
         m_edit->setFocus();
         return;
     }

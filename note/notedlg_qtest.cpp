@@ -144,6 +144,7 @@ private slots:
         QVERIFY2(shown[0].startsWith("Arrrgh - I can't save the file - this should never happen- ARRRGGGHH!!\n"),
                  qPrintable(shown[0]));
         QVERIFY2(shown[0].contains("Not a directory"), qPrintable(shown[0]));
+        QVERIFY2(shown[0].endsWith("The notes folder: " + notAFolder), qPrintable(shown[0]));
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.Editor()->toPlainText(), QString("keep me\nplease"));
         QVERIFY(dlg.SavedPath().empty());

@@ -14,6 +14,7 @@
 #include "os/forkrun.h"
 #include "os/replacefile.h"
 #include "settingsfiles.h"
+#include "settingsproblems.h"
 
 namespace fs = std::filesystem;
 
@@ -281,6 +282,30 @@ TEST_F(RegistryTest, UnparseableFileIsRefusedForWritingAndLeftUntouched) {
     // A value before any header has no key.
     WriteText(m_user, "\"Name\"=dword:00000001\n" + good);
     EXPECT_FALSE(RegWriteDword(kUser, "Options", "New", 1));
+}
+
+// A file far too large to be ours, or one that is no file, is ignored: its
+// values read as defaults, nothing is written into it, and it is told once
+// with what was ignored and why.
+TEST_F(RegistryTest, AnUnusableFileIsToldOnceAndLeftAlone) {
+    EXPECT_TRUE(CheckSettingsFiles().empty());
+    WriteText(m_user, "[Software\\Saltfen\\Tovrin\\TovrinNote]\n\"Folder\"=\"/notes\"\n");
+    fs::resize_file(m_user, kMaxSettingsFile + 1);
+    fs::create_directories(m_machine);
+    const std::vector<std::string> told = CheckSettingsFiles();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "The settings file " + m_user.string() +
+                           " is ignored, since it is larger than 16 MiB, far larger than any "
+                           "settings file.\nIts settings read as their defaults, and no setting is "
+                           "saved into it.");
+    EXPECT_NE(told[1].find(m_machine.string() + " is ignored, since it is not a file."),
+              std::string::npos);
+
+    EXPECT_EQ(RegReadString(kUser, "TovrinNote", "Folder", "."), ".");
+    EXPECT_FALSE(RegWriteString(kUser, "TovrinNote", "Folder", "/other"));
+    EXPECT_EQ(RegReadString(kMachine, "Settings", "Version", "-"), "-");
+    EXPECT_TRUE(TakeSettingsProblems().empty());
+    EXPECT_EQ(fs::file_size(m_user), kMaxSettingsFile + 1);
 }
 
 TEST_F(RegistryTest, HandEditedFileKeepsItsCommentsAndLines) {

@@ -8,11 +8,9 @@
 #include "os/readfile.h"
 #include "os/replacefile.h"
 #include "os/xdg.h"
+#include "settingsproblems.h"
 
 namespace {
-
-// Settings files are small; anything far larger is not one of ours.
-constexpr std::size_t kMaxSettingsFile = 16u << 20;
 
 // A write killed before its rename leaves its temporary sibling; the first
 // write of each file in a program removes those whose writer is gone.
@@ -41,6 +39,24 @@ std::string ConfigFile(const char* name) {
 }
 
 }  // namespace
+
+ReadFileResult ReadSettingsFile(const std::string& path, std::string& text) {
+    int err = 0;
+    const ReadFileResult read = ReadWholeFile(path, kMaxSettingsFile, text, err);
+    if (read == ReadFileResult::tooLarge) ReportSettingsProblem(path, 0);
+    if (read == ReadFileResult::failed) ReportSettingsProblem(path, err);
+    return read;
+}
+
+std::vector<std::string> CheckSettingsFiles() {
+    for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine}) {
+        for (const std::string& path : SettingsFilesFor(root).m_read) {
+            std::string text;
+            ReadSettingsFile(path, text);
+        }
+    }
+    return TakeSettingsProblems();
+}
 
 CSettingsFiles MachineSettingsFiles(const std::string& systemFile, const std::string& overlayFile,
                                     bool systemWritable) {
@@ -83,8 +99,7 @@ bool ReadSettingsValue(const CSettingsFiles& files, const std::string& keyPath,
                        const std::string& name, std::string& data) {
     for (const std::string& path : files.m_read) {
         std::string text;
-        int err = 0;
-        if (ReadWholeFile(path, kMaxSettingsFile, text, err) != ReadFileResult::ok) continue;
+        if (ReadSettingsFile(path, text) != ReadFileResult::ok) continue;
         CRegFile file;
         // Lines that do not parse only cost their own values.
         file.Parse(text);
@@ -104,7 +119,7 @@ bool WriteSettingsValue(const CSettingsFiles& files, const std::string& keyPath,
     SweepOnce(path);
 
     std::string text;
-    ReadFileResult read = ReadWholeFile(path, kMaxSettingsFile, text, err);
+    ReadFileResult read = ReadSettingsFile(path, text);
     if (read != ReadFileResult::ok && read != ReadFileResult::missing) return false;
     CRegFile file;
     if (read == ReadFileResult::ok && !file.Parse(text)) return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "os/readfile.h"
 #include "regfile.h"
 #include "registry.h"
 
@@ -26,6 +27,9 @@ struct CSettingsFiles {
 };
 
 CSettingsFiles SettingsFilesFor(RegRoot root);
+// Reads one settings file whole; a file that is there but cannot be used is
+// reported (settingsproblems.h).
+ReadFileResult ReadSettingsFile(const std::string& path, std::string& text);
 // The machine files when no variable names them.
 CSettingsFiles MachineSettingsFiles(const std::string& systemFile, const std::string& overlayFile,
                                     bool systemWritable);

@@ -4,12 +4,16 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QLocale>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 
 #include "host/folders.h"
 #include "iconframe.h"
+#include "qttext.h"
 #include "schedulefile.h"
+#include "settingsproblems.h"
+#include "trayprompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -36,6 +40,10 @@ int main(int argc, char* argv[]) {
     }
     options.schedulePath = ScheduleFilePath();
     CIconFrame frame(std::move(options));
+    std::string problems;
+    for (const std::string& problem : CheckSettingsFiles()) problems += (problems.empty() ? "" : "\n\n") + problem;
+    if (!problems.empty())
+        QTimer::singleShot(0, &frame, [problems] { ShowTrayMessage(nullptr, FromMessage(problems)); });
     QObject::connect(&frame, &CIconFrame::exitRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     return app.exec();

@@ -19,12 +19,27 @@ std::vector<std::size_t> RowsToWrite(std::size_t count, const std::vector<std::s
     return rows;
 }
 
-std::string FileListText(const std::vector<std::string>& rows) {
+std::string ExportCell(const std::string& text) {
+    std::string cell;
+    for (char c : TextToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t')
+            cell += ' ';
+        else if (byte < 0x20 || byte == 0x7F)
+            cell += "\xEF\xBF\xBD";
+        else
+            cell += c;
+    }
+    return cell;
+}
+
+std::string FileListText(const std::vector<std::vector<std::string>>& rows) {
     std::string text;
-    for (const std::string& row : rows) {
-        std::string line = TextToUtf8(row);
-        std::erase(line, '\0');
-        text += line;
+    for (const std::vector<std::string>& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) text += '\t';
+            text += ExportCell(row[c]);
+        }
         text += "\r\n";
     }
     return text;

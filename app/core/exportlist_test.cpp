@@ -27,12 +27,18 @@ TEST(ExportRows, AllRowsUnlessTwoOrMoreAreSelected) {
     for (const Case& c : cases) EXPECT_EQ(RowsToWrite(c.count, c.selected), c.rows) << c.name;
 }
 
-// CR LF after every row, UTF-8 (a name that is not is read as Windows-1252),
-// never a NUL; no rows, no text.
-TEST(ExportRows, TextIsUtf8WithCrLfAndNoNul) {
+// A TAB between cells and CR LF after every row, UTF-8 (a cell that is not
+// is read as Windows-1252); a cell shows as the list shows it, so a line
+// break or a TAB inside a name neither splits the row nor shifts its
+// columns, and no NUL is written; no rows, no text.
+TEST(ExportRows, RowsStayOneLineOfUtf8) {
     EXPECT_EQ(FileListText({}), "");
-    EXPECT_EQ(FileListText({"a.txt\t/d", "caf\xC3\xA9", std::string("n\0ul\xE9", 5)}),
-              "a.txt\t/d\r\ncaf\xC3\xA9\r\nnul\xC3\xA9\r\n");
+    EXPECT_EQ(FileListText({{"a.txt", "/d"}, {"caf\xC3\xA9"}, {"caf\xE9", "/d\xC3\xA9"}}),
+              "a.txt\t/d\r\ncaf\xC3\xA9\r\ncaf\xC3\xA9\t/d\xC3\xA9\r\n");
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(FileListText({{"line\nbreak.txt", "/d"}, {"cr\r.txt", "tab\there", std::string("n\0l", 3)}}),
+              "line" + kReplacement + "break.txt\t/d\r\ncr" + kReplacement + ".txt\ttab here\tn" +
+                  kReplacement + "l\r\n");
 }
 
 // The file is replaced whole: a failed export keeps the old one intact and
@@ -41,7 +47,7 @@ TEST_F(ExportListTest, FailedExportKeepsTheOldFile) {
     const std::string path = Write("out/FileList.txt", "old list\r\n");
     int err = 0;
     FailNextReplacement(ENOSPC);
-    EXPECT_FALSE(WriteExportFile(path, FileListText({"new"}), err));
+    EXPECT_FALSE(WriteExportFile(path, FileListText({{"new"}}), err));
     EXPECT_EQ(err, ENOSPC);
     EXPECT_EQ(Read(path), "old list\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_root / "out"), fs::directory_iterator()), 1);

@@ -219,14 +219,19 @@ std::string CResultsList::CellText(int row, int column) const {
     }
 }
 
+std::vector<std::string> CResultsList::RowCells(int row) const {
+    std::vector<std::string> cells;
+    for (int c : m_displayOrder)
+        if (c >= 0 && m_visible[std::size_t(c)]) cells.push_back(CellText(row, c));
+    return cells;
+}
+
 std::string CResultsList::FormatRow(int row) const {
+    const std::vector<std::string> cells = RowCells(row);
     std::string out;
-    bool first = true;
-    for (int c : m_displayOrder) {
-        if (c < 0 || !m_visible[std::size_t(c)]) continue;
-        if (!first) out += '\t';
-        first = false;
-        out += CellText(row, c);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) out += '\t';
+        out += cells[c];
     }
     return out;
 }

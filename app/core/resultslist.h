@@ -65,7 +65,9 @@ public:
 
     // ---- Texts ----
     std::string CellText(int row, int column) const;
-    // Shown columns in display order, one TAB between two, none at the ends.
+    // The texts of the shown columns in display order.
+    std::vector<std::string> RowCells(int row) const;
+    // Those texts with one TAB between two, none at the ends.
     std::string FormatRow(int row) const;
     std::string GetFileName(int row) const;
     std::string GetExtension(int row) const;

@@ -92,8 +92,20 @@ std::string TerminalSetting() {
 
 std::string NormalScript(const RunCommandOptions& options, const std::vector<SelectedFile>& rows,
                          const std::string& scriptPath) {
+    const std::string letters = PlaceholderLetters(options.command);
     std::string text;
-    for (const SelectedFile& row : rows) text += ExpandForShell(options.command, row) + "\n";
+    if (!letters.empty()) {
+        // Every value goes to the shell as data before any of the template's
+        // code is read, so no template can change how a value is parsed.
+        text = "set --";
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r > 0) text += " \\\n ";
+            for (char letter : letters) text += " " + ShellQuote(PlaceholderValue(letter, rows[r]));
+        }
+        text += "\n";
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        text += ExpandForShell(options.command, letters, r * letters.size() + 1) + "\n";
     return text + Tail(options, {}, scriptPath);
 }
 
@@ -115,7 +127,7 @@ std::string ParameterFileText(const std::string& command, const std::vector<Sele
 
 std::string SingleScript(const RunCommandOptions& options, const std::string& parameterFile,
                          const std::string& scriptPath) {
-    return SingleExecutionLine(options.command, parameterFile) + "\n" +
+    return "set -- " + ShellQuote(parameterFile) + "\n" + SingleExecutionLine(options.command) + "\n" +
            Tail(options, parameterFile, scriptPath);
 }
 

@@ -1,11 +1,12 @@
 // Run Command With: writes a POSIX shell script into the private temporary
 // folder with one command line per selected row (or, for single execution,
-// one line that receives a parameter file listing the rows), optionally shows
-// the generated files in the editor and asks before running, and starts the
-// script in the terminal setting, or detached without a terminal when that
-// setting is empty. The script deletes itself (and its parameter file) with
-// its last lines; every other way out deletes them here: "No" to the
-// question, a failed write, a failed start.
+// one line that receives a parameter file listing the rows), after a first
+// line that hands the values to the shell as data (commandtemplate.h);
+// optionally shows the generated files in the editor and asks before
+// running; and starts the script in the terminal setting, or detached
+// without a terminal when that setting is empty. The script deletes itself
+// (and its parameter file) with its last lines; every other way out deletes
+// them here: "No" to the question, a failed write, a failed start.
 // Names: "cmd" + four hexadecimal digits + ".TMP" as drawn, the script that
 // name with "bat" for "TMP"; a name that is taken is never replaced, another
 // is drawn instead. User-interface thread.

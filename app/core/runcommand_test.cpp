@@ -16,10 +16,11 @@ class RunCommandTest : public FileActionsTest {
 protected:
     void SetUp() override {
         FileActionsTest::SetUp();
-        // A stub that writes each argument and a NUL to $DUMP, and appends
-        // the contents of any argument that is a file to $DUMP.files.
+        // A stub that records each run: its argument count, then each
+        // argument, each followed by a NUL, in $DUMP; and the contents of any
+        // argument that is a file in $DUMP.files.
         Write("bin/argdump",
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$DUMP\";"
+              "#!/bin/sh\nprintf '%s\\0' \"$#\" >> \"$DUMP\"\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$DUMP\";"
               " if [ -f \"$a\" ]; then cat -- \"$a\" >> \"$DUMP.files\"; fi; done\n");
         fs::permissions(m_root / "bin/argdump", fs::perms::owner_all);
         fs::create_directories(m_root / "work");
@@ -27,14 +28,25 @@ protected:
         setenv("PATH", ((m_root / "bin").string() + ":" + m_savedPath).c_str(), 1);
         setenv("DUMP", (m_root / "dump").c_str(), 1);
         RegWriteString(RegRoot::CurrentUser, "options", "terminal", "");
-        // Scripts run at once and to their end; other programs are recorded.
+        // Scripts run at once and to their end, by each shell in turn from the
+        // same generated files; other programs are recorded.
         os::SetLauncherForTests([this](const std::vector<std::string>& argv, const std::string&) {
             m_launched.push_back(argv);
             if (m_launchResult != 0 || argv.size() < 2 || argv[argv.size() - 2] != "/bin/sh" || !m_run)
                 return m_launchResult;
-            const std::string line = "cd " + ShellQuote((m_root / "work").string()) +
-                                     " && /bin/sh " + ShellQuote(argv.back()) + " </dev/null >/dev/null";
-            EXPECT_EQ(std::system(line.c_str()), 0);
+            std::vector<std::pair<fs::path, std::string>> generated;
+            for (const auto& entry : fs::directory_iterator(m_root / "tmp"))
+                generated.emplace_back(entry.path(), Read(entry.path().string()));
+            m_runs.clear();
+            for (const char* shell : {"/bin/sh", "bash --posix"}) {
+                for (const auto& [path, bytes] : generated) std::ofstream(path, std::ios::binary) << bytes;
+                fs::remove(m_root / "dump");
+                fs::remove(m_root / "dump.files");
+                const std::string line = "cd " + ShellQuote((m_root / "work").string()) + " && " + shell +
+                                         " " + ShellQuote(argv.back()) + " </dev/null >/dev/null";
+                EXPECT_EQ(std::system(line.c_str()), 0) << shell;
+                m_runs.push_back({shell, Runs(), Read((m_root / "dump.files").string())});
+            }
             return 0;
         });
         for (const std::string& name : HostileNames()) m_rows.push_back(Row(Write("docs/" + name, "x")));
@@ -52,15 +64,22 @@ protected:
         f.volume = "Vol 'one'";
         return f;
     }
-    std::vector<std::string> Dumped(const std::string& suffix = "") const {
-        std::vector<std::string> args;
-        const std::string text = Read((m_root / ("dump" + suffix)).string());
+    // The argument vectors of the stub's runs, in order.
+    std::vector<std::vector<std::string>> Runs() const {
+        std::vector<std::string> fields;
+        const std::string text = Read((m_root / "dump").string());
         for (std::size_t from = 0; from < text.size();) {
             const std::size_t nul = text.find('\0', from);
-            args.push_back(text.substr(from, nul - from));
+            fields.push_back(text.substr(from, nul - from));
             from = nul + 1;
         }
-        return args;
+        std::vector<std::vector<std::string>> runs;
+        for (std::size_t i = 0; i < fields.size();) {
+            const std::size_t count = std::stoul(fields[i++]);
+            runs.emplace_back(fields.begin() + long(i), fields.begin() + long(std::min(i + count, fields.size())));
+            i += count;
+        }
+        return runs;
     }
     bool NothingRan() const {
         return !fs::exists(m_root / "work/PWNED") && !fs::exists(m_root / "PWNED") &&
@@ -70,47 +89,70 @@ protected:
     std::string m_savedPath;
     std::vector<SelectedFile> m_rows;
     bool m_run = true;
+    struct ShellRun {
+        std::string shell;
+        std::vector<std::vector<std::string>> runs;  // what the stub was called with
+        std::string files;                           // the contents of file arguments
+    };
+    std::vector<ShellRun> m_runs;  // of the last script started, one per shell
 };
 
-// Every hostile name reaches the command literally, whatever quotes the
-// template puts around its placeholders; nothing else runs and the script
-// leaves nothing behind.
+// Every hostile name reaches the command literally, whatever quotes or
+// shell constructs the template puts around its placeholders, under both
+// shells that may be /bin/sh; nothing else runs and the script leaves nothing
+// behind. Templates in which a value would be evaluated are refused.
 TEST_F(RunCommandTest, TemplatesAgainstHostileNames) {
-    using Args = std::function<std::vector<std::string>(const SelectedFile&)>;
+    using Runs = std::vector<std::vector<std::string>>;
+    using Args = std::function<Runs(const SelectedFile&)>;
     auto P = [](const SelectedFile& r) { return PlaceholderValue('P', r); };
     auto E = [](const SelectedFile& r) { return PlaceholderValue('E', r); };
     struct Case {
         const char* command;
-        Args args;
+        Args args;  // the runs of the stub for one row; none: refused
     } cases[] = {
-        {"argdump %F %D/", [](const SelectedFile& r) { return std::vector<std::string>{r.path, r.folder + "/"}; }},
-        {"argdump %%%F%x", [](const SelectedFile& r) { return std::vector<std::string>{"%" + r.path}; }},
+        {"argdump %F %D/", [](const SelectedFile& r) { return Runs{{r.path, r.folder + "/"}}; }},
+        {"argdump %%%F%x", [](const SelectedFile& r) { return Runs{{"%" + r.path}}; }},
         {"argdump \"%F\" '%N' x%P.%E \"%V\"",
-         [&](const SelectedFile& r) {
-             return std::vector<std::string>{r.path, r.name, "x" + P(r) + "." + E(r), r.volume};
-         }},
+         [&](const SelectedFile& r) { return Runs{{r.path, r.name, "x" + P(r) + "." + E(r), r.volume}}; }},
         {"argdump \"$(printf '%%s' %N)\" $(echo \"%D\" | wc -c)",
-         [](const SelectedFile& r) {
-             return std::vector<std::string>{r.name, std::to_string(r.folder.size() + 1)};
-         }},
+         [](const SelectedFile& r) { return Runs{{r.name, std::to_string(r.folder.size() + 1)}}; }},
         {"argdump \\%N \"\\%N\" '\\%N'",
-         [](const SelectedFile& r) {
-             return std::vector<std::string>{"\\" + r.name, "\\" + r.name, "\\" + r.name};
-         }},
-        {"argdump %N # %F stays a comment", [](const SelectedFile& r) { return std::vector<std::string>{r.name}; }},
+         [](const SelectedFile& r) { return Runs{{"\\" + r.name, "\\" + r.name, "\\" + r.name}}; }},
+        {"argdump %N # %F stays a comment", [](const SelectedFile& r) { return Runs{{r.name}}; }},
+        {"case %N in *) argdump %F;; esac", [](const SelectedFile& r) { return Runs{{r.path}}; }},
+        {"argdump \"$(case %N in *) printf '%%s' %F;; esac)\" %D",
+         [](const SelectedFile& r) { return Runs{{r.path, r.folder}}; }},
+        {"argdump %F \\\n%N; argdump \"%D\\\n%N\"",
+         [](const SelectedFile& r) { return Runs{{r.path, r.name}, {r.folder + r.name}}; }},
+        {"argdump $((%N + 1))", nullptr},
+        {"argdump $(( ${#x} )) %N", nullptr},
+        {"eval argdump %F", nullptr},
+        {"argdump %F; trap 'argdump %N' EXIT", nullptr},
+        {"argdump %F <<END", nullptr},
+        {"cat <<'END' | argdump %F", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        fs::remove(m_root / "dump");
         m_launched.clear();
+        m_runs.clear();
+        m_app.ClearMessages();
         RunCommandOptions options;
         options.command = c.command;
         options.pause = options.preview = false;
+        EXPECT_TRUE(NothingRan());
+        if (!c.args) {
+            EXPECT_FALSE(RunCommandWith(options, m_rows, TempDir()));
+            EXPECT_TRUE(m_launched.empty());
+            EXPECT_EQ(m_app.GetMessageTexts().size(), 1u);
+            EXPECT_TRUE(TempIsEmpty());
+            continue;
+        }
         ASSERT_TRUE(RunCommandWith(options, m_rows, TempDir()));
-        std::vector<std::string> expected;
+        Runs expected;
         for (const SelectedFile& r : m_rows)
-            for (const std::string& a : c.args(r)) expected.push_back(a);
-        EXPECT_EQ(Dumped(), expected);
+            for (const std::vector<std::string>& run : c.args(r)) expected.push_back(run);
+        ASSERT_EQ(m_runs.size(), 2u);
+        for (const ShellRun& run : m_runs) EXPECT_EQ(run.runs, expected) << run.shell;
         ASSERT_EQ(m_launched.size(), 1u);
         const std::string script = m_launched[0].back();
         EXPECT_EQ(fs::path(script).parent_path(), fs::path(TempDir()).parent_path());
@@ -131,14 +173,18 @@ TEST_F(RunCommandTest, SingleExecutionWithAParameterFile) {
     options.singleExecution = true;
     options.pause = options.preview = false;
     ASSERT_TRUE(RunCommandWith(options, m_rows, TempDir()));
-    const std::vector<std::string> args = Dumped();
-    ASSERT_EQ(args.size(), 2u);
-    EXPECT_EQ(args[0], "--list");
-    EXPECT_EQ(fs::path(args[1]).extension(), ".TMP");
     std::string expected;
     for (const SelectedFile& r : m_rows)
         if (r.path.find('\n') == std::string::npos) expected += r.path + "\n";
-    EXPECT_EQ(Read((m_root / "dump.files").string()), expected);
+    ASSERT_EQ(m_runs.size(), 2u);
+    for (const ShellRun& run : m_runs) {
+        SCOPED_TRACE(run.shell);
+        ASSERT_EQ(run.runs.size(), 1u);
+        ASSERT_EQ(run.runs[0].size(), 2u);
+        EXPECT_EQ(run.runs[0][0], "--list");
+        EXPECT_EQ(fs::path(run.runs[0][1]).extension(), ".TMP");
+        EXPECT_EQ(run.files, expected);
+    }
     const auto texts = m_app.GetMessageTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find((m_root / "docs/line\nbreak.txt").string()), std::string::npos);
@@ -204,7 +250,8 @@ TEST_F(RunCommandTest, TerminalAndPause) {
     const std::string script = m_launched[0].back();
     EXPECT_EQ(m_launched[0],
               (std::vector<std::string>{"my-term", "--title", "Run it", "-e", "/bin/sh", script}));
-    EXPECT_EQ(Read(script), "argdump 'plain.txt'\n"
+    EXPECT_EQ(Read(script), "set -- 'plain.txt'\n"
+                            "argdump \"${1}\"\n"
                             "printf '%s' 'Press Enter to continue . . . '; read -r tovrin_pause\n"
                             "rm -f -- " + ShellQuote(script) + "\n");
     const std::string line = "echo | /bin/sh " + ShellQuote(script) + " >/dev/null";
@@ -231,9 +278,29 @@ TEST(CommandTemplate, PlaceholdersAsDesigned) {
         {"%f lower", " lower"},
     };
     for (const Case& c : cases) EXPECT_EQ(ExpandRaw(c.command, r), c.raw) << c.command;
-    EXPECT_EQ(SingleExecutionLine("viewer /list %F", "/t/cmd1.TMP"), "viewer /list '/t/cmd1.TMP'");
-    EXPECT_EQ(SingleExecutionLine("viewer \"%F\"", "/t/c$.TMP"), "viewer \"/t/c\\$.TMP\"");
-    EXPECT_EQ(SingleExecutionLine("viewer", "/t/c.TMP"), "viewer'/t/c.TMP'");
+    EXPECT_EQ(SingleExecutionLine("viewer /list %F"), "viewer /list \"${1}\"");
+    EXPECT_EQ(SingleExecutionLine("viewer \"%F\""), "viewer \"${1}\"");
+    EXPECT_EQ(SingleExecutionLine("viewer '%F"), "viewer ''\"${1}\"''");
+    EXPECT_EQ(SingleExecutionLine("viewer"), "viewer\"${1}\"");
+}
+
+// The script a user previews: the values first, as data, one row a line,
+// then one command line per row with its references, then the last line.
+TEST(CommandTemplate, ScriptGivesTheValuesFirst) {
+    std::vector<SelectedFile> rows(2);
+    rows[0].path = "/d/a b.txt", rows[0].folder = "/d", rows[0].name = "a b.txt";
+    rows[1].path = "/d/it's", rows[1].folder = "/d", rows[1].name = "it's";
+    RunCommandOptions options;
+    options.command = "cp %F %D/%N.old";
+    options.pause = false;
+    EXPECT_EQ(NormalScript(options, rows, "/t/cmd1.bat"),
+              "set -- '/d/a b.txt' '/d' 'a b.txt' \\\n"
+              "  '/d/it'\\''s' '/d' 'it'\\''s'\n"
+              "cp \"${1}\" \"${2}\"/\"${3}\".old\n"
+              "cp \"${4}\" \"${5}\"/\"${6}\".old\n"
+              "rm -f -- '/t/cmd1.bat'\n");
+    options.command = "ls";
+    EXPECT_EQ(NormalScript(options, rows, "/t/cmd1.bat"), "ls\nls\nrm -f -- '/t/cmd1.bat'\n");
 }
 
 TEST(CommandHistory, StoredFormAndSortedEntries) {

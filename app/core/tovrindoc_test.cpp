@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "automationindex.h"
 #include "host/recordingframe.h"
 #include "host/strings.h"
 #include "index/indextesting.h"
+#include "os/fifo.h"
 #include "os/forkrun.h"
 #include "registry.h"
 #include "store/filelinks.h"
@@ -367,6 +369,42 @@ TEST_F(TovrinDocTest, OpenIndexRefusesWritersAndLetsReadersIn) {
     EXPECT_EQ(m_app.GetMessages().size(), 1u);
     EXPECT_EQ(ReadFile(path), bytes);
     EXPECT_EQ(DocsFolder().size(), 5u) << "no sibling left behind";
+}
+
+// Only a stored file can be an index document: a pipe, a device or a file
+// of /proc is refused with the reason (in the log when an automation client
+// asked), and the open index stays open.
+TEST_F(TovrinDocTest, OpenRefusesWhatIsNoStoredFile) {
+    const std::string path = DocPath("open.Tov");
+    CTovrinDoc doc;
+    BuildAndSave(doc, path);
+    doc.SetPathName(path);
+    const std::string fifo = DocPath("pipe.Tov");
+    ASSERT_EQ(CreateFifo(fifo), 0);
+    struct Case {
+        std::string path;
+        const char* why;
+    } const cases[] = {
+        {fifo, "it is a named pipe, not a file."},
+        {"/dev/null", "it is a device, not a file."},
+        {"/proc/self/status", "(like those under /proc), not a stored file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_app.ClearMessages();
+        EXPECT_FALSE(doc.OnOpenDocument(c.path));
+        ASSERT_EQ(m_app.GetMessages().size(), 1u);
+        const std::string text = m_app.GetMessages()[0].text;
+        EXPECT_EQ(text.rfind("Could not open " + c.path + ":\n", 0), 0u) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_EQ(doc.GetIndexFilePath(), path);
+        EXPECT_TRUE(doc.HasIndexLock());
+        EXPECT_NE(doc.m_index.m_pFiles, nullptr);
+    }
+    doc.ClearMessages();
+    EXPECT_FALSE(OpenIndexQuietly(doc, fifo));
+    EXPECT_NE(doc.GetMessages().find("it is a named pipe"), std::string::npos);
+    EXPECT_EQ(doc.GetPathName(), path);
 }
 
 TEST_F(TovrinDocTest, SaveAsMovesTheLockAndTheCompanions) {

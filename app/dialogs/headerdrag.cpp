@@ -55,8 +55,12 @@ void CHeaderDrag::ShowMark(int target) {
 bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
     QHeaderView* header = m_pList->header();
     if (watched != header->viewport()) return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
         case QEvent::MouseButtonPress: {
             if (mouse->button() != Qt::LeftButton) break;
             const int x = int(mouse->position().x());

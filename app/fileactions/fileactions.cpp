@@ -112,12 +112,12 @@ void CFileActions::RunCommand() {
 
 namespace {
 
-std::vector<std::string> RowTexts(const CResultRows& list) {
+std::vector<std::vector<std::string>> RowTexts(const CResultRows& list) {
     std::vector<std::size_t> selected;
     for (int row : list.GetSelectedRows()) selected.push_back(std::size_t(row));
-    std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> texts;
     for (std::size_t row : RowsToWrite(std::size_t(list.GetCount()), selected))
-        texts.push_back(list.FormatRow(int(row)));
+        texts.push_back(list.RowCells(int(row)));
     return texts;
 }
 

@@ -35,8 +35,8 @@ public:
     // -1 when no row has the focus.
     virtual int GetFocusedRow() const = 0;
     virtual SelectedFile GetRow(int row) const = 0;
-    // The row as export and clipboard write it.
-    virtual std::string FormatRow(int row) const = 0;
+    // The texts of the row's shown columns in display order.
+    virtual std::vector<std::string> RowCells(int row) const = 0;
     // Files left the index: clear the list and run the current search again.
     virtual void RerunSearch() = 0;
 };

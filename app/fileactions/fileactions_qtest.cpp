@@ -47,7 +47,9 @@ public:
     std::vector<int> GetSelectedRows() const override { return m_selected; }
     int GetFocusedRow() const override { return m_focused; }
     SelectedFile GetRow(int row) const override { return m_rows[std::size_t(row)]; }
-    std::string FormatRow(int row) const override { return m_rows[std::size_t(row)].name + "\t" + m_rows[std::size_t(row)].folder; }
+    std::vector<std::string> RowCells(int row) const override {
+        return {m_rows[std::size_t(row)].name, m_rows[std::size_t(row)].folder};
+    }
     void RerunSearch() override { ++m_reruns; }
 
     std::vector<SelectedFile> m_rows;
@@ -250,10 +252,13 @@ private slots:
         m_actions->CopySelectedPaths();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString::fromStdString(m_rows.m_rows[0].path + "\r\n" + m_root + "docs/bytes\xc3\xbf.txt"));
-        // The list: every row with one selected, CR LF after each.
+        // The list: every row with one selected, CR LF after each and no
+        // other line break (a name's own shows as the replacement character).
         m_rows.m_selected = {1};
         m_actions->CopyListToClipboard();
         QCOMPARE(QApplication::clipboard()->text().count("\r\n"), qsizetype(m_rows.m_rows.size()));
+        QCOMPARE(QApplication::clipboard()->text().count("\n"), qsizetype(m_rows.m_rows.size()));
+        QVERIFY(QApplication::clipboard()->text().contains(QString::fromUtf16(u"line\uFFFDbreak.txt")));
     }
 
     // Move to Trash asks first, then the file goes, its record leaves the
@@ -282,10 +287,12 @@ private slots:
     void exportWritesTheListIntoTheChosenFile() {
         m_dialogs.m_export = m_root + "out/list.txt";
         fs::create_directories(m_root + "out");
-        m_rows.m_selected = {0, 2};
+        m_rows.m_selected = {0, 4};
         m_actions->ExportFileList();
         QCOMPARE(m_dialogs.m_proposed, m_root + "data/FileList.txt");
-        QCOMPARE(Read(m_root + "out/list.txt"), m_rows.FormatRow(0) + "\r\n" + m_rows.FormatRow(2) + "\r\n");
+        const std::string folder = m_rows.m_rows[0].folder;
+        QCOMPARE(Read(m_root + "out/list.txt"),
+                 "with blank.txt\t" + folder + "\r\nline\xEF\xBF\xBD" "break.txt\t" + folder + "\r\n");
         m_actions->ExportFileList();
         QCOMPARE(m_dialogs.m_proposed, m_root + "out/FileList.txt");
     }

@@ -117,7 +117,9 @@ SelectedFile CFileCommands::GetRow(int row) const {
     return f;
 }
 
-std::string CFileCommands::FormatRow(int row) const { return m_app.ListPane()->List().FormatRow(row); }
+std::vector<std::string> CFileCommands::RowCells(int row) const {
+    return m_app.ListPane()->List().RowCells(row);
+}
 
 void CFileCommands::RerunSearch() {
     m_app.ListPane()->ClearList();

@@ -31,7 +31,7 @@ public:
     std::vector<int> GetSelectedRows() const override;
     int GetFocusedRow() const override;
     SelectedFile GetRow(int row) const override;
-    std::string FormatRow(int row) const override;
+    std::vector<std::string> RowCells(int row) const override;
     void RerunSearch() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "launchercore.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/cp1252.h"
 #include "os/launch.h"
@@ -18,6 +19,42 @@ int FailureNumber(const os::LaunchOutcome& outcome) {
     return outcome.error != 0 ? outcome.error : outcome.endedStatus;
 }
 
+// The keys that name a path, and whether it lies below the index folder
+// (else below the launcher's folder).
+struct PathKey {
+    const char* key;
+    bool belowIndexDir;
+};
+constexpr PathKey kPathKeys[] = {
+    {"indexdir", false}, {"initialindex", true}, {"editor", false}, {"index", true}};
+
+// The path with "." and ".." resolved by its text alone; ".." above the
+// root stays at the root.
+std::string ResolveDots(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string resolved;
+    for (const std::string& part : parts) resolved += "/" + part;
+    return resolved.empty() ? "/" : resolved;
+}
+
+bool IsWithin(const std::string& path, const std::string& folder) {
+    const std::string p = ResolveDots(path), f = ResolveDots(folder);
+    return p == f || p.rfind(f == "/" ? f : f + "/", 0) == 0;
+}
+
 }  // namespace
 
 CLauncherCore::CLauncherCore(std::string folder) : m_strFolder(std::move(folder)) {
@@ -27,8 +64,26 @@ CLauncherCore::CLauncherCore(std::string folder) : m_strFolder(std::move(folder)
 bool CLauncherCore::LoadIni() { return ReadLauncherIni(Path("CDTovrin.ini"), m_iniValues); }
 
 std::string CLauncherCore::GetIndexDir() const {
-    std::string dir = IniPathValue(GetIniValue("indexdir"));
-    return Path(dir.empty() ? "indexes" : dir);
+    std::string dir = MediaPath(m_strFolder, "indexdir");
+    return dir.empty() ? Path("indexes") : dir;
+}
+
+std::string CLauncherCore::MediaPath(const std::string& base, const std::string& key) const {
+    const std::string value = IniPathValue(GetIniValue(key));
+    if (value.empty()) return {};
+    const std::string path = base + "/" + value;
+    return IsWithin(path, m_strFolder) ? path : std::string();
+}
+
+std::string CLauncherCore::IgnoredPathsMessage() const {
+    std::string lines;
+    for (const PathKey& p : kPathKeys) {
+        const std::string value = GetIniValue(p.key);
+        if (!IniPathValue(value).empty() && MediaPath(p.belowIndexDir ? GetIndexDir() : m_strFolder, p.key).empty())
+            lines += std::string("\n") + p.key + "=" + value;
+    }
+    if (lines.empty()) return {};
+    return "These settings of CDTovrin.ini name a place outside the disc and are ignored:\n" + lines;
 }
 
 bool CLauncherCore::IsFirstRun() const {
@@ -40,15 +95,13 @@ void CLauncherCore::SeedSettings() const {
     RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath", indexDir);
     // Without a name the entry would be the folder itself, which the main
     // program's next plain start would fail to open.
-    std::string initial = IniPathValue(GetIniValue("initialindex"));
-    if (!initial.empty())
-        RegWriteString(RegRoot::CurrentUser, "Recent File List", "File1", indexDir + "/" + initial);
+    const std::string initial = MediaPath(indexDir, "initialindex");
+    if (!initial.empty()) RegWriteString(RegRoot::CurrentUser, "Recent File List", "File1", initial);
     // The temporary folder is not seeded: the machine-wide one would be shared
     // by every user, and decrypted archive members land there.
     RegWriteDword(RegRoot::CurrentUser, "Contents View", "Outline", GetIniValue("outline") == "0" ? 0 : 1);
-    std::string editor = IniPathValue(GetIniValue("editor"));
-    if (!editor.empty())
-        RegWriteString(RegRoot::CurrentUser, "Options", "editor", QuoteCommandWord(Path(editor)));
+    const std::string editor = MediaPath(m_strFolder, "editor");
+    if (!editor.empty()) RegWriteString(RegRoot::CurrentUser, "Options", "editor", QuoteCommandWord(editor));
     struct Number {
         const char* key;
         const char* section;
@@ -66,20 +119,23 @@ void CLauncherCore::SeedSettings() const {
 
 std::vector<std::string> CLauncherCore::SearchCommand() const {
     std::vector<std::string> argv = {Path("tovrin/Tovrin")};
-    std::string index = IniPathValue(GetIniValue("index"));
-    if (!index.empty()) argv.push_back(GetIndexDir() + "/" + index);
+    const std::string index = MediaPath(GetIndexDir(), "index");
+    if (!index.empty()) argv.push_back(index);
     return argv;
 }
 
 std::string CLauncherCore::LaunchSearch() const {
+    const std::string ignored = IgnoredPathsMessage();
     if (IsFirstRun()) SeedSettings();
     // In the media's folder, an index built there with drive-relative roots
     // finds its files wherever the media is mounted.
     os::LaunchOutcome outcome =
         os::LaunchDetachedWatched(SearchCommand(), m_strFolder, kStartWatchMilliseconds);
-    if (outcome.error == 0 && outcome.endedStatus == 0) return {};
-    return LaunchFailureMessage("Tovrin", FailureNumber(outcome),
-                                "In the mean time you might try running Tovrin directly from the Tovrin folder");
+    if (outcome.error == 0 && outcome.endedStatus == 0) return ignored;
+    const std::string failure =
+        LaunchFailureMessage("Tovrin", FailureNumber(outcome),
+                             "In the mean time you might try running Tovrin directly from the Tovrin folder");
+    return ignored.empty() ? failure : ignored + "\n\n" + failure;
 }
 
 std::string CLauncherCore::Install() const {

@@ -28,6 +28,15 @@ public:
 
     // The folder of the indexes on the media.
     std::string GetIndexDir() const;
+    // The value of a path key (indexdir, initialindex, editor, index) as a
+    // path below base; empty when the value is empty or, once ".." is
+    // resolved, names a place off the media (outside the launcher's folder):
+    // such a value is ignored, so that a disc never points the user's
+    // settings at the rest of the system.
+    std::string MediaPath(const std::string& base, const std::string& key) const;
+    // What the user is told about the path values that are ignored for it;
+    // empty when there are none.
+    std::string IgnoredPathsMessage() const;
     // The main program has never run on this machine: it writes its version
     // at every start.
     bool IsFirstRun() const;
@@ -39,8 +48,9 @@ public:
     std::vector<std::string> SearchCommand() const;
 
     // Search Now: the seeding on a first run, then the start of the main
-    // program in the launcher's folder. Returns what the user must be told;
-    // empty when it started.
+    // program in the launcher's folder. Returns what the user must be told
+    // (ignored path values, a failed start); empty when it started and
+    // nothing was ignored.
     std::string LaunchSearch() const;
     // Starts the installer; returns what the user must be told.
     std::string Install() const;

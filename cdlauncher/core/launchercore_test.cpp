@@ -170,6 +170,32 @@ TEST_F(LauncherCoreTest, SeedingWritesOnlyWhatTheFileGives) {
     }
 }
 
+// A path value that leads off the disc once ".." is resolved is ignored and
+// told; one whose ".." stays on the disc is used.
+TEST_F(LauncherCoreTest, PathsThatLeaveTheDiscAreIgnoredAndTold) {
+    CLauncherCore core = Disc(
+        "indexdir=..\\..\\..\\..\\etc\r\neditor=../../../../bin/sh\r\ninitialindex=../../x.Tov\r\n"
+        "index=data/../../../Demo.Tov\r\nnear=3\r\n");
+    EXPECT_EQ(core.LaunchSearch(),
+              "These settings of CDTovrin.ini name a place outside the disc and are ignored:\n"
+              "\nindexdir=..\\..\\..\\..\\etc\ninitialindex=../../x.Tov\neditor=../../../../bin/sh"
+              "\nindex=data/../../../Demo.Tov");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), Disc() + "/indexes");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"), "-");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "editor", "-"), "-");
+    EXPECT_EQ(RegReadDword(RegRoot::CurrentUser, "Options", "near", 0), 3u);
+    EXPECT_EQ(Recorded("Tovrin"), "");
+
+    fs::remove(m_dir / "user.reg");
+    core = Disc("indexdir=data/../idx\neditor=/bin/ed\ninitialindex=../idx/First.Tov\nindex=Demo.Tov\n");
+    EXPECT_EQ(core.LaunchSearch(), "");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "IndexPath", "-"), Disc() + "/data/../idx");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "-"),
+              Disc() + "/data/../idx/../idx/First.Tov");
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "editor", "-"), "\"" + Disc() + "//bin/ed\"");
+    EXPECT_EQ(Recorded("Tovrin"), Disc() + "/data/../idx/Demo.Tov\n");
+}
+
 TEST_F(LauncherCoreTest, AMachineWhereTheMainProgramRanIsNotSeeded) {
     ASSERT_TRUE(RegWriteString(RegRoot::LocalMachine, "Settings", "Version", "2.0"));
     CLauncherCore core = Disc("index=Demo.Tov\ninitialindex=Demo.Tov\nnear=4\n");

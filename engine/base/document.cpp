@@ -3,9 +3,11 @@
 #include "base/file.h"
 
 #include <cerrno>
+#include <stdexcept>
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
+#include "os/filekind.h"
 #include "os/replacefile.h"
 #include "store/savecommit.h"
 
@@ -38,6 +40,26 @@ std::string ArchiveErrorText(const CArchiveException& e, const std::string& path
     }
 }
 
+// Why path cannot hold a document; empty when it may (a regular file, or
+// something the open itself reports on). A pipe, a device or a file of the
+// kernel would read as an empty document, or hang, or do harm when read.
+std::string NotAStoredFile(const std::string& path) {
+    os::FileKind kind = os::FileKind::regular;
+    if (os::GetFileKind(path, &kind) != 0) return {};
+    switch (kind) {
+        case os::FileKind::regular:
+        case os::FileKind::folder: return {};
+        case os::FileKind::pipe: return "it is a named pipe, not a file.";
+        case os::FileKind::device: return "it is a device, not a file.";
+        case os::FileKind::socket: return "it is a socket, not a file.";
+        case os::FileKind::kernel:
+            return "it is a file the system makes up as it is read (like those under /proc), not a "
+                   "stored file.";
+        case os::FileKind::other: break;
+    }
+    return "it is not a regular file.";
+}
+
 // Removes the sibling of a save that did not complete.
 class SiblingGuard {
 public:
@@ -61,6 +83,10 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
+    if (const std::string why = NotAStoredFile(path); !why.empty()) {
+        ReportSaveLoadException(path, std::make_exception_ptr(std::runtime_error(why)), false);
+        return false;
+    }
     RecoverIndexFiles(path, GetTovrinApp()->GetTempDir());
     CFile file;
     CFileException error(CFileException::none, 0, path);

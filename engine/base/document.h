@@ -40,11 +40,13 @@ public:
     virtual void DeleteContents() {}
     // Empties the document and marks it unmodified.
     virtual bool OnNewDocument();
-    // Finishes or drops a save of path that was killed, removes leftovers of
-    // killed runs, then opens path for reading with writers denied, empties the document,
-    // reads it (an empty file reads nothing) and marks it unmodified. False
-    // after telling the user; a file that could not be opened leaves the
-    // document as it was, one that failed part-way leaves it emptied.
+    // Refuses a path that is no stored file (a pipe, a device, a file of
+    // /proc), finishes or drops a save of path that was killed, removes
+    // leftovers of killed runs, then opens path for reading with writers
+    // denied, empties the document, reads it (an empty file reads nothing)
+    // and marks it unmodified. False after telling the user; a file that
+    // could not be opened leaves the document as it was, one that failed
+    // part-way leaves it emptied.
     virtual bool OnOpenDocument(const std::string& path);
     // Refuses a file that someone else holds (or another save or update of
     // the same index), writes the document into a new sibling of path and

@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "build/fileattributes.h"
 #include "build/includeroots.h"
+#include "build/storablename.h"
 #include "build/volumetable.h"
 #include "criteria/patterns.h"
 #include "host/tovrinapp.h"
@@ -193,8 +194,16 @@ bool CFileIndex::MatchesAnyPattern(const char* name,
 }
 
 bool CFileIndex::IsExcluded(const char* path) const {
+    // "./docs/" and "docs/" are one folder, stored as the root was written:
+    // an entry written either way excludes it.
+    std::string other;
+    if (IsRelativeEntry(path)) {
+        const std::size_t from = os::AfterCurrentFolderPrefix(path);
+        other = from > 0 ? std::string(path + from) : "./" + std::string(path);
+    }
     for (const std::string& entry : m_exclude)
-        if (MatchFilePatterns(path, entry)) return true;
+        if (MatchFilePatterns(path, entry) || (!other.empty() && MatchFilePatterns(other, entry)))
+            return true;
     return false;
 }
 
@@ -316,6 +325,7 @@ void CFileIndex::IndexFolder(const std::string& folder, DWORD folderRecord, DWOR
             entry.ownerWritable = target.ownerWritable;
         }
         if (entry.type != EntryType::file) continue;  // FIFOs, devices, sockets
+        if (!CheckStorableName(name, path)) continue;
 
         if (m_bUpdating && m_pFiles->FindInFolder(name.c_str(), folderRecord) != 0) continue;
         if (m_bZipAsFolders && IsArchiveFile(name)) {

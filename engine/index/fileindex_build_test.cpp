@@ -14,6 +14,7 @@
 #include "build/volumetable.h"
 #include "criteria/searchcriteria.h"
 #include "host/recordingframe.h"
+#include "host/recordinglog.h"
 #include "index/indextesting.h"
 #include "os/fifo.h"
 #include "os/forkrun.h"
@@ -285,6 +286,26 @@ TEST_F(IndexBuildTest, RecordsOfVolumeRootAndFiles) {
     EXPECT_EQ(files.GetFileHeader(file).GetParent(), folder);
     EXPECT_EQ(files.GetFileHeader(file).GetSize(), 5u);
     EXPECT_EQ(files.GetFileHeader(file).GetAttributes(), 0x20u);
+}
+
+// A name beginning with the deleted mark cannot be a record: the file is
+// skipped with a line in the log, so the count matches the records listed
+// and none of its words points at a record that no list shows.
+TEST_F(IndexBuildTest, NameBeginningWithTheDeletedMarkIsSkippedAndLogged) {
+    CRecordingLog log;
+    m_app.SetMessageLog(&log);
+    Write("docs/a.txt", "alpha");
+    Write("docs/\xFF" "bad.txt", "omega");
+    Write("docs/b\xFF.txt", "beta");
+    m_index.AddInclude((m_root + "docs/*.txt").c_str());
+    Build();
+    m_app.SetMessageLog(nullptr);
+    EXPECT_EQ(RecordPaths(), (std::vector<std::string>{m_root + "docs/", m_root + "docs/a.txt",
+                                                       m_root + "docs/b\xFF.txt"}));
+    EXPECT_EQ(m_index.m_nFiles, 1u + RecordPaths().size());  // the volume record too
+    EXPECT_EQ(Word("omega"), 0u);
+    EXPECT_EQ(log.GetText(), "Skipped " + m_root + "docs/\xFF" "bad.txt: a name that begins with the "
+                             "byte 0xFF cannot be stored in the index\n");
 }
 
 // Answers the stop query with yes from its n-th call on.

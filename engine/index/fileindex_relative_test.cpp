@@ -61,11 +61,13 @@ protected:
 
     // Builds from inside folder with relative entries and saves the index
     // there, as a disc is made.
-    void BuildIn(const fs::path& folder, const std::vector<std::string>& entries) {
+    void BuildIn(const fs::path& folder, const std::vector<std::string>& entries,
+                 const std::vector<std::string>& excludes = {}) {
         WriteMedium(folder);
         Age(folder);
         fs::current_path(folder);
         for (const std::string& entry : entries) m_index.AddInclude(entry.c_str());
+        for (const std::string& entry : excludes) m_index.AddExclude(entry.c_str());
         m_index.SetZip(1);
         m_index.Build();
         SaveIndexDocument(m_index, (folder / "idx.Tov").string());
@@ -158,6 +160,47 @@ TEST_F(RelativeRootsTest, AnIndexWorksFromWhereverItsFolderMoved) {
 
         m_index.ResetIndex();
         m_index.ClearIncludes();
+        fs::current_path(m_base);
+        fs::remove_all(m_base / "media");
+    }
+}
+
+// An exclude entry written with or without the leading "./" catches the
+// same files, however the include entries were written (which decides how
+// the folders are stored), at the build and at an update elsewhere.
+TEST_F(RelativeRootsTest, RelativeExcludesHoldHoweverTheRootsWereWritten) {
+    struct Case {
+        std::vector<std::string> entries;
+        const char* exclude;
+        const char* found;  // after the update, the folders' "./" left out
+    };
+    const char* withoutOld = "docs/a.txt docs/new.txt docs/x.zip/m.txt";
+    const Case cases[] = {
+        {{"docs/*.txt"}, "docs/old/*", withoutOld},
+        {{"./docs/*.txt"}, "docs/old/*", withoutOld},
+        {{"docs/*.txt"}, "./docs/old/*", withoutOld},
+        {{"*.txt"}, "docs/old/", withoutOld},
+        {{"./docs/*.txt"}, "docs/x.zip/*|docs/new.txt", "docs/a.txt docs/old/c.txt docs/old/d.txt"},
+        {{"docs/*.txt"}, "./docs/x.zip", "docs/a.txt docs/new.txt docs/old/c.txt docs/old/d.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.front() + " without " + c.exclude);
+        const fs::path built = m_base / "staging";
+        const fs::path moved = m_base / "media" / "DISC";
+        BuildIn(built, c.entries, {c.exclude});
+        MoveTo(built, moved);
+        LoadIndexDocument(m_index, (moved / "idx.Tov").string());
+        std::ofstream(moved / "docs" / "new.txt") << "fresh common";
+        std::ofstream(moved / "docs" / "old" / "d.txt") << "delta common";
+        m_index.Update();
+        EXPECT_TRUE(m_app.GetMessages().empty());
+        std::string found = Found("common");
+        for (std::size_t at; (at = found.find("./")) != std::string::npos;) found.erase(at, 2);
+        EXPECT_EQ(found, c.found);
+
+        m_index.ResetIndex();
+        m_index.ClearIncludes();
+        m_index.ClearExcludes();
         fs::current_path(m_base);
         fs::remove_all(m_base / "media");
     }

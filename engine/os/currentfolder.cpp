@@ -28,9 +28,18 @@ std::size_t AfterCurrentFolderPrefix(const std::string& path) {
 
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
-    const std::string here = CurrentFolder();
+    std::string here = CurrentFolder();
     if (here.empty()) return path;
-    const std::string rest = path.substr(AfterCurrentFolderPrefix(path));
+    std::string rest = path.substr(AfterCurrentFolderPrefix(path));
+    // The current folder's name holds no links, so a leading ".." is the
+    // text before its last '/'; the path then reads as it would be typed.
+    while (rest == ".." || rest.compare(0, 3, "../") == 0) {
+        const std::size_t slash = here.rfind('/');
+        here = slash == 0 ? "/" : here.substr(0, slash);
+        rest = rest == ".." ? "." : rest.substr(3);
+        while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+        rest.erase(0, AfterCurrentFolderPrefix(rest));
+    }
     if (rest == ".") return here;
     return (here == "/" ? std::string() : here) + "/" + rest;
 }

@@ -23,8 +23,9 @@ std::size_t AfterCurrentFolderPrefix(const std::string& path);
 // path taken from the current folder: an empty or absolute path comes back
 // as it is; otherwise the current folder, '/' and path with its leading "./"
 // parts left out ("docs/a.txt" and "./docs/a.txt" both give
-// "<current>/docs/a.txt", "./" gives "<current>/"). A path that cannot be
-// made absolute (no current folder) comes back as it is.
+// "<current>/docs/a.txt", "./" gives "<current>/"); its leading ".." parts
+// climb from the current folder ("../x" gives "<parent>/x"). A path that
+// cannot be made absolute (no current folder) comes back as it is.
 std::string AbsolutePath(const std::string& path);
 
 }  // namespace os

@@ -39,7 +39,11 @@ TEST_F(CurrentFolderTest, RelativePathsAreTakenFromTheCurrentFolder) {
         {"././/docs/", here + "/docs/"},
         {"./", here + "/"},
         {".", here},
-        {"../x", here + "/../x"},
+        {"../x", m_base.parent_path().string() + "/x"},
+        {"..//./x/../y", m_base.parent_path().string() + "/x/../y"},
+        {"..", m_base.parent_path().string()},
+        {"../", m_base.parent_path().string() + "/"},
+        {"..x/a", here + "/..x/a"},
         {"-n.txt", here + "/-n.txt"},  // no longer readable as an option
         {".hidden/a", here + "/.hidden/a"},
     };
@@ -48,6 +52,7 @@ TEST_F(CurrentFolderTest, RelativePathsAreTakenFromTheCurrentFolder) {
     fs::current_path("/");
     EXPECT_EQ(os::AbsolutePath("docs/a.txt"), "/docs/a.txt");
     EXPECT_EQ(os::AbsolutePath("./"), "/");
+    EXPECT_EQ(os::AbsolutePath("../../docs/"), "/docs/");
 }
 
 TEST_F(CurrentFolderTest, WithoutACurrentFolderAPathStaysAsItIs) {

@@ -11,6 +11,7 @@
 #include "os/localtime.h"
 #include "os/replacefile.h"
 #include "registry.h"
+#include "settingsproblems.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ std::string ReadNotesFolder() {
     if (ec) current = ".";
     return NotesFolderFromSetting(RegReadString(RegRoot::CurrentUser, "TovrinNote", "Folder", "."),
                                   current);
+}
+
+std::string SettingsWarning(const std::string& folder) {
+    std::string text;
+    for (const std::string& problem : CheckSettingsFiles()) text += problem + "\n\n";
+    return text.empty() ? text : text + "The note is saved in " + folder + ".";
 }
 
 std::string TodayForNoteName() {
@@ -142,6 +149,7 @@ NoteSaveResult SaveNote(const std::string& folder, const std::string& date, cons
     return result;
 }
 
-std::string NoteSaveFailureMessage(int error) {
-    return "Arrrgh - I can't save the file - this should never happen- ARRRGGGHH!!\n" + ErrnoText(error);
+std::string NoteSaveFailureMessage(int error, const std::string& folder) {
+    return "Arrrgh - I can't save the file - this should never happen- ARRRGGGHH!!\n" + ErrnoText(error) +
+           "\n\nThe notes folder: " + folder;
 }

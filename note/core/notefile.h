@@ -18,6 +18,11 @@ std::string NotesFolderFromSetting(const std::string& value, const std::string& 
 // The same for the current user's setting and the process's current folder.
 std::string ReadNotesFolder();
 
+// What the user must hear before writing a note: settings files that cannot
+// be used (so the folder setting may not be the one meant) and the folder
+// the note then goes to; empty when all is well.
+std::string SettingsWarning(const std::string& folder);
+
 // Today's local date as the eight digits of a note's name (YYYYMMDD).
 std::string TodayForNoteName();
 
@@ -33,6 +38,6 @@ struct NoteSaveResult {
 
 NoteSaveResult SaveNote(const std::string& folder, const std::string& date, const std::string& bytes);
 
-// What the user is told when a save fails: the fixed text and the system's
-// reason.
-std::string NoteSaveFailureMessage(int error);
+// What the user is told when a save fails: the fixed text, the system's
+// reason and the folder the note could not be saved in.
+std::string NoteSaveFailureMessage(int error, const std::string& folder);

@@ -15,7 +15,9 @@
 #include "host/testfolder.h"
 #include "os/file.h"
 #include "os/forkrun.h"
+#include "os/errtext.h"
 #include "registry.h"
+#include "settingsproblems.h"
 
 namespace fs = std::filesystem;
 
@@ -158,9 +160,10 @@ TEST_F(NoteFileTest, AFailedSaveTellsWhyAndLeavesNoFile) {
         EXPECT_TRUE(Names(Notes()).empty()) << c.what << ": a partial note is left";
         const std::string fixed =
             "Arrrgh - I can't save the file - this should never happen- ARRRGGGHH!!\n";
-        std::string message = NoteSaveFailureMessage(r.error);
+        std::string message = NoteSaveFailureMessage(r.error, c.folder);
         ASSERT_EQ(message.substr(0, fixed.size()), fixed) << c.what;
-        EXPECT_FALSE(message.substr(fixed.size()).empty()) << c.what << ": no reason given";
+        EXPECT_EQ(message.substr(fixed.size()), ErrnoText(r.error) + "\n\nThe notes folder: " + c.folder)
+            << c.what;
     }
     EXPECT_EQ(Slurp(m_dir / "plainfile"), "not a folder");
 }
@@ -205,6 +208,21 @@ TEST_F(NoteFileTest, NotesFolderComesFromTheSettingMadeAbsolute) {
         EXPECT_EQ(ReadNotesFolder(), c.expected) << c.what;
     }
     EXPECT_EQ(NotesFolderFromSetting("n", "/"), "/n");
+}
+
+// A settings file too large to read loses the folder setting: the user is
+// told which file was ignored, why, and where the note goes instead.
+TEST_F(NoteFileTest, AnIgnoredSettingsFileIsToldWithTheFolderUsed) {
+    EXPECT_EQ(SettingsWarning("/any"), "");
+    const fs::path user = m_dir / "TOVRIN_USER_SETTINGS.reg";
+    ASSERT_TRUE(RegWriteString(RegRoot::CurrentUser, "TovrinNote", "Folder", Notes().c_str()));
+    fs::resize_file(user, kMaxSettingsFile + 1);
+    const std::string folder = ReadNotesFolder();
+    EXPECT_EQ(folder, fs::current_path().string());
+    const std::string warning = SettingsWarning(folder);
+    EXPECT_EQ(warning.rfind("The settings file " + user.string() + " is ignored, since it is larger than", 0), 0u)
+        << warning;
+    EXPECT_NE(warning.find("\n\nThe note is saved in " + folder + "."), std::string::npos) << warning;
 }
 
 }  // namespace

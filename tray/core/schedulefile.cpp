@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "os/copyfile.h"
 #include "os/errtext.h"
 #include "os/file.h"
 #include "os/readfile.h"
@@ -193,7 +194,8 @@ ScheduleRead ReadScheduleFile(const std::string& path) {
         case ReadFileResult::tooLarge: {
             ScheduleRead r;
             r.outcome = ScheduleRead::Outcome::unreadable;
-            r.reason = "the file is far too large";
+            r.reason = "the file is larger than " + std::to_string(kMaxFileSize >> 20) +
+                       " MiB, far larger than any schedule";
             return r;
         }
         case ReadFileResult::failed:
@@ -219,19 +221,27 @@ bool WriteScheduleFile(const std::string& path, const std::vector<CSchedule>& sc
 bool KeepDamagedCopy(const std::string& path, std::string& copyPath, int& err) {
     std::string bytes;
     copyPath.clear();
+    bool tooLarge = false;
     switch (ReadWholeFile(path, kMaxFileSize, bytes, err)) {
         case ReadFileResult::ok:
             break;
         case ReadFileResult::missing:
             return true;  // nothing left to keep
         case ReadFileResult::tooLarge:
-            err = EFBIG;
-            return false;
+            // None of it was read and it is too large to copy through memory:
+            // the file itself takes the free name.
+            tooLarge = true;
+            break;
         case ReadFileResult::failed:
             return false;
     }
     for (int n = 0; n < 100; ++n) {
         copyPath = path + ".damaged" + (n ? std::to_string(n) : std::string());
+        if (tooLarge) {
+            err = os::RenameNoReplace(path, copyPath);
+            if (err == EEXIST) continue;
+            return err == 0;
+        }
         os::FileInfo info;
         if (os::GetPathInfo(copyPath, &info) == 0) continue;
         return ReplaceFileContents(copyPath, bytes.data(), bytes.size(), err);

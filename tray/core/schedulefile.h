@@ -34,5 +34,6 @@ void RemoveScheduleLeftovers(const std::string& path);
 // file on disk is then untouched.
 bool WriteScheduleFile(const std::string& path, const std::vector<CSchedule>& schedule, int& err);
 // Copies a file that could not be read completely to a free sibling name
-// ("schedule.dat.damaged", then with a number), before anything replaces it.
+// ("schedule.dat.damaged", then with a number), before anything replaces it;
+// a file too large to be read at all is moved to that name instead.
 bool KeepDamagedCopy(const std::string& path, std::string& copyPath, int& err);

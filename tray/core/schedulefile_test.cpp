@@ -207,6 +207,16 @@ TEST_F(ScheduleFileDiskTest, DamagedFilesAreKeptUnderFreeNames) {
     EXPECT_EQ(copy, path.string() + ".damaged1");
     EXPECT_EQ(ReadAll(m_folder / "schedule.dat.damaged"), Bytes({1, 0, 0, 0, 9}));
     EXPECT_EQ(ReadAll(copy), Bytes({2, 0, 0, 0}));
+
+    // Too large to be read at all: it is told so, and kept as promised.
+    fs::resize_file(path, (256u << 20) + 1);
+    const ScheduleRead huge = ReadScheduleFile(path.string());
+    EXPECT_EQ(huge.outcome, ScheduleRead::Outcome::unreadable);
+    EXPECT_EQ(huge.reason, "the file is larger than 256 MiB, far larger than any schedule");
+    ASSERT_TRUE(KeepDamagedCopy(path.string(), copy, err)) << err;
+    EXPECT_EQ(copy, path.string() + ".damaged2");
+    EXPECT_EQ(fs::file_size(copy), (256u << 20) + 1);
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace
