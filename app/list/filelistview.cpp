@@ -64,6 +64,7 @@ void CFileListView::SortByColumn(int section) {
         if (focusedRecord != 0 && record == focusedRecord) current = row;
     }
     ShowAgain(rows, current);
+    emit rowsSorted();
 }
 
 void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
