@@ -62,6 +62,7 @@ CViewCommands::CViewCommands(CTovrinApplication& app) : QObject(app.Frame()), m_
     Register();
     if (CFileListView* list = m_app.ListPane()) {
         new CHeaderDrag(list);
+        list->installEventFilter(this);
         // "File n of m" follows the shown file to its new row.
         connect(list, &CFileListView::rowsSorted, this, [this] {
             if (CSearchDriver* driver = m_app.SearchDriver()) driver->ShowFileStatus();
@@ -307,6 +308,16 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
 
 bool CViewCommands::eventFilter(QObject* watched, QEvent* event) {
     CContentsView* pane = m_app.ContentsPane();
+    if (event->type() == QEvent::KeyPress && (watched == pane || watched == m_app.ListPane())) {
+        // X11 matches no shortcut of a keypad key and hands it to the
+        // focused pane: Outline's keypad + and - are taken here.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::KeypadModifier &&
+            (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {
+            m_app.Frame()->Commands().Execute(cmd::kViewOutline);
+            return true;
+        }
+    }
     if (pane && watched == pane && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -2,6 +2,7 @@
 // toggles, outline switching on the same hit, stepping through files, Quick
 // View with a recording launcher, Contents Search from a typed letter, Copy,
 // Export and printing the list.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -130,6 +131,27 @@ private slots:
         QCOMPARE(lineOf(), std::string("another cat line"));
         QVERIFY(m_f->Commands().Execute(cmd::kViewOutline));
         QCOMPARE(lineOf(), std::string("another cat line"));
+    }
+
+    // The keypad's + and - switch Outline from either pane, also where the
+    // platform hands them to the focused pane as key presses: X11 matches
+    // no keypad shortcut, so the command's keys are taken off here as it
+    // does. The main keyboard's + and - do not switch it.
+    void keypadPlusAndMinusSwitchOutline() {
+        m_f->Commands().Action(cmd::kViewOutline)->setShortcuts({});
+        bool outline = Pane()->IsOutline();
+        auto press = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Plus ? "+" : "-");
+            QApplication::sendEvent(target, &event);
+        };
+        for (QWidget* target : {static_cast<QWidget*>(List()), static_cast<QWidget*>(Pane())})
+            for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus}) {
+                press(target, key, Qt::KeypadModifier);
+                outline = !outline;
+                QCOMPARE(Pane()->IsOutline(), outline);
+                press(target, key, Qt::NoModifier);
+                QCOMPARE(Pane()->IsOutline(), outline);
+            }
     }
 
     void quickViewRunsTheViewerWithTheFile() {

@@ -104,6 +104,19 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().StateOf(cmd::kFileCopyTo).enabled);
     }
 
+    // A header click sorts and shows the rows again under the wait cursor,
+    // and takes it away afterwards.
+    void aHeaderClickSortsUnderTheWaitCursor() {
+        std::vector<bool> waiting;
+        connect(m_list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [&waiting] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            waiting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        ClickHeader(m_list, 5);
+        QCOMPARE(waiting, std::vector<bool>{true});
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     // F3 at the last hit of the shown file goes on into the file after it in
     // the new order.
     void findNextGoesOnIntoTheNextFileAfterASort() {
