@@ -52,7 +52,7 @@ TEST_F(ShellEntriesTest, AStartRemovesWhatAKilledStartLeft) {
     os::SetLauncherForTests([](const std::vector<std::string>&, const std::string&) { return 0; });
     const std::filesystem::path desktop = m_root / "data" / "applications" / "tovrin.desktop";
     const std::filesystem::path mime = m_root / "data" / "mime" / "packages" / "tovrin.xml";
-    ASSERT_TRUE(RegisterShellEntries("/p/Tovrin"));
+    ASSERT_TRUE(RegisterShellEntries("/p/Tovrin", ""));
     ASSERT_EQ(RunInChildProcesses(1, [&](int) {
                   std::string sibling;
                   int err = 0;
@@ -66,7 +66,7 @@ TEST_F(ShellEntriesTest, AStartRemovesWhatAKilledStartLeft) {
         return std::distance(std::filesystem::directory_iterator(folder), {});
     };
     ASSERT_EQ(count(desktop.parent_path()) + count(mime.parent_path()), 4);
-    RegisterShellEntries("/p/Tovrin");
+    RegisterShellEntries("/p/Tovrin", "");
     EXPECT_EQ(count(desktop.parent_path()) + count(mime.parent_path()), 2);
     os::SetLauncherForTests({});
 }
