@@ -227,6 +227,7 @@ protected:
     std::string Check(const std::string& what) {
         SCOPED_TRACE(what);
         m_app.ClearMessages();
+        m_refusedFile.clear();
         QuickDoc doc;
         if (!doc.OnOpenDocument(m_path)) {
             const auto texts = m_app.GetMessageTexts();
@@ -243,6 +244,7 @@ protected:
                 if (Search(doc, phrase) != m_answers[phrase]) silent = true;
             } catch (const CArchiveException& e) {
                 EXPECT_TRUE(NamesAnIndexFile(e.m_strFileName)) << e.m_strFileName;
+                m_refusedFile = e.m_strFileName;
                 refused = true;
             } catch (const CUserException&) {
                 // The store was found cut short, and the user told so.
@@ -274,11 +276,16 @@ protected:
     }
 
     std::string m_path;
+    std::string m_refusedFile;  // the file a search refused, in the last Check
     std::map<std::string, Answer> m_answers;
     std::map<std::string, Listed> m_listed;
     std::map<std::string, Bytes> m_saved;
     std::map<std::string, fs::file_time_type> m_times;
 };
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 // The ways a field or byte is damaged: the file cut before it, a bit of it
 // flipped, all of it set to 0 or to 0xFF.
@@ -370,7 +377,12 @@ TEST_F(IndexDamageTest, EachStructuralByteOfTheCompanionsIsRefusedOrHarmless) {
             if (text && ext == "fil" && how == "set 0xFF") continue;
             if (text && how != "cut" && sameBucket(ext, bytes, damaged, at)) continue;
             Damage(ext, damaged);
-            ++caught[Check(ext + " " + name + " " + how)];
+            const std::string what = ext + " " + name + " " + how;
+            ++caught[Check(what)];
+            // A file offset that names no file record is damage of the store
+            // that keeps it, not of the file store.
+            if ((EndsWith(name, " posting") || EndsWith(name, " latest file")) && !m_refusedFile.empty())
+                EXPECT_EQ(m_refusedFile, File(ext)) << what;
         }
     }
     EXPECT_GT(caught["search"] + caught["update"], 50);

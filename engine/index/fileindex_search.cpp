@@ -57,6 +57,19 @@ bool HasFileCriteria(const CSearchCriteria& c) {
            c.OnOrBefore != 0 || c.OnOrAfter != 0 || c.Attributes != 0;
 }
 
+// A file offset kept by the word store or the postings (those call damaged,
+// which throws) must be exactly a file record's: an update works on copies,
+// so no saved store names records it does not hold. An offset that is no
+// record, or a sound record of a folder or volume, is damage where it is
+// kept; a record whose own fields do not fit together is damage of the file
+// store, which refuses it itself.
+template <class Damaged>
+void RequireFileNamed(const CFileStorage& files, DWORD file, Damaged damaged) {
+    if (!files.IsRecordStart(file)) damaged();
+    files.CheckShape(file);
+    if (!files.IsFileRecord(file)) damaged();
+}
+
 // Calls f(offset, text) for every word record in store order. Reads the
 // records in place: the stores do not grow during a search.
 template <class F>
@@ -365,6 +378,7 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
         return;
     }
     if (header.GetLatestCount() > WordRecordHeader::kMaxCount) m_pWords->Damaged();
+    if (m_pFiles) RequireFileNamed(*m_pFiles, latest, [this] { m_pWords->Damaged(); });
     AddHit(latest, criteria, header.GetLatestCount(), map);
     if (block == 0) return;
     if (!m_pLinks) m_pWords->Damaged();
@@ -378,7 +392,13 @@ void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitM
     CPostingsReader reader(*m_pLinks, block);
     DWORD file;
     BYTE count;
-    while (reader.Next(file, count)) AddHit(file, criteria, withCounts ? count : 0, map);
+    auto damaged = [this] {
+        throw CArchiveException(CArchiveException::genericException, m_pLinks->GetSourceName());
+    };
+    while (reader.Next(file, count)) {
+        if (m_pFiles) RequireFileNamed(*m_pFiles, file, damaged);
+        AddHit(file, criteria, withCounts ? count : 0, map);
+    }
 }
 
 void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map) {
@@ -386,11 +406,6 @@ void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count
         if (m_pWords) m_pWords->Damaged();
         return;
     }
-    // Words are found in files only: the offset must be exactly a file
-    // record's (an update works on copies, so no saved store names records
-    // it does not hold).
-    if (!m_pFiles->IsFileRecord(file)) m_pFiles->Damaged();
-    m_pFiles->CheckShape(file);
     const DWORD folder = m_pFiles->GetFileHeader(file).GetParent();
     if (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria)) return;
 
