@@ -14,6 +14,9 @@
 namespace {
 
 std::string FileErrorText(const CFileException& e) {
+    // A disc or a write-protected medium denies everyone: the system's
+    // reason says so, "access was denied" would send the user to the rights.
+    if (e.m_lOsError == EROFS) return ErrnoText(EROFS) + ".";
     switch (e.m_cause) {
         case CFileException::fileNotFound: return "the file was not found.";
         case CFileException::badPath: return "the path is not valid.";
