@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "os/forkrun.h"
+#include "os/replacefile.h"
 #include "settingsfiles.h"
 #include "settingsproblems.h"
 
@@ -337,6 +339,30 @@ TEST_F(RegistryTest, HandEditedFileKeepsItsCommentsAndLines) {
               "[SOFTWARE\\SALTFEN\\TOVRIN\\OPTIONS]\n"
               "\"Extra\"=hex:\n"
               "\"New\"=dword:00000001\n");
+}
+
+// A program killed while it wrote a settings file left its temporary
+// sibling; the next program's first write (under the file's lock) removes it.
+TEST_F(RegistryTest, AWriteRemovesWhatAKilledWriterLeft) {
+    ASSERT_EQ(RunInChildProcesses(1, [&](int) {
+                  std::string sibling;
+                  int err = 0;
+                  return RegWriteDword(kUser, "S", "a", 1) &&
+                                 CreateReplacementSibling(m_user.string(), sibling, err)
+                             ? 0
+                             : 1;
+              }),
+              0);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(m_dir)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(names().size(), 3u);
+    ASSERT_TRUE(RegWriteDword(kUser, "S", "b", 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+    EXPECT_EQ(RegReadDword(kUser, "S", "a", 0), 1u);
 }
 
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {

@@ -1,6 +1,8 @@
 #include "settingsfiles.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "os/lockfile.h"
 #include "os/readfile.h"
@@ -9,6 +11,15 @@
 #include "settingsproblems.h"
 
 namespace {
+
+// A write killed before its rename leaves its temporary sibling; the first
+// write of each file in a program removes those whose writer is gone.
+void SweepOnce(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::lock_guard<std::mutex> guard(mutex);
+    if (swept.insert(path).second) RemoveDeadSiblings(path);
+}
 
 std::string FromVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -105,6 +116,7 @@ bool WriteSettingsValue(const CSettingsFiles& files, const std::string& keyPath,
     if (!CreateFolderPath(FolderOf(path), files.m_folderMode, err)) return false;
     CLockFile lock;
     if (!lock.Acquire(path + ".lock", err)) return false;
+    SweepOnce(path);
 
     std::string text;
     ReadFileResult read = ReadSettingsFile(path, text);

@@ -64,6 +64,7 @@ void CIconFrame::MakeIcon() {
 }
 
 void CIconFrame::LoadSchedule() {
+    RemoveScheduleLeftovers(m_options.schedulePath);
     const ScheduleRead read = ReadScheduleFile(m_options.schedulePath);
     const bool whole =
         read.outcome == ScheduleRead::Outcome::ok || read.outcome == ScheduleRead::Outcome::missing;

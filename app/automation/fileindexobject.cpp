@@ -11,6 +11,7 @@
 #include "automationsearch.h"
 #include "automationserver.h"
 #include "base/exceptions.h"
+#include "host/strings.h"
 #include "quietscope.h"
 #include "qttext.h"
 #include "tovrindoc.h"
@@ -65,9 +66,8 @@ QDBusObjectPath CFileIndexObject::Search(const QString& query, const QDBusObject
         return m_server.AddResults(std::move(results));
     } catch (const std::bad_alloc&) {
         sendErrorReply(automation::kErrorFailed, QStringLiteral("Out of memory"));
-    } catch (const CArchiveException&) {
-        sendErrorReply(automation::kErrorFailed,
-                       QStringLiteral("The index is damaged: please build it again."));
+    } catch (const CArchiveException& e) {
+        sendErrorReply(automation::kErrorFailed, FromMessage(DamagedIndexText(e.m_strFileName)));
     } catch (const CException&) {
         sendErrorReply(automation::kErrorFailed, QStringLiteral("The search failed"));
     }

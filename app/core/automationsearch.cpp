@@ -35,7 +35,9 @@ std::unique_ptr<CTovrinResults> RunAutomationSearch(CTovrinDoc& doc, const std::
             SearchIndexForHits(doc.m_index, query, used, *map);
         } catch (const CUserException&) {
             // Stopped (nothing asks for a stop in quiet mode): what was found
-            // stays, as in the interactive search.
+            // stays, as in the interactive search; a store found cut short
+            // was told to the log already.
+            if (doc.m_index.HasStoreCutShort()) map->RemoveAll();
         }
     }
     return std::make_unique<CTovrinResults>(doc, std::move(map), query, used.IsSoundex());

@@ -40,6 +40,10 @@ struct CIndexSettings {
 // The word lengths the Options page takes.
 constexpr int kMinWordLengthField = 0;
 constexpr int kMaxWordLengthField = 255;
+// Refuses a minimum word length that no word below the maximum can reach.
+inline constexpr const char* kMinimumAboveMaximum =
+    "The minimum word length can be at most one more than the maximum word length "
+    "(or the maximum 0, for no limit).";
 
 // The page values of the index: its password in both password fields.
 CIndexSettings ReadIndexSettings(const CFileIndex& index);

@@ -178,6 +178,16 @@ void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& 
                 m_panes.Beep();
             }
         }
+    } catch (const CArchiveException& e) {
+        // What was found in a damaged store cannot be trusted.
+        results.RemoveAll();
+        AppMessageBox(DamagedIndexText(e.m_strFileName), MB_OK | MB_ICONEXCLAMATION);
+    } catch (const CUserException&) {
+        // A store found cut short was told already; a stop keeps what was found.
+        if (index.HasStoreCutShort())
+            results.RemoveAll();
+        else
+            AppMessageBoxId(kSearchInterrupted);
     } catch (...) {
         AppMessageBoxId(kSearchInterrupted);
     }

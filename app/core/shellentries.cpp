@@ -22,6 +22,8 @@ bool WriteIfChanged(const std::string& folder, const std::string& name, const st
     int err = 0;
     if (!CreateFolderPath(folder, 0777, err)) return false;
     const std::string path = folder + "/" + name;
+    // What a start killed while it wrote the file left beside it.
+    RemoveDeadSiblings(path);
     std::string old;
     if (ReadWholeFile(path, 1 << 20, old, err) == ReadFileResult::ok && old == text) return false;
     return ReplaceFileContents(path, text.data(), text.size(), err);

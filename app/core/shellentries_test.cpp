@@ -1,10 +1,13 @@
 #include "shellentries.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "appsettingstest.h"
+#include "os/forkrun.h"
 #include "os/launch.h"
+#include "os/replacefile.h"
 
 using ShellEntriesTest = AppSettingsTest;
 
@@ -40,5 +43,30 @@ TEST_F(ShellEntriesTest, WritesOnlyWhatChangedAndRenewsTheCaches) {
     EXPECT_TRUE(RegisterShellEntries("/q/Tovrin", "<svg/>"));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0][0], "update-desktop-database");
+    os::SetLauncherForTests({});
+}
+
+// A start killed while it wrote the desktop entry or the MIME file left a
+// temporary sibling; the next start removes it.
+TEST_F(ShellEntriesTest, AStartRemovesWhatAKilledStartLeft) {
+    os::SetLauncherForTests([](const std::vector<std::string>&, const std::string&) { return 0; });
+    const std::filesystem::path desktop = m_root / "data" / "applications" / "tovrin.desktop";
+    const std::filesystem::path mime = m_root / "data" / "mime" / "packages" / "tovrin.xml";
+    ASSERT_TRUE(RegisterShellEntries("/p/Tovrin", ""));
+    ASSERT_EQ(RunInChildProcesses(1, [&](int) {
+                  std::string sibling;
+                  int err = 0;
+                  return CreateReplacementSibling(desktop.string(), sibling, err) &&
+                                 CreateReplacementSibling(mime.string(), sibling, err)
+                             ? 0
+                             : 1;
+              }),
+              0);
+    auto count = [](const std::filesystem::path& folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), {});
+    };
+    ASSERT_EQ(count(desktop.parent_path()) + count(mime.parent_path()), 4);
+    RegisterShellEntries("/p/Tovrin", "");
+    EXPECT_EQ(count(desktop.parent_path()) + count(mime.parent_path()), 2);
     os::SetLauncherForTests({});
 }

@@ -12,6 +12,7 @@
 #include "os/errtext.h"
 #include "os/readfile.h"
 #include "registry.h"
+#include "store/filememory.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr unsigned kEndRunningJob = 40061;
 constexpr unsigned kIndexEdit = 32778;  // Index/Edit: the Index Properties sheet
 constexpr unsigned kProblemWriting = 40014;
 constexpr unsigned kCouldNotCreate = 40013;
-constexpr const char* kIndexDamaged = "\nThe index is damaged: please build it again.";
 constexpr char kIncludeListName[] = "includelist.txt";
 // A list of paths, not a data file: anything larger is not one.
 constexpr std::size_t kMaxIncludeList = 1u << 20;
@@ -79,6 +79,7 @@ void CTovrinDoc::ReopenLock() {
 bool CTovrinDoc::OnNewDocument() {
     if (GetTovrinApp()->IsBusy()) return false;
     if (!CDocument::OnNewDocument()) return false;
+    m_bFromEmptyDocument = false;
     m_index.ResetIndex();
     AddIncludeList();
     m_index.SetLastBuildTime(kNeverBuilt);
@@ -124,11 +125,30 @@ bool CTovrinDoc::OnOpenDocument(const std::string& path) {
         return false;
     }
     ReopenLock();
+    CFileStatus status;
+    m_bFromEmptyDocument = CFile::GetStatus(path, status) && status.m_size == 0;
     return true;
+}
+
+bool CTovrinDoc::RefuseEmptyIndexOverCompanions(const std::string& path, bool update) const {
+    if (!m_bFromEmptyDocument) return false;
+    for (const char* ext : {"fil", "wor", "ski", "off"}) {
+        const std::string companion = CompanionPathFor(path, ext);
+        CFileStatus status;
+        if (!CFile::GetStatus(companion, status) || status.m_size == 0) continue;
+        AppMessageBox(path + " is empty, but the index files beside it (" + companion +
+                          " among them) hold an index.\n" + (update ? "Updating" : "Saving") +
+                          " the empty index would replace them, so nothing is written. Put the "
+                          "index document back, or make a new index (File New) to replace them.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return true;
+    }
+    return false;
 }
 
 bool CTovrinDoc::OnSaveDocument(const std::string& path) {
     assert(!IsWorkerRunning() && "the worker owns the index");
+    if (RefuseEmptyIndexOverCompanions(path, false)) return false;
     // The save takes the file exclusively; our own reader must not refuse it.
     CloseLock();
     m_strIndexPath = path;
@@ -194,9 +214,9 @@ bool CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
         AppMessageBox(LoadAppString(kProblemWriting) + (file.empty() ? std::string("(no file name)") : file) +
                           "\n" + why + ".",
                       MB_OK | MB_ICONEXCLAMATION);
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
         // Postings that do not read back: only a build mends the index.
-        AppMessageBox(LoadAppString(kCouldNotCreate) + file + kIndexDamaged,
+        AppMessageBox(LoadAppString(kCouldNotCreate) + file + "\n" + DamagedIndexText(e.m_strFileName),
                       MB_OK | MB_ICONEXCLAMATION);
     }
     return false;
@@ -204,7 +224,10 @@ bool CTovrinDoc::CreateWordCountFile(const std::string& file, double percent) {
 
 bool CTovrinDoc::StartBuild() { return StartWorker(&BuildIndexThreadProc); }
 
-bool CTovrinDoc::StartUpdate() { return StartWorker(&UpdateIndexThreadProc); }
+bool CTovrinDoc::StartUpdate() {
+    if (GetTovrinApp()->IsBusy() || RefuseEmptyIndexOverCompanions(m_strIndexPath, true)) return false;
+    return StartWorker(&UpdateIndexThreadProc);
+}
 
 bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     if (GetTovrinApp()->IsBusy()) return false;

@@ -58,7 +58,9 @@ public:
     // the new file (else the index that was open is still there).
     bool OpenEmptiedIndex() const { return m_bOpenEmptiedIndex; }
     // Writes path (the companion files take its name); the lock moves to it,
-    // also after a failed save when the file exists.
+    // also after a failed save when the file exists. An index opened from an
+    // empty document is not saved over companion files that hold an index
+    // (told to the user) unless the user made a new index since.
     bool OnSaveDocument(const std::string& path) override;
     // The index part, then the document part (version 7 written).
     void Serialize(CArchive& ar) override;
@@ -124,6 +126,8 @@ public:
     // Start a build or an update of m_index unless a worker runs; the result
     // map is emptied first, since its records belong to the old stores, and
     // the start hook runs (the main window empties its results list there).
+    // An update is refused (and told) as a save would be, for an index
+    // opened from an empty document beside companion files that hold one.
     bool StartBuild();
     bool StartUpdate();
     void SetWorkerStartHook(std::function<void()> hook) { m_workerStartHook = std::move(hook); }
@@ -154,6 +158,10 @@ protected:
 
 private:
     bool StartWorker(IndexThreadProc proc);
+    // Tells the user and answers true when the index was opened from an
+    // empty document and path's companion files hold an index that writing
+    // this one would replace.
+    bool RefuseEmptyIndexOverCompanions(const std::string& path, bool update) const;
     void CloseLock();
     void ReopenLock();
     void AddIncludeList();
@@ -169,6 +177,8 @@ private:
     int m_nNear = kDefaultNear;
     std::string m_strIndexPath;
     bool m_bOpenEmptiedIndex = false;
+    // The index came from a document of 0 bytes (and no new index was made).
+    bool m_bFromEmptyDocument = false;
     mutable std::mutex m_logLock;
     std::string m_strMessages;
     std::string m_strSavedTitle;

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "criteria/searchcriteria.h"
 #include "host/recordingframe.h"
+#include "os/errtext.h"
 #include "os/file.h"
 #include "os/forkrun.h"
 #include "query/hitmap.h"
@@ -292,6 +294,37 @@ TEST_F(IndexDurabilityTest, AFailedSaveKeepsThePreviousIndexAndAFailedFirstSaveL
         EXPECT_FALSE(doc.OnSaveDocument(m_path));
     }
     EXPECT_EQ(Names(docs), std::set<std::string>{});
+}
+
+TEST_F(IndexDurabilityTest, AnUpdateOnAReadOnlyMediumSaysSo) {
+    // The index folder seen read-only, as on a disc or a write-protected stick:
+    // the update is refused with the system's reason, not a guess that another
+    // program holds the files, and the index still searches.
+    SaveBaseline();
+    const fs::path docs = m_base / "docs";
+    if (::mount(docs.c_str(), docs.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "this machine lets no test mount a folder";
+    m_bMounted = true;
+    ASSERT_EQ(::mount(nullptr, docs.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const std::set<std::string> names = Names(docs);
+    CTovrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_path));
+    EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{});
+    ASSERT_TRUE(doc.StartUpdate());
+    doc.WaitForWorker();
+    EXPECT_EQ(doc.GetWorkerOutcome(), WorkerOutcome::kFailed);
+    const std::vector<std::string> texts = m_app.GetMessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Index words are not writable: " + ErrnoText(EROFS) + ".");
+    for (const std::string& text : texts) EXPECT_EQ(text.find("probably in use"), std::string::npos) << text;
+    EXPECT_EQ(Search(doc, "apple"), Apples(false));
+    // A save there (a build made in the temporary folder) says the same.
+    m_app.ClearMessages();
+    doc.m_index.Build();
+    EXPECT_FALSE(doc.OnSaveDocument(m_path));
+    EXPECT_EQ(m_app.GetMessageTexts(),
+              std::vector<std::string>{"Could not save " + m_path + ":\n" + ErrnoText(EROFS) + "."});
+    EXPECT_EQ(Names(docs), names);
 }
 
 TEST_F(IndexDurabilityTest, ASaveOntoAFolderIsRefusedAndKeepsTheIndex) {

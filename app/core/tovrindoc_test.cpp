@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -202,6 +203,51 @@ TEST_F(TovrinDocTest, ZeroLengthDocumentOpensEmpty) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.HasIndexLock());
     EXPECT_TRUE(m_app.GetMessages().empty());
+}
+
+// An empty document beside companions that hold a whole index (a document
+// cut to nothing): neither an update nor a save writes the empty index over
+// them, unless the user makes a new index; without such companions both go.
+TEST_F(TovrinDocTest, AnEmptyDocumentIsNotWrittenOverAWholeIndex) {
+    const std::string path = DocPath("whole.Tov");
+    {
+        CTovrinDoc doc;
+        BuildAndSave(doc, path);
+    }
+    WriteFile(path, "");
+    std::map<std::string, std::string> companions;
+    for (const char* ext : {"fil", "wor", "ski", "off"}) companions[ext] = ReadFile(Companion(path, ext));
+    const std::string refusal = path + " is empty, but the index files beside it (" +
+                                Companion(path, "fil") + " among them) hold an index.\n";
+    const std::string advice =
+        " the empty index would replace them, so nothing is written. Put the index document "
+        "back, or make a new index (File New) to replace them.";
+    CTovrinDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_FALSE(doc.StartUpdate());
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    EXPECT_EQ(m_app.GetMessageTexts(),
+              (std::vector<std::string>{refusal + "Updating" + advice, refusal + "Saving" + advice}));
+    for (const auto& [ext, bytes] : companions)
+        EXPECT_EQ(ReadFile(Companion(path, ext.c_str())), bytes) << ext;
+    EXPECT_EQ(ReadFile(path), "");
+
+    // A new index made on purpose replaces them.
+    m_app.ClearMessages();
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_TRUE(m_app.GetMessageTexts().empty());
+    EXPECT_NE(ReadFile(path), "");
+
+    // An empty document alone is an empty index that may be updated.
+    const std::string alone = DocPath("alone.Tov");
+    WriteFile(alone, "");
+    CTovrinDoc fresh;
+    ASSERT_TRUE(fresh.OnOpenDocument(alone));
+    EXPECT_TRUE(fresh.StartUpdate());
+    fresh.WaitForWorker();
+    EXPECT_EQ(fresh.GetWorkerOutcome(), WorkerOutcome::kSucceeded);
+    EXPECT_TRUE(fresh.OnSaveDocument(alone));
 }
 
 TEST_F(TovrinDocTest, EveryDocumentPartVersionReadsAndANewerOneIsRefused) {
@@ -599,8 +645,8 @@ TEST_F(TovrinDocTest, WordCountOfDamagedPostingsIsReported) {
     const std::string file = (m_base / "tovCount.txt").string();
     doc.CreateWordCountFile(file);
     EXPECT_EQ(m_app.GetMessageTexts(),
-              std::vector<std::string>{LoadAppString(40013) + file +
-                                       "\nThe index is damaged: please build it again."});
+              std::vector<std::string>{LoadAppString(40013) + file + "\n" +
+                                       DamagedIndexText("")});
 }
 
 }  // namespace

@@ -207,6 +207,7 @@ private slots:
             {"max", "300", "Please enter an integer between 0 and 255."},
             {"min", "-1", "Please enter an integer between 0 and 255."},
             {"min", "two", "Please enter an integer."},
+            {"min", "18", kMinimumAboveMaximum},
         };
         for (const Case& c : cases) {
             m_app.ClearMessages();

@@ -9,6 +9,7 @@
 
 #include "fieldcheck.h"
 #include "fieldmessage.h"
+#include "index/fileindex.h"
 #include "qttext.h"
 
 CIndexOptionsPage::CIndexOptionsPage(const CIndexSettings& v, QWidget* parent)
@@ -63,6 +64,11 @@ bool CIndexOptionsPage::Read(CIndexSettings& v) {
     if (auto refused = CheckIntField(ToCp1252(m_pMinLength->text()), kMinWordLengthField,
                                      kMaxWordLengthField, minLength)) {
         RefuseField(m_pMinLength, *refused);
+        return false;
+    }
+    // An index with such lengths would find no word at all.
+    if (!AreWordLengthsValid(DWORD(minLength), DWORD(maxLength))) {
+        RefuseField(m_pMinLength, kMinimumAboveMaximum);
         return false;
     }
     v.m_bZip = m_pZip->isChecked();

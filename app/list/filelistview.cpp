@@ -34,8 +34,6 @@ CFileListView::CFileListView(QWidget* parent)
             [this](const QModelIndex& current) {
                 if (current.isValid() && !m_bQuiet) emit focusedRowChanged(current.row());
             });
-    connect(this, &QTreeView::activated, this,
-            [this](const QModelIndex& index) { emit rowActivated(index.row()); });
 }
 
 CFileListView::~CFileListView() = default;
@@ -205,7 +203,19 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
         m_pauseHandler();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GetFocusedItem() >= 0) {
+        emit rowActivated(GetFocusedItem());
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void CFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Only a double click opens a row: a desktop set to open items on a
+    // single click would else launch every file the user looks at.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid()) emit rowActivated(index.row());
 }
 
 bool CFileListView::focusNextPrevChild(bool next) {

@@ -1,7 +1,8 @@
 // CFileListView: the results list, the upper pane of the main window. A
 // QTreeView in report style over CFileListModel; it owns the list core
 // (entries, columns, sort keys) and its model. A change of the focused row
-// is reported (the search driver shows that file); header clicks sort; a
+// is reported (the search driver shows that file), and so are a double
+// click and Enter on a row (it is opened); header clicks sort; a
 // sort keeps the selected and focused entries, a column change the
 // selected and focused rows; every width the user drags is the core's at
 // once; the columns' layout and widths are read at start and saved when
@@ -80,6 +81,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/searchdriver.h"
 #include "dialogs/commandsfixture.h"
 #include "list/filelistview.h"
+#include "os/launch.h"
 #include "registry.h"
 #include "search/searchdialog.h"
 #include "startup/mainwindowfixture.h"
@@ -115,6 +117,41 @@ private slots:
         ClickHeader(m_list, 5);
         QCOMPARE(waiting, std::vector<bool>{true});
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A row is opened by a double click or Enter, never by a single click,
+    // also on a desktop that opens items on a single click.
+    void onlyADoubleClickOrEnterOpensARow() {
+        class SingleClickStyle : public QProxyStyle {
+        public:
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const override {
+                if (hint == SH_ItemView_ActivateItemOnSingleClick) return 1;
+                return QProxyStyle::styleHint(hint, option, widget, data);
+            }
+        };
+        SingleClickStyle style;
+        m_list->setStyle(&style);
+        struct Restore {
+            CFileListView* list;
+            ~Restore() {
+                os::SetLauncherForTests({});
+                list->setStyle(nullptr);
+            }
+        } restore{m_list};
+        std::vector<std::string> opened;
+        os::SetLauncherForTests([&opened](const std::vector<std::string>& argv, const std::string&) {
+            opened.push_back(argv.back());
+            return 0;
+        });
+        const QPoint beta = m_list->visualRect(m_list->model()->index(RowOf(m_list, "beta.txt"), 0)).center();
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, beta);
+        QCOMPARE(Focused(m_list), std::string("beta.txt"));
+        QCOMPARE(opened.size(), std::size_t(0));
+        QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, beta);
+        QTest::keyClick(m_list, Qt::Key_Return);
+        const std::string path = m_f->m_corpus + "beta.txt";
+        QCOMPARE(opened, (std::vector<std::string>{path, path}));
     }
 
     // F3 at the last hit of the shown file goes on into the file after it in

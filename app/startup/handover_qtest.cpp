@@ -203,6 +203,32 @@ private slots:
         }
     }
 
+    // Two unattended runs of one index started at once (two updates, or an
+    // update and a build), round after round: they never both fail, and a
+    // run that does not save says which run is in its way.
+    void twoUnattendedRunsOfOneIndexNeverCancelEachOther() {
+        const QString index = m_f->m_dir.path() + "/sub/other.Tov";
+        for (int round = 0; round < 20; ++round) {
+            QProcess first, second;
+            first.start(TOVRIN_PROGRAM, {"-2", "-u", index});
+            second.start(TOVRIN_PROGRAM, {"-2", round % 2 ? "-b" : "-u", index});
+            QVERIFY(first.waitForFinished(60000));
+            QVERIFY(second.waitForFinished(60000));
+            int saved = 0;
+            for (QProcess* run : {&first, &second}) {
+                QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+                if (run->exitCode() == 0) {
+                    ++saved;
+                    continue;
+                }
+                const QString error = QString::fromLocal8Bit(run->readAllStandardError());
+                QVERIFY2(error.contains(" is being built, updated or saved by another run (process "),
+                         qPrintable(error));
+            }
+            QVERIFY2(saved >= 1, qPrintable(QString("round %1").arg(round)));
+        }
+    }
+
 private:
     std::unique_ptr<MainWindowFixture> m_f;
 };

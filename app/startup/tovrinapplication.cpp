@@ -263,6 +263,8 @@ bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
     using A = CommandLine::Action;
     m_host.SetCommandLineMode(true);
     SetExitCode(1);
+    // Of two runs of one index, the one refused here opens nothing.
+    if (line.action != A::kWordCount && !m_jobLock.Take(line.path)) return false;
     if (!OpenDocumentFile(line.path)) return false;
     if (line.action == A::kWordCount) {
         SetExitCode(WriteCommandLineWordCount(*m_pDoc, m_host) ? 0 : 1);

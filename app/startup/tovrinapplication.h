@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/commandline.h"
+#include "core/indexjoblock.h"
 #include "core/recentfiles.h"
 #include "criteria/searchcriteria.h"
 
@@ -117,6 +118,9 @@ private:
     CQtTovrinApp& m_host;
     CSearchCriteria m_criteria;
     CRecentFileList m_recent;
+    // An unattended build or update holds its index from before the open
+    // until after the document is gone.
+    CIndexJobLock m_jobLock;
     std::unique_ptr<CTovrinDoc> m_pDoc;
     // Lets the contents pane show archive members; outlives the pane.
     std::unique_ptr<CArchiveMemberLink> m_pArchiveLink;

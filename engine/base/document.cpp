@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "os/errtext.h"
 #include "os/filekind.h"
@@ -13,6 +14,9 @@
 namespace {
 
 std::string FileErrorText(const CFileException& e) {
+    // A disc or a write-protected medium denies everyone: the system's
+    // reason says so, "access was denied" would send the user to the rights.
+    if (e.m_lOsError == EROFS) return ErrnoText(EROFS) + ".";
     switch (e.m_cause) {
         case CFileException::fileNotFound: return "the file was not found.";
         case CFileException::badPath: return "the path is not valid.";
@@ -27,7 +31,10 @@ std::string FileErrorText(const CFileException& e) {
     return "a file error occurred.";
 }
 
-std::string ArchiveErrorText(const CArchiveException& e) {
+std::string ArchiveErrorText(const CArchiveException& e, const std::string& path) {
+    // A companion refused while the document was read is named itself.
+    if (!e.m_strFileName.empty() && e.m_strFileName != path)
+        return DamagedIndexText(e.m_strFileName);
     switch (e.m_cause) {
         case CArchiveException::badSchema:
             return "it was written by a newer version of the program, or it is damaged.";
@@ -194,7 +201,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, std::exception_
     } catch (const CFileException& e) {
         why = FileErrorText(e);
     } catch (const CArchiveException& e) {
-        why = ArchiveErrorText(e);
+        why = ArchiveErrorText(e, path);
     } catch (const std::bad_alloc&) {
         why = "there is not enough memory.";
     } catch (const std::exception& e) {

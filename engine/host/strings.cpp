@@ -125,3 +125,8 @@ std::string FormatNumbers(std::string text, std::initializer_list<long long> num
     }
     return text;
 }
+
+std::string DamagedIndexText(const std::string& file) {
+    return (file.empty() ? std::string("The index") : "The index file " + file) +
+           " is damaged: please build the index again.";
+}

@@ -16,6 +16,7 @@ constexpr DWORD kLanguageFrench = 0x08;
 constexpr DWORD kLanguageGerman = 0x10;
 constexpr DWORD kLanguageSpanish = 0x20;
 constexpr DWORD kLanguageSwedish = 0x40;
+constexpr DWORD kAllLanguageFlags = 0x7F;
 
 // The letters of each set flag 0x02 to 0x40, concatenated in flag order (a
 // letter may occur twice). Flag 0x01 adds nothing here.

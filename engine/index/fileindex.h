@@ -81,6 +81,15 @@ constexpr std::time_t kNeverBuilt = 1;
 // very second is newer for the next update.
 inline std::time_t LastBuildTimeFor(std::time_t started) { return started - 1; }
 
+// The word lengths an index can be given: each 0 to 255, and below a maximum
+// (0: a bound by kind of text) a minimum of at most one more, since words up
+// to one character longer than the maximum are taken. Others find nothing.
+constexpr DWORD kLongestWordLength = 255;
+inline bool AreWordLengthsValid(DWORD minLength, DWORD maxLength) {
+    return minLength <= kLongestWordLength && maxLength <= kLongestWordLength &&
+           (maxLength == 0 || minLength <= maxLength + 1);
+}
+
 // Query evaluation (index/fileindex_search.cpp, query/).
 class CHitMap;
 
@@ -162,6 +171,10 @@ public:
     // A file that cannot be opened or read is passed over quietly (the words
     // found before a read failure stay); a stop request throws CUserException.
     void IndexFileContents(const std::string& path, DWORD fileRecord);
+    // The same for a file indexed before under a record now replaced by
+    // fileRecord: it stays one file with contents, and its bytes replace
+    // oldSize (the size the old record holds) in the byte count.
+    void IndexFileContentsAgain(const std::string& path, DWORD fileRecord, DWORD oldSize);
     // Tokenizes one chunk in place (it begins with the carry-over text) and
     // leaves the unfinished tail in m_strCarry.
     void ExtractWords(char* buffer, std::size_t length, DWORD fileRecord, bool html);
@@ -351,6 +364,10 @@ public:
     void Search(const std::string& phrase, const CSearchCriteria& criteria, CHitMap& map);
     // The terms the last Search skipped, each after a blank.
     std::string GetSkippedWords() const { return m_strIgnored; }
+    // Whether a store's file was found cut short (and the user told so): a
+    // search or update that ended with CUserException was refused, not
+    // stopped.
+    bool HasStoreCutShort() const;
 
     // kNeutral: a skipped term, which stands for every file; kEmpty: nothing
     // was asked, and the item changes nothing whatever its operator.
@@ -404,11 +421,6 @@ private:
                               CHitMap& map, int depth);
     std::size_t ScanTerm(std::string_view text, std::size_t start) const;
     void AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map);
-    // The word's newest postings block, or 0 when it has none this index
-    // saved: a block past the used part was appended by an update that did
-    // not finish, and the word's postings end there as a text store's chain
-    // does.
-    DWORD SavedNewestBlock(DWORD block) const;
     // The map as AND (keep) or AND NOT (not keep) with every file would leave it.
     void IntersectAllFiles(const CSearchCriteria& criteria, CHitMap& map, bool keep);
 

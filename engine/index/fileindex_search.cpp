@@ -57,13 +57,30 @@ bool HasFileCriteria(const CSearchCriteria& c) {
            c.OnOrBefore != 0 || c.OnOrAfter != 0 || c.Attributes != 0;
 }
 
-// Calls f(offset, text) for every word record in store order, deleted ones
-// left out. Reads the records in place: the stores do not grow during a
-// search.
+// A file offset kept by the word store or the postings (those call damaged,
+// which throws) must be exactly a file record's: an update works on copies,
+// so no saved store names records it does not hold. An offset that is no
+// record, or a sound record of a folder or volume, is damage where it is
+// kept; a record whose own fields do not fit together is damage of the file
+// store, which refuses it itself.
+template <class Damaged>
+void RequireFileNamed(const CFileStorage& files, DWORD file, Damaged damaged) {
+    if (!files.IsRecordStart(file)) damaged();
+    files.CheckShape(file);
+    if (!files.IsFileRecord(file)) damaged();
+}
+
+// Calls f(offset, text) for every word record in store order. Reads the
+// records in place: the stores do not grow during a search.
 template <class F>
 void ForEachWord(const CTextStorage& words, F f) {
     words.ForEachRecord([&](DWORD w, const char* text, DWORD length) {
-        if (!CTextStorage::IsDeleted(text)) f(w, std::string_view(text, length));
+        if (!CTextStorage::IsDeleted(text))
+            f(w, std::string_view(text, length));
+        // Words are never deleted; only the placeholder of an index without
+        // words bears the mark, and it has no file.
+        else if (WordRecordHeader(words.GetHeader(w)).GetLatestFile() != 0)
+            words.Damaged();
     });
 }
 
@@ -73,13 +90,22 @@ void CFileIndex::Search(const std::string& phrase, const CSearchCriteria& criter
     CheckStoreFiles();
     m_strIgnored.clear();
     const std::string_view q = TrimBlanks(phrase);
-    if (q.empty()) {
-        // An empty phrase stands for every file that passes the criteria.
-        CStopPoll().Check();
-        if (m_pWords) AddAllFiles(criteria, map);
-        return;
+    try {
+        if (q.empty()) {
+            // An empty phrase stands for every file that passes the criteria.
+            CStopPoll().Check();
+            if (m_pWords) AddAllFiles(criteria, map);
+        } else {
+            EvaluatePhrase(q, criteria, map, 0);
+        }
+    } catch (const CArchiveException&) {
+        // Zeros read where a file was cut short look like damage of their
+        // own: the file that was cut is the one to name.
+        CheckStoreFiles();
+        throw;
     }
-    EvaluatePhrase(q, criteria, map, 0);
+    // A file cut short while the search read it gave zeros, not the index.
+    CheckStoreFiles();
 }
 
 std::size_t CFileIndex::ScanTerm(std::string_view text, std::size_t start) const {
@@ -306,7 +332,6 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
     if (!m_pFiles) return;
     const bool filter = HasFileCriteria(criteria);
     CStopPoll poll;
-    DWORD checkedParent = 0;
     for (DWORD r = m_pFiles->GetFirst(); r != 0; r = m_pFiles->GetNext(r)) {
         poll.Visit();
         const FileRecordHeader header = m_pFiles->GetFileHeader(r);
@@ -314,11 +339,9 @@ void CFileIndex::AddAllFiles(const CSearchCriteria& criteria, CHitMap& map) {
         const DWORD parent = header.GetParent();
         // Volume records have no parent and are never results.
         if (parent == 0) continue;
-        // Records of one folder follow one another: their parent is checked once.
-        if (parent != checkedParent) {
-            m_pFiles->GetStoredHeader(parent);
-            checkedParent = parent;
-        }
+        // Damage that turns one kind of record into another would list
+        // files as folders, or lose them among the volumes.
+        m_pFiles->CheckShape(r);
         if (!filter || MatchesCriteria(r, criteria)) map.SetAt({r, parent, 0});
     }
 }
@@ -347,14 +370,19 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
     const WordRecordHeader header(m_pWords->GetHeader(word));
     if (!header) return;
     const DWORD latest = header.GetLatestFile();
-    const DWORD count = header.GetLatestCount() & 0xFF;
     const DWORD block = header.GetNewestBlock();
-    AddHit(latest, criteria, count, map);
-    if (SavedNewestBlock(block) != 0) AddLinkHits(block, criteria, map);
-}
-
-DWORD CFileIndex::SavedNewestBlock(DWORD block) const {
-    return block != 0 && m_pLinks && block < m_pLinks->GetMemory().GetUsed() ? block : 0;
+    // Every word was met in a file, but the placeholder of an index without
+    // words; and no count exceeds the stop. Anything else is damage.
+    if (latest == 0) {
+        if (!CTextStorage::IsDeleted(m_pWords->GetText(word))) m_pWords->Damaged();
+        return;
+    }
+    if (header.GetLatestCount() > WordRecordHeader::kMaxCount) m_pWords->Damaged();
+    if (m_pFiles) RequireFileNamed(*m_pFiles, latest, [this] { m_pWords->Damaged(); });
+    AddHit(latest, criteria, header.GetLatestCount(), map);
+    if (block == 0) return;
+    if (!m_pLinks) m_pWords->Damaged();
+    AddLinkHits(block, criteria, map);
 }
 
 void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitMap& map) {
@@ -364,25 +392,23 @@ void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitM
     CPostingsReader reader(*m_pLinks, block);
     DWORD file;
     BYTE count;
-    while (reader.Next(file, count)) AddHit(file, criteria, withCounts ? count : 0, map);
+    auto damaged = [this] {
+        throw CArchiveException(CArchiveException::genericException, m_pLinks->GetSourceName());
+    };
+    while (reader.Next(file, count)) {
+        if (m_pFiles) RequireFileNamed(*m_pFiles, file, damaged);
+        AddHit(file, criteria, withCounts ? count : 0, map);
+    }
 }
 
 void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map) {
-    // 0 is no file (the placeholder word of an index without words), 1 the
-    // reserved start of the postings store.
-    if (file <= 1 || !m_pFiles) return;
-    // A file past the used part was added by an update that did not finish
-    // after the save; it is not part of this index. Inside the used part it
-    // must be a record.
-    if (file >= m_pFiles->GetMemory().GetUsed()) return;
-    const FileRecordHeader header = m_pFiles->GetStoredHeader(file);
-    const DWORD parent = header.GetParent();
-    const FileRecordHeader parentHeader =
-        parent != 0 ? m_pFiles->GetStoredHeader(parent) : FileRecordHeader(nullptr);
+    if (!m_pFiles) {
+        if (m_pWords) m_pWords->Damaged();
+        return;
+    }
+    const DWORD folder = m_pFiles->GetFileHeader(file).GetParent();
     if (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria)) return;
 
-    DWORD folder = 0;
-    if (parentHeader && parentHeader.GetParent() != 0) folder = parent;
     const DWORD hits = map.Contains(file) ? 2 * count + 1 : count;
     map.SetAt({file, folder, hits});
 }

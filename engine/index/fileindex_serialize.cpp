@@ -55,6 +55,11 @@ struct LoadedPart {
     DWORD contentFiles = 0;
 };
 
+[[noreturn]] void RefuseDamaged(CArchive& ar) {
+    throw CArchiveException(CArchiveException::genericException,
+                            ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string());
+}
+
 // An include entry names a folder, file or pattern from the root ("/..."),
 // from the current folder ("docs/...", drive-relative) or on every fixed file
 // system ("*:", "+:"); an exclude entry is a pattern over full paths. Neither
@@ -68,11 +73,8 @@ bool IsListEntry(const std::string& entry) {
 }
 
 void RequireListEntries(const std::vector<std::string>& list, CArchive& ar) {
-    for (const std::string& entry : list) {
-        if (!IsListEntry(entry))
-            throw CArchiveException(CArchiveException::genericException,
-                                    ar.GetFile() ? ar.GetFile()->GetFilePath() : std::string());
-    }
+    for (const std::string& entry : list)
+        if (!IsListEntry(entry)) RefuseDamaged(ar);
 }
 
 // The most records the store could hold, 0 without a store.
@@ -250,23 +252,34 @@ void CFileIndex::LoadPart(CArchive& ar) {
     DWORD wordCounts = m_bWordCounts;
     BYTE trackAll = m_bTrackAll;
     std::string skipFile = m_strSkipFile;
-    if (schema >= 2) zipAsFolders = ar.ReadByte();
-    if (schema >= 3) numbers = ar.ReadByte();
-    if (schema >= 11)
-        languages = ar.ReadDword();
-    else if (schema >= 4)
-        languages = ar.ReadByte();
+    // No setter stores other values: an option out of its range was changed
+    // behind the program's back, and would make searches find nothing
+    // without a word or an update index by rules nobody chose.
+    auto require = [&](bool inRange) {
+        if (!inRange) RefuseDamaged(ar);
+    };
+    if (schema >= 2) require((zipAsFolders = ar.ReadByte()) <= 1);
+    if (schema >= 3) require((numbers = ar.ReadByte()) <= 2);
+    if (schema >= 4) {
+        languages = schema >= 11 ? ar.ReadDword() : ar.ReadByte();
+        require((languages & ~kAllLanguageFlags) == 0);
+    }
     if (schema >= 5) {
         addedChars = ar.ReadString();
         addedTrailing = ar.ReadString();
     }
-    if (schema >= 6) dosText = ar.ReadDword();
+    if (schema >= 6) require((dosText = ar.ReadDword()) <= 1);
     if (schema >= 8) {
         minWordLen = ar.ReadDword();
         maxWordLen = ar.ReadDword();
+        require(AreWordLengthsValid(minWordLen, maxWordLen));
     }
-    if (schema >= 9) wordCounts = ar.ReadDword();
-    if (schema >= 15) trackAll = ar.ReadDword() == 1 ? 1 : 0;
+    if (schema >= 9) require((wordCounts = ar.ReadDword()) <= 1);
+    if (schema >= 15) {
+        const DWORD stored = ar.ReadDword();
+        require(stored <= 1);
+        trackAll = BYTE(stored);
+    }
     // A stored name is only ever a bare file name: anything else could make
     // a build read a list from another folder.
     if (schema >= 16) skipFile = SafeSkipFileName(ar.ReadString());
@@ -278,10 +291,12 @@ void CFileIndex::LoadPart(CArchive& ar) {
     bool passwordRead = false;
     std::string password;
     if (schema >= 17) {
-        storePassword = ar.ReadByte() != 0;
-        encrypt = ar.ReadByte() != 0;
-        restrictCopy = ar.ReadByte() != 0;
-        hasPassword = ar.ReadByte() != 0;
+        BYTE flags[4];
+        for (BYTE& flag : flags) require((flag = ar.ReadByte()) <= 1);
+        storePassword = flags[0];
+        encrypt = flags[1];
+        restrictCopy = flags[2];
+        hasPassword = flags[3] != 0;
         if (hasPassword && storePassword) {
             password = UnscramblePassword(ar.ReadString());
             passwordRead = true;

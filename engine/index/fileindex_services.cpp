@@ -60,7 +60,8 @@ void CFileIndex::CreateWordCountFile(const std::string& path, double percent) {
             if (!header || header.GetLatestFile() == 0) continue;
             std::uint64_t files = 1;
             std::uint64_t occurrences = counts ? header.GetLatestCount() + 1u : 1u;
-            if (const DWORD block = SavedNewestBlock(header.GetNewestBlock())) {
+            if (const DWORD block = header.GetNewestBlock()) {
+                if (!m_pLinks) m_pWords->Damaged();
                 CPostingsReader reader(*m_pLinks, block);
                 DWORD fileRecord = 0;
                 BYTE count = 0;

@@ -17,12 +17,12 @@
 #include "index/fileindex.h"
 #include "os/currentfolder.h"
 #include "os/dirlist.h"
-#include "os/lockfile.h"
+#include "os/errtext.h"
 #include "store/filelinks.h"
 #include "store/filestorage.h"
 #include "store/recordheaders.h"
-#include "store/savecommit.h"
 #include "store/textstorage.h"
+#include "store/writerlock.h"
 #include "store/wordlinks.h"
 #include "zip/zipmember.h"
 
@@ -39,6 +39,17 @@ constexpr DWORD kStopCheckEvery = 200;
 
 bool IsFixedOrRemote(DWORD driveType) {
     return driveType == os::kDriveFixed || driveType == os::kDriveRemote;
+}
+
+// The store's "not writable - probably in use", with the system's reason in
+// place of the guess when its copy failed for another cause (a full disk
+// most often).
+std::string NotWritableText(std::string text, int err) {
+    if (err == 0 || err == EWOULDBLOCK || err == EAGAIN || err == EBUSY) return text;
+    const std::size_t guess = text.find(" - probably in use");
+    if (guess != std::string::npos) text.erase(guess);
+    const bool full = err == ENOSPC || err == EDQUOT;
+    return text + ": " + (full ? std::string("the disk is full") : ErrnoText(err)) + ".";
 }
 
 // An empty store has no companion file yet: it grows into a new temporary
@@ -117,24 +128,16 @@ void CFileIndex::Update() {
         BuildInsteadOfUpdate();
         return;
     }
-    // The update reads and changes records all through the file and word
-    // stores: a loaded store is checked whole before anything is written.
-    m_pFiles->CheckAll();
-    m_pWords->CheckAll();
-    // Files that change while the update runs must look newer to the next one.
-    const std::time_t started = std::time(nullptr);
-    // Archive members and the postings stream go there; a process that has
-    // not built yet may not have it.
-    CreateZipTempFolder();
     // Of two updates of one saved index, the first to take the index's
-    // writer lock runs; the other is refused before it changes anything.
-    CLockFile writer;
+    // writer lock runs; the other is refused before it reads or changes anything.
+    // A command-line run holds the lock already; it is taken again at once.
+    CWriterLock writer;
     const std::string& saved = m_pWords->GetMemory().GetCompanionFile();
     if (!saved.empty()) {
         int err = 0;
         bool taken = false;
         try {
-            taken = TakeWriterLock(saved, writer, err);
+            taken = writer.Take(saved, err);
         } catch (const CFileException&) {
             err = EWOULDBLOCK;
         }
@@ -143,10 +146,17 @@ void CFileIndex::Update() {
             throw CUserException();
         }
     }
-    struct LockRelease {
-        CLockFile& lock;
-        ~LockRelease() { lock.RemoveAndRelease(); }
-    } release{writer};
+    // The update reads and changes records all through the file and word
+    // stores and chains new postings to the old: a loaded store is checked
+    // whole before anything is written, so that no save keeps damage.
+    m_pFiles->CheckAll();
+    m_pWords->CheckAll();
+    m_pLinks->CheckAll(*m_pWords, *m_pFiles);
+    // Files that change while the update runs must look newer to the next one.
+    const std::time_t started = std::time(nullptr);
+    // Archive members and the postings stream go there; a process that has
+    // not built yet may not have it.
+    CreateZipTempFolder();
     OpenStoresForWrite();
     try {
         LoadSkipWords();
@@ -157,6 +167,8 @@ void CFileIndex::Update() {
         m_updatedArchives.clear();
         UpdateExistingFiles();
         IndexIncludedFiles();
+        // A store cut short meanwhile was read (and written) as zeros.
+        CheckStoreFiles();
         m_updatedArchives.clear();
         m_tLastBuild = LastBuildTimeFor(started);
     } catch (...) {
@@ -183,6 +195,15 @@ void CFileIndex::CheckStoreFiles() {
     if (m_pLinks) m_pLinks->GetMemory().RequireFileCoversUsedPart();
 }
 
+bool CFileIndex::HasStoreCutShort() const {
+    for (const CFileMemory* memory :
+         {m_pFiles ? &m_pFiles->GetMemory() : nullptr, m_pWords ? &m_pWords->GetMemory() : nullptr,
+          m_pSkipWords ? &m_pSkipWords->GetMemory() : nullptr,
+          m_pLinks ? &m_pLinks->GetMemory() : nullptr})
+        if (memory && !memory->FileCoversUsedPart()) return true;
+    return false;
+}
+
 void CFileIndex::RequireRelativeRootsHere() const {
     for (const std::string& entry : m_include) {
         if (!IsRelativeEntry(entry)) continue;
@@ -205,18 +226,18 @@ void CFileIndex::OpenStoresForWrite() {
     CFileMemory& files = m_pFiles->GetMemory();
     CFileMemory& links = m_pLinks->GetMemory();
     if (!OpenForWriting(words)) {
-        AppMessageBoxId(kWordsNotWritable);
+        AppMessageBox(NotWritableText(LoadAppString(kWordsNotWritable), words.GetLastError()));
         throw CUserException();
     }
     if (!OpenForWriting(files)) {
         BackToReadOnly(words);
-        AppMessageBox(kFilesNotWritable);
+        AppMessageBox(NotWritableText(kFilesNotWritable, files.GetLastError()));
         throw CUserException();
     }
     if (!OpenForWriting(links)) {
         BackToReadOnly(files);
         BackToReadOnly(words);
-        AppMessageBoxId(kLinksNotWritable);
+        AppMessageBox(NotWritableText(LoadAppString(kLinksNotWritable), links.GetLastError()));
         throw CUserException();
     }
 }
@@ -334,6 +355,7 @@ bool CFileIndex::UpdateRecord(DWORD record) {
     GetFolderPatterns(folder.c_str(), patterns);
     const bool contents = MatchesAnyPattern(name.c_str(), patterns) && !IsExcluded(path.c_str());
     if (!contents && !m_bTrackAll) return false;
+    const DWORD oldSize = files.GetFileHeader(record).GetSize();
     FillFromEntry(files, record, name, info);
     if (!contents) return false;
     // The changed file gets a new record: the old one's postings stay but name
@@ -342,6 +364,6 @@ bool CFileIndex::UpdateRecord(DWORD record) {
     const DWORD renewed = files.AddInFolder(name.c_str(), parent, &notCounted);
     files.MarkDeleted(record);
     FillFromEntry(files, renewed, name, info);
-    IndexFileContents(path, renewed);
+    IndexFileContentsAgain(path, renewed, oldSize);
     return true;
 }

@@ -22,6 +22,7 @@
 #include "host/recordingframe.h"
 #include "host/strings.h"
 #include "index/indextesting.h"
+#include "os/errtext.h"
 #include "os/file.h"
 #include "os/forkrun.h"
 #include "query/hitmap.h"
@@ -30,8 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kFilesNotWritable[] = "Index files are not writable - probably in use";
 
 // A headless application whose stop query a test scripts.
 class ScriptedApp : public CHeadlessApp {
@@ -220,9 +219,10 @@ TEST_F(IndexUpdateTest, EditsAdditionsDeletionsAndARenamedFolder) {
                                               "docs/moved/c.txt", "docs/new.txt", "other/",
                                               "other/d.txt"}));
     EXPECT_EQ(deleted, 4u);  // a.txt's old record, b.txt, old/ and old/c.txt
-    // Added: moved/, moved/c.txt and new.txt; read: those two files and a.txt.
+    // Added: moved/, moved/c.txt and new.txt; read: those two files and a.txt,
+    // which was counted before; b.txt and old/c.txt are not subtracted.
     EXPECT_EQ(m_index.m_nFiles, files + 3);
-    EXPECT_EQ(m_index.m_nContentFiles, contents + 3);
+    EXPECT_EQ(m_index.m_nContentFiles, contents + 2);
     EXPECT_EQ(m_index.m_pTempLinks, nullptr);
     EXPECT_EQ(m_index.m_bUpdating, 1u);
     EXPECT_FALSE(IsRebuilt(m_index.m_pFiles->GetMemory())) << "updated, not rebuilt";
@@ -267,6 +267,50 @@ TEST_F(IndexUpdateTest, AnUpdateWithNothingChangedChangesNoStore) {
     EXPECT_TRUE(m_app.GetMessages().empty());
 }
 
+// A file indexed again counts once among the files with contents, and the
+// byte count holds its new size in place of the old one, update after update.
+TEST_F(IndexUpdateTest, AFileIndexedAgainIsCountedOnce) {
+    m_index.SetZip(1);
+    std::uint64_t total = 0;
+    for (int i = 0; i < 10; ++i) {
+        const std::string text = "file " + std::string(std::size_t(10 + i), char('a' + i));
+        Write("docs/f" + std::to_string(i) + ".txt", text);
+        total += text.size();
+    }
+    const std::uint64_t f3 = 18;
+    const std::time_t now = std::time(nullptr);
+    const std::string zip = m_root + "docs/x.zip";
+    WriteTestZip(zip, {TestMember("m.txt", "inside").Time(now - 3600)});
+    total += 6;
+    BuildAndSave();
+    ASSERT_EQ(m_index.m_nContentFiles, 11u);
+    ASSERT_EQ(m_index.m_nBytes, total);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t bytes;  // the total after it
+    };
+    const std::vector<Step> steps = {
+        {"a file grows", [&] { Write("docs/f3.txt", std::string(40, 'z')); }, total - f3 + 40},
+        {"it shrinks", [&] { Write("docs/f3.txt", "zz"); }, total - f3 + 2},
+        {"a member changes", [&] {
+             fs::remove(zip);
+             WriteTestZip(zip, {TestMember("m.txt", "inside out").Time(now + 4)});
+         }, total - f3 + 2 + 4},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        m_index.Update();
+        EXPECT_EQ(m_index.m_nContentFiles, 11u) << step.what;
+        EXPECT_EQ(m_index.m_nBytes, step.bytes) << step.what;
+        // Nothing changed: nothing counted.
+        m_index.Update();
+        EXPECT_EQ(m_index.m_nContentFiles, 11u) << step.what << ", then nothing";
+        EXPECT_EQ(m_index.m_nBytes, step.bytes) << step.what << ", then nothing";
+    }
+}
+
 TEST_F(IndexUpdateTest, AFileChangedDuringTheUpdateIsSeenByTheNextOne) {
     WriteTree();
     BuildAndSave();
@@ -297,22 +341,23 @@ TEST_F(IndexUpdateTest, AStoreThatCannotBeCopiedRefusesTheUpdate) {
     Write("docs/new.txt", "fresh");
     struct Case {
         const char* ext;
-        std::string message;
+        int skip;  // the stores are copied in this order: words, files, postings
+        int err;
+        std::string message;  // the system's reason, not a guess
     };
-    // The stores are copied in this order: words, files, postings.
     const Case cases[] = {
-        {"wor", LoadAppString(40029)},
-        {"fil", kFilesNotWritable},
-        {"off", LoadAppString(40030)},
+        {"wor", 0, ENOSPC, "Index words are not writable: the disk is full."},
+        {"fil", 1, ENOSPC, "Index files are not writable: the disk is full."},
+        {"off", 2, ENOSPC, "Index links are not writable: the disk is full."},
+        {"wor", 0, EIO, "Index words are not writable: " + ErrnoText(EIO) + "."},
     };
-    for (int i = 0; i < 3; ++i) {
-        const Case& c = cases[i];
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
         const auto before = Snapshot();
         CFileIndex index;
         Load(index);
         m_app.ClearMessages();
-        os::FailCopyFileData(ENOSPC, i);
+        os::FailCopyFileData(c.err, c.skip);
         EXPECT_THROW(index.Update(), CUserException);
         os::FailCopyFileData(0);
         EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{c.message});

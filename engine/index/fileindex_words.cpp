@@ -89,6 +89,15 @@ void CFileIndex::IndexFileContents(const std::string& path, DWORD fileRecord) {
     ++m_nContentFiles;
 }
 
+void CFileIndex::IndexFileContentsAgain(const std::string& path, DWORD fileRecord, DWORD oldSize) {
+    const DWORD contentFiles = m_nContentFiles;
+    IndexFileContents(path, fileRecord);
+    // A file that could not be read now keeps its old count and bytes.
+    if (m_nContentFiles == contentFiles) return;
+    if (contentFiles > 0) m_nContentFiles = contentFiles;
+    m_nBytes = m_nBytes > oldSize ? m_nBytes - oldSize : 0;
+}
+
 void CFileIndex::ExtractWords(char* buffer, std::size_t length, DWORD fileRecord, bool html) {
     (void)html;  // the scanner was told at the start of the file
     IndexSink sink(*this, fileRecord);

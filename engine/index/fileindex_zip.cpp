@@ -232,12 +232,14 @@ private:
             // The old record's postings stay behind; marked deleted, it is no
             // longer found by the words the member has lost.
             DWORD notCounted = 0;
+            const DWORD oldSize = m_files.GetFileHeader(record).GetSize();
             const DWORD renewed = m_files.AddInFolder(m.name.c_str(), folderRecord, &notCounted);
             m_files.MarkDeleted(record);
-            record = renewed;
-        } else if (record == 0) {
-            record = m_files.AddInFolder(m.name.c_str(), folderRecord, &m_index.m_nFiles);
+            FillHeader(renewed, folderRecord, m.member);
+            m_index.IndexFileContentsAgain(copy.path, renewed, oldSize);
+            return;
         }
+        if (record == 0) record = m_files.AddInFolder(m.name.c_str(), folderRecord, &m_index.m_nFiles);
         FillHeader(record, folderRecord, m.member);
         m_index.IndexFileContents(copy.path, record);
     }

@@ -342,8 +342,8 @@ TEST_F(ZipIndexTest, InAnUpdateKnownMembersStayAndChangedOrLostOnesAreRenewed) {
               (std::vector<std::string>{m_root, f, f + "change.txt", f + "inner.zip/",
                                         f + "inner.zip/c.txt", f + "keep.txt", f + "new.txt"}));
     EXPECT_EQ(RecordPaths().size(), LiveRecords().size() + 4);
-    // Read once each: the changed member and the new one.
-    EXPECT_EQ(m_index.m_nContentFiles, contentFiles + 2);
+    // Read once each: the changed member (counted already) and the new one.
+    EXPECT_EQ(m_index.m_nContentFiles, contentFiles + 1);
     EXPECT_EQ(Found("newword"), std::vector<std::string>{f + "change.txt"});
     EXPECT_TRUE(Found("oldword").empty());
     EXPECT_TRUE(Found("vanish").empty());

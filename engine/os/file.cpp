@@ -22,6 +22,7 @@ std::atomic<int> g_copyError{0};
 std::atomic<int> g_copySkip{0};
 std::atomic<RenameHook> g_renameHook{nullptr};
 std::atomic<int> g_nextWriteError{0};
+std::atomic<WriteHook> g_writeHook{nullptr};
 
 void FillInfo(const struct stat& st, FileInfo* info) {
     info->ctime = st.st_ctime;
@@ -118,6 +119,7 @@ int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
 }
 
 int WriteFile(int fd, const void* buffer, std::size_t count) {
+    if (const WriteHook hook = g_writeHook.load()) hook(fd);
     if (int injected = g_nextWriteError.exchange(0)) return injected;
     const auto* p = static_cast<const char*>(buffer);
     while (count > 0) {
@@ -202,6 +204,27 @@ int RenamePath(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return errno;
     if (hook) hook(from, to, true);
     return 0;
+}
+
+int LinkPath(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int CreateUnnamedFile(const std::string& folder, int* fd) {
+    int result;
+    do {
+        result = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) return errno;
+    *fd = result;
+    return 0;
+}
+
+int NameUnnamedFile(int fd, const std::string& path) {
+    // Through /proc, which needs no privilege (unlike AT_EMPTY_PATH).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                           : errno;
 }
 
 int FlushFolder(const std::string& folder) {
@@ -304,5 +327,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 void FailNextSetFileLength(int err) { g_nextSetLengthError.store(err); }
 
 void FailNextWriteFile(int err) { g_nextWriteError.store(err); }
+
+void SetWriteHook(WriteHook hook) { g_writeHook.store(hook); }
 
 }  // namespace os

@@ -60,6 +60,16 @@ int FlushFile(int fd);
 int SetPathModifiedTime(const std::string& path, std::time_t mtime);
 int RemovePath(const std::string& path);
 int RenamePath(const std::string& from, const std::string& to);
+// Hard-links `from` to the new name `to`; EEXIST when `to` is taken (nothing
+// is replaced).
+int LinkPath(const std::string& from, const std::string& to);
+// A new regular file in folder that has no name yet (O_TMPFILE), open for
+// writing: it vanishes with its descriptor unless NameUnnamedFile names it,
+// so a program killed before that leaves nothing. EOPNOTSUPP, EISDIR or
+// EINVAL where the file system cannot make one.
+int CreateUnnamedFile(const std::string& folder, int* fd);
+// Gives such a file the name path; EEXIST when it is taken.
+int NameUnnamedFile(int fd, const std::string& path);
 // True when both paths exist and name the same file (device and inode).
 bool IsSameFile(const std::string& a, const std::string& b);
 // Flushes the folder's entries (new, renamed and removed names) to disk.
@@ -90,5 +100,9 @@ void SetRenameHook(RenameHook hook);
 // Test hook: the next WriteFile (in any thread) fails with err without
 // writing; 0 clears a pending failure. One-shot.
 void FailNextWriteFile(int err);
+// Test hook, called before every WriteFile with its descriptor; a test that
+// simulates a killed program ends the process from it. Null clears it.
+using WriteHook = void (*)(int fd);
+void SetWriteHook(WriteHook hook);
 
 }  // namespace os

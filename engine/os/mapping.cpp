@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "os/mapguard.h"
+
 namespace {
 std::atomic<int> g_injectedErr{0};
 std::atomic<int> g_injectedCount{0};
@@ -28,12 +30,16 @@ void* MapFileRegion(int fd, std::size_t length, bool writable, int* err) {
         if (err) *err = errno;
         return nullptr;
     }
+    os::GuardMappedView(base, length, writable);
     return base;
 }
 
 int UnmapFileRegion(void* base, std::size_t length) {
+    os::UnguardMappedView(base);
     return munmap(base, length) == 0 ? 0 : errno;
 }
+
+bool IsFileRegionDamaged(const void* base) { return os::IsMappedViewDamaged(base); }
 
 int SyncFileRegion(void* base, std::size_t offset, std::size_t length) {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -1,6 +1,8 @@
 #include "os/replacefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,5 +133,52 @@ bool CommitReplacementSibling(const std::string& siblingPath, const std::string&
 }
 
 void DiscardReplacementSibling(const std::string& siblingPath) { ::unlink(siblingPath.c_str()); }
+
+namespace {
+
+// The process id of a sibling suffix "<pid>-<n>.tmp"; 0 for any other.
+long SiblingOwner(const std::string& suffix) {
+    const std::size_t dash = suffix.find('-');
+    if (dash == 0 || dash == std::string::npos || suffix.size() < dash + 6 ||
+        suffix.compare(suffix.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < suffix.size() - 4; ++i) {
+        const char c = suffix[i];
+        if (i == dash) continue;
+        if (c < '0' || c > '9') return 0;
+        if (i < dash) {
+            if (pid > 0x7FFFFFFF / 10) return 0;
+            pid = pid * 10 + (c - '0');
+        }
+    }
+    return pid;
+}
+
+bool ProcessRuns(long pid) {
+    // Another user's process cannot be signalled, but it runs.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+void RemoveDeadSiblings(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = FolderOf(path);
+    const std::string head = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0) continue;
+        const long pid = SiblingOwner(name.substr(head.size()));
+        if (pid <= 0 || pid == self || ProcessRuns(pid)) continue;
+        const std::string sibling = folder + "/" + name;
+        struct stat st;
+        if (::lstat(sibling.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(sibling.c_str());
+    }
+    ::closedir(dir);
+}
 
 void FailNextReplacement(int err) { s_injected.store(err); }

@@ -24,6 +24,11 @@ bool CreateReplacementSibling(const std::string& path, std::string& siblingPath,
 bool CommitReplacementSibling(const std::string& siblingPath, const std::string& path, int& err);
 void DiscardReplacementSibling(const std::string& siblingPath);
 
+// Removes the temporary siblings of path ("<name>.<pid>-<n>.tmp") that a
+// process left when it was killed before its rename, once that process no
+// longer runs; those of running processes (this one included) stay.
+void RemoveDeadSiblings(const std::string& path);
+
 // Tests: the next ReplaceFileContents or CommitReplacementSibling (any
 // thread) fails with err once the sibling is written, as a full disk would;
 // 0 clears a pending failure. One-shot.

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
+#include <vector>
+
+#include "os/forkrun.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +72,49 @@ TEST_F(ReplaceFileTest, FailureLeavesTargetAsItWas) {
     err = 0;
     EXPECT_FALSE(ReplaceFileContents(m_dir / "missing" / "file", "x", 1, err));
     EXPECT_EQ(err, ENOENT);
+}
+
+// What a writer killed before its rename leaves, "<name>.<pid>-<n>.tmp", is
+// removed once that process is gone; everything else stays.
+TEST_F(ReplaceFileTest, RemovesTheSiblingsOfWritersThatAreGone) {
+    const std::string target = (m_dir / "target").string();
+    std::ofstream(target) << "kept";
+    // A writer that dies before it commits: two siblings of a pid now gone.
+    ASSERT_EQ(RunInChildProcesses(1, [&](int) {
+                  std::string sibling;
+                  int err = 0;
+                  return CreateReplacementSibling(target, sibling, err) &&
+                                 CreateReplacementSibling(target, sibling, err)
+                             ? 0
+                             : 1;
+              }),
+              0);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "target") left.insert(name);
+    }
+    ASSERT_EQ(left.size(), 2u);
+    const long dead = std::stol(left.begin()->substr(7));
+    // A sibling of this running process, and of another that runs (pid 1).
+    std::string ours;
+    int err = 0;
+    ASSERT_TRUE(CreateReplacementSibling(target, ours, err));
+    const std::vector<std::string> stay = {
+        "target.1-0.tmp", "target.bak", "target." + std::to_string(dead) + "-x.tmp",
+        "target." + std::to_string(dead) + ".tmp", "other." + std::to_string(dead) + "-0.tmp",
+    };
+    for (const std::string& name : stay) std::ofstream(m_dir / name) << "";
+    fs::create_directory(m_dir / ("target." + std::to_string(dead) + "-9.tmp"));
+
+    RemoveDeadSiblings(target);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir)) names.insert(entry.path().filename().string());
+    std::set<std::string> expected(stay.begin(), stay.end());
+    expected.insert({"target", fs::path(ours).filename().string(),
+                     "target." + std::to_string(dead) + "-9.tmp"});
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(Read(target), "kept");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "store/lebytes.h"
+#include "store/recordheaders.h"
+#include "store/filestorage.h"
+#include "store/textstorage.h"
 
 TOVRIN_IMPLEMENT_SERIAL(CFileLinks, CObject, 0)
 
@@ -94,11 +98,57 @@ void CFileLinks::Serialize(CArchive& ar) {
         m_bWithCounts = counts == 1;
     }
     m_mem.Serialize(ar);
+    m_bChecked = false;
     if (!m_mem.GetFileName().empty()) m_strSource = m_mem.GetFileName();
     const DWORD used = m_mem.GetUsed();
     // A store in use always holds its reserved first bytes.
     if (used > m_mem.GetCapacity() || (used > 0 && used < kReserved)) Damaged();
     if (used > 0 && !m_mem.GetPointer(0)) Damaged();
+}
+
+void CFileLinks::CheckAll(const CTextStorage& words, const CFileStorage& files) {
+    if (m_bChecked) return;
+    const DWORD used = m_mem.GetUsed();
+    // [b] for the first entry of each block that a pointer names.
+    std::vector<bool> named(used, false);
+    words.ForEachRecord([&](DWORD word, const char* text, DWORD) {
+        const WordRecordHeader header(words.GetHeader(word));
+        const DWORD latest = header.GetLatestFile();
+        DWORD block = header.GetNewestBlock();
+        // Only the placeholder of an index without words has no file, and no
+        // word but it is ever marked deleted.
+        if (latest == 0 ? block != 0 || !CTextStorage::IsDeleted(text)
+                        : CTextStorage::IsDeleted(text) || !files.IsFileRecord(latest))
+            Damaged();
+        if (header.GetLatestCount() > WordRecordHeader::kMaxCount) Damaged();
+        while (block != 0) {
+            if (block < kReserved || block >= used || named[block]) Damaged();
+            named[block] = true;
+            const DWORD end = BlockEnd(block, &files);
+            const DWORD older = GetLong(end - 4);
+            // Older blocks were written by earlier runs, further back.
+            if (older >= block) Damaged();
+            block = older;
+        }
+    });
+    for (DWORD block = kReserved; block < used; block = BlockEnd(block, nullptr))
+        if (!named[block]) Damaged();
+    m_bChecked = true;
+}
+
+DWORD CFileLinks::BlockEnd(DWORD block, const CFileStorage* files) const {
+    const DWORD used = m_mem.GetUsed();
+    const DWORD size = GetEntrySize();
+    DWORD pos = block;
+    for (;;) {
+        if (pos > used || used - pos < size) Damaged();
+        const DWORD file = GetLE32(m_mem.GetPointer(pos));
+        pos += size;
+        if (file == 0) break;
+        if (files && !files->IsFileRecord(file)) Damaged();
+    }
+    if (used - pos < 4) Damaged();
+    return pos + 4;
 }
 
 void CFileLinks::LoadInline(CArchive& ar) {

@@ -16,6 +16,9 @@
 #include "base/types.h"
 #include "store/filememory.h"
 
+class CFileStorage;
+class CTextStorage;
+
 class CFileLinks : public CObject {
     TOVRIN_DECLARE_SERIAL(CFileLinks)
 public:
@@ -54,6 +57,15 @@ public:
     // Stores (marker 0xFFFFFFFE, counts flag, memory header) or loads any of
     // the stored forms. A damaged part is refused with CArchiveException.
     void Serialize(CArchive& ar) override;
+    // Checks the loaded store whole against the word and file stores (both
+    // checked whole first): each word's latest file and every posting name a
+    // file record of the file store, every word but the placeholder has a latest
+    // file, and the blocks of all chains tile the used part from the reserved
+    // bytes on, each named once (by its word or by the block after it), so
+    // that no pointer leads into another block. Refused with
+    // CArchiveException; nothing is changed. A store built here, or checked
+    // before, needs nothing.
+    void CheckAll(const CTextStorage& words, const CFileStorage& files);
 
     bool IsWithCounts() const { return m_bWithCounts; }
     DWORD GetEntrySize() const { return m_bWithCounts ? 5 : 4; }
@@ -65,9 +77,15 @@ public:
 private:
     void LoadInline(CArchive& ar);
     [[noreturn]] void Damaged() const;
+    // The offset just past the block whose first entry is at block (its zero
+    // entry and older-block offset); each file it names must be a record of
+    // files when given. Refuses a block that runs past the used part.
+    DWORD BlockEnd(DWORD block, const CFileStorage* files) const;
 
     CFileMemory m_mem;
     bool m_bWithCounts = true;
+    // The whole store is known sound: built here, or checked after a load.
+    bool m_bChecked = true;
     std::string m_strSource;
 };
 

@@ -300,6 +300,8 @@ bool CFileMemory::FileCoversUsedPart() const {
     if (m_nUsed == 0) return true;
     // A store that lost its file (or was refused already) holds nothing.
     if (!m_bOpen) return false;
+    // Cut short under a read: what was read there were zeros.
+    if (m_bMapped && m_map->IsDamaged()) return false;
     std::uint64_t length = 0;
     try {
         length = m_file.GetLength();
@@ -319,11 +321,14 @@ void CFileMemory::RequireFileCoversUsedPart() {
 
 std::string CFileMemory::GetCompanionPath(CDocument* doc) const {
     assert(doc);
-    const std::string path = doc->GetIndexFilePath();
+    return CompanionPathFor(doc->GetIndexFilePath(), m_strExt);
+}
+
+std::string CompanionPathFor(const std::string& documentPath, const std::string& ext) {
     // Only the file name's own '.' counts: "/a.b/idx" becomes "/a.b/idx.fil".
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < NameStart(path)) return path + "." + m_strExt;
-    return path.substr(0, dot + 1) + m_strExt;
+    const std::size_t dot = documentPath.rfind('.');
+    if (dot == std::string::npos || dot < NameStart(documentPath)) return documentPath + "." + ext;
+    return documentPath.substr(0, dot + 1) + ext;
 }
 
 void CFileMemory::Serialize(CArchive& ar) {
@@ -335,6 +340,9 @@ void CFileMemory::Serialize(CArchive& ar) {
 }
 
 void CFileMemory::StoreBackingFile(CArchive& ar) {
+    // A file cut short behind our back would be saved as the index's.
+    if (m_bOpen && !FileCoversUsedPart())
+        throw CArchiveException(CArchiveException::genericException, m_strFile);
     if (ar.m_pDocument->GetSaveCommit()) {
         StageForCommit(ar);
         return;

@@ -55,7 +55,8 @@ public:
     // Back to the read-only view; false (no view) when that fails.
     bool ReopenReadOnly();
     // Whether the open file still holds the used part (another program may
-    // have truncated it); false for a store with a used part and no file.
+    // have truncated it, also while the view was read); false for a store
+    // with a used part and no file.
     bool FileCoversUsedPart() const;
     // When it does not: tells the user, drops the view (nothing is left to
     // fault on; the sizes stay, so the store cannot grow or be reopened for
@@ -128,6 +129,10 @@ private:
     std::string m_strStaged;
     int m_nLastError = 0;
 };
+
+// The companion file of an index document for a store's extension: the
+// file name's extension replaced, or "." and ext appended when it has none.
+std::string CompanionPathFor(const std::string& documentPath, const std::string& ext);
 
 // Copies source to dest through a 0xFFFF-byte buffer and gives dest the
 // source's modification time. The copy is written to a temporary sibling of

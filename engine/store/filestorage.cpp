@@ -114,6 +114,32 @@ FileRecordHeader CFileStorage::GetStoredHeader(DWORD offset) const {
     return GetFileHeader(offset);
 }
 
+void CFileStorage::CheckShape(DWORD offset) const {
+    const char* text = GetText(offset);
+    if (!text) Damaged();
+    const std::size_t length = std::strlen(text);
+    const bool folderText = IsDeleted(text) || (length > 0 && text[length - 1] == '/');
+    const DWORD parent = ParentOf(offset);
+    if (parent == 0) {
+        if (!IsDeleted(text) && folderText && length != 1) Damaged();
+        return;
+    }
+    const DWORD grandparent = GetStoredHeader(parent).GetParent();
+    if (grandparent == 0) {
+        if (!folderText) Damaged();
+        return;
+    }
+    if ((!IsDeleted(text) && std::memchr(text, '/', length)) ||
+        GetStoredHeader(grandparent).GetParent() != 0)
+        Damaged();
+}
+
+bool CFileStorage::IsFileRecord(DWORD offset) const {
+    if (!IsRecordStart(offset)) return false;
+    const DWORD parent = ParentOf(offset);
+    return parent != 0 && IsRecordStart(parent) && ParentOf(parent) != 0;
+}
+
 bool CFileStorage::IsPrefixAllowed(DWORD prefix) const { return prefix == kPrefix; }
 
 void CFileStorage::CheckHeaders(const std::vector<bool>& records) const {
@@ -121,4 +147,5 @@ void CFileStorage::CheckHeaders(const std::vector<bool>& records) const {
         const DWORD parent = ParentOf(offset);
         if (parent != 0 && (parent >= records.size() || !records[parent])) Damaged();
     }
+    for (DWORD offset = GetFirst(); offset != 0; offset = GetNext(offset)) CheckShape(offset);
 }

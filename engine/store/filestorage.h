@@ -47,6 +47,14 @@ public:
     // latest file, a parent) names; refused as damaged (CArchiveException)
     // when it names no record.
     FileRecordHeader GetStoredHeader(DWORD offset) const;
+    // Refuses as damaged (CArchiveException) a record whose place does not
+    // fit its text: a volume's text never ends in '/' (but the root's "/"),
+    // a folder's always does, and a file, whose name holds no '/', hangs
+    // under a folder of a volume. (The text of a deleted record is not
+    // looked at: its first byte is gone.)
+    void CheckShape(DWORD offset) const;
+    // Whether offset is a file record (under a folder under a volume).
+    bool IsFileRecord(DWORD offset) const;
 
 protected:
     bool IsPrefixAllowed(DWORD prefix) const override;

@@ -80,6 +80,8 @@ void CMappedMemFile::Close() {
     m_fd = -1;
 }
 
+bool CMappedMemFile::IsDamaged() const { return m_pView && IsFileRegionDamaged(m_pView); }
+
 int CMappedMemFile::FlushView(DWORD offset, DWORD bytes) {
     if (!m_pView || offset >= m_nViewLength) return 0;
     std::size_t count = m_nViewLength - offset;

@@ -39,6 +39,9 @@ public:
     BYTE* GetView() const { return m_pView; }
     std::size_t GetViewLength() const { return m_nViewLength; }
     bool IsWritable() const { return m_pView && m_access == MapAccess::readWrite; }
+    // The file was cut short under a read of the view, which then found
+    // zeros (os/mapguard.h): the view no longer shows the file.
+    bool IsDamaged() const;
 
 private:
     int m_fd = -1;

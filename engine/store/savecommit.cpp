@@ -118,8 +118,9 @@ int RollForward(const std::string& folder, const std::vector<MarkerEntry>& entri
     return os::FlushFolder(folder);
 }
 
-// Holding the lock: finishes a whole marker, or drops one that is not whole.
-void SettleMarker(CLockFile& lock, const std::string& marker) {
+}  // namespace
+
+void SettleCommitMarker(CLockFile& lock, const std::string& marker) {
     std::string bytes;
     std::vector<MarkerEntry> entries;
     const int fd = lock.GetDescriptor();
@@ -131,6 +132,8 @@ void SettleMarker(CLockFile& lock, const std::string& marker) {
     os::SetFileLength(fd, 0);
     os::FlushFile(fd);
 }
+
+namespace {
 
 bool IsHexDigits(const std::string& text) {
     if (text.empty()) return false;
@@ -191,15 +194,7 @@ CSaveCommit::~CSaveCommit() {
     if (!m_bCommitted) Abandon();
 }
 
-bool TakeWriterLock(const std::string& path, CLockFile& lock, int& err) {
-    const std::string marker = CommitMarkerPath(path);
-    if (!lock.TryAcquire(marker, true, err)) return false;
-    // A marker left whole by a killed save names the index as last saved.
-    SettleMarker(lock, marker);
-    return true;
-}
-
-bool CSaveCommit::Begin(int& err) { return TakeWriterLock(m_strDocument, m_lock, err); }
+bool CSaveCommit::Begin(int& err) { return m_lock.Take(m_strDocument, err); }
 
 void CSaveCommit::Add(const std::string& staged, const std::string& final,
                       std::function<void(bool)> done) {
@@ -270,7 +265,9 @@ void CSaveCommit::Commit(const std::string& documentSibling) {
         m_staged.clear();
         ThrowErrno(err, failed);
     }
-    m_lock.RemoveAndRelease();
+    // Done with: emptied, the marker goes with its last holder.
+    os::SetFileLength(m_lock.GetDescriptor(), 0);
+    m_lock.Release();
     os::FlushFolder(folder);
     for (Staged& s : m_staged)
         if (s.done) s.done(true);
@@ -281,10 +278,10 @@ void CSaveCommit::Abandon() {
     for (Staged& s : m_staged)
         if (s.done) s.done(false);
     m_staged.clear();
-    if (m_lock.IsLocked()) {
+    if (m_lock.IsHeld()) {
         // Nothing was renamed: the marker (empty, or never whole) goes.
         os::SetFileLength(m_lock.GetDescriptor(), 0);
-        m_lock.RemoveAndRelease();
+        m_lock.Release();
     }
 }
 
@@ -295,7 +292,7 @@ void RecoverIndexFiles(const std::string& documentPath, const std::string& tempF
     // A live writer holds the lock: it finishes its own save.
     if (lock.TryAcquire(marker, false, err)) {
         try {
-            SettleMarker(lock, marker);
+            SettleCommitMarker(lock, marker);
             lock.RemoveAndRelease();
         } catch (const CFileException&) {
             // Left for the next open; the files are opened as they are.

@@ -5,9 +5,10 @@
 // then the commit marker (the index's name with the extension "commit")
 // lists every staged file with its final name and is flushed, the staged
 // files are renamed over their final names (the ".Tov" last), the folder is
-// flushed and the marker removed. The marker is also the index's writer
-// lock (flock): a save holds it from Begin to the end, an update while it
-// runs; of two writers one gets it, the other is refused at once.
+// flushed and the marker emptied. The marker is also the index's writer
+// lock (CWriterLock): a save holds it from Begin to the end, an update while
+// it runs, a command-line job around both; of two writers one gets it, the
+// other is refused at once.
 // Before an index is opened, RecoverIndexFiles finishes a save whose marker
 // is complete (rolls forward) and drops one that is not (the old files are
 // still whole), then removes what killed runs left behind.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "os/lockfile.h"
+#include "store/writerlock.h"
 
 class CSaveCommit {
 public:
@@ -55,7 +57,7 @@ private:
 
     std::string m_strDocument;
     std::string m_strMarker;
-    CLockFile m_lock;
+    CWriterLock m_lock;
     std::vector<Staged> m_staged;
     bool m_bCommitted = false;
 };
@@ -65,12 +67,11 @@ private:
 // "commit", or ".commit" appended when the name has no '.'.
 std::string CommitMarkerPath(const std::string& path);
 
-// Takes the writer lock of the index that path belongs to without waiting,
-// after finishing a save that a killed program committed. False with
-// EWOULDBLOCK in err while another save or update holds it. Release it with
-// lock.RemoveAndRelease(). Throws CFileException when that save cannot be
-// finished.
-bool TakeWriterLock(const std::string& path, CLockFile& lock, int& err);
+// Holding the writer lock on marker (store/writerlock.h): finishes the save
+// that a whole marker lists (a killed program committed it), then empties
+// the marker; drops one that is not whole. Throws CFileException when that
+// save cannot be finished, leaving the marker as it was.
+void SettleCommitMarker(CLockFile& lock, const std::string& marker);
 
 // Finishes or drops an interrupted save of the index at documentPath (unless
 // a live writer holds its lock), then removes leftovers whose owner is gone

@@ -49,8 +49,7 @@ WorkerOutcome ReportFailure(std::exception_ptr error) {
     } catch (const CArchiveException& e) {
         // A damaged store met on the way (an update checks its stores first):
         // only a build mends it, so the user is told which file and what to do.
-        AppMessageBox(LoadAppString(kAborted) + "\nThe index file " + e.m_strFileName +
-                      " is damaged: please build the index again.");
+        AppMessageBox(LoadAppString(kAborted) + "\n" + DamagedIndexText(e.m_strFileName));
     } catch (const CUserException&) {
         const bool stopped = GetTovrinApp()->IsStopRequested();
         AppMessageBoxId(kAborted);

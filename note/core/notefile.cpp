@@ -9,6 +9,7 @@
 #include "os/errtext.h"
 #include "os/file.h"
 #include "os/localtime.h"
+#include "os/replacefile.h"
 #include "registry.h"
 #include "settingsproblems.h"
 
@@ -76,6 +77,36 @@ std::string NoteFileBytes(const std::string& text) {
     return bytes;
 }
 
+namespace {
+
+// Where the folder cannot hold a file without a name, the note is written
+// under this hidden stand-in first (with the writer's id, so that the next
+// save can tell a killed writer's leftover from a running one's).
+constexpr char kStandIn[] = ".TovrinNote";
+
+bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// A file holding bytes, flushed, that has no note's name yet: unnamed, or
+// under a stand-in (standIn then names it). 0 or errno.
+int WriteUnnamedNote(const std::string& folder, const std::string& bytes, int& fd,
+                     std::string& standIn) {
+    int err = os::CreateUnnamedFile(folder, &fd);
+    if (NoUnnamedFiles(err)) {
+        RemoveDeadSiblings(folder + kStandIn);
+        if (!CreateReplacementSibling(folder + kStandIn, standIn, err)) return err;
+        os::FileOpenOptions options;
+        options.access = os::FileAccess::write;
+        err = os::OpenFile(standIn, options, &fd);
+        if (err != 0) os::RemovePath(standIn);
+    }
+    if (err != 0) return err;
+    err = os::WriteFile(fd, bytes.data(), bytes.size());
+    if (err == 0) err = os::FlushFile(fd);
+    return err;
+}
+
+}  // namespace
+
 NoteSaveResult SaveNote(const std::string& folder, const std::string& date, const std::string& bytes) {
     NoteSaveResult result;
     std::string prefix = "TN" + date + "_";
@@ -88,35 +119,33 @@ NoteSaveResult SaveNote(const std::string& folder, const std::string& date, cons
     for (const DirEntry& e : entries)
         if (StartsWith(e.name, prefix) && EndsWith(e.name, ".txt")) ++n;
 
-    std::string base = folder;
-    if (base.empty() || base.back() != '/') base += '/';
-    base += prefix;
+    std::string dir = folder;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    const std::string base = dir + prefix;
     while (NameTaken(base + std::to_string(n) + ".txt")) ++n;
 
-    os::FileOpenOptions options;
-    options.access = os::FileAccess::write;
-    options.createNew = true;
+    // The note is whole before it has a name, so a note taker killed on the
+    // way leaves no empty or partial note for an index to find.
     int fd = -1;
-    int err = EEXIST;
-    // Another note taker may take the name between the look and the create.
-    for (int attempt = 0; attempt < kCreateAttempts && err == EEXIST; ++attempt, ++n) {
+    std::string standIn;
+    int err = WriteUnnamedNote(dir, bytes, fd, standIn);
+    // Naming never replaces: another note taker may take the name between
+    // the look and the link.
+    for (int attempt = 0; err == 0 && attempt < kCreateAttempts; ++attempt, ++n) {
         result.path = base + std::to_string(n) + ".txt";
-        err = os::OpenFile(result.path, options, &fd);
+        err = standIn.empty() ? os::NameUnnamedFile(fd, result.path) : os::LinkPath(standIn, result.path);
+        if (err == EEXIST) err = attempt + 1 < kCreateAttempts ? 0 : EEXIST;
+        else break;
     }
+    if (fd >= 0) os::CloseFile(fd);
+    if (!standIn.empty()) os::RemovePath(standIn);
     if (err != 0) {
         result.error = err;
         result.path.clear();
         return result;
     }
-    err = os::WriteFile(fd, bytes.data(), bytes.size());
-    if (err == 0) err = os::FlushFile(fd);
-    int closeErr = os::CloseFile(fd);
-    if (err == 0) err = closeErr;
-    if (err != 0) {
-        os::RemovePath(result.path);
-        result.error = err;
-        result.path.clear();
-    }
+    // The name is there; flushing the folder only makes it survive a crash.
+    os::FlushFolder(dir);
     return result;
 }
 

@@ -1,10 +1,12 @@
 // Saving a note as a new dated text file in the notes folder, where an index
 // can find it later. The name is TN<date>_<n>.txt: n starts one past the
-// number of that day's notes and moves past every name already taken; the
-// file is created exclusively, so two note takers saving at once never share
-// (or replace) one file. A save that fails removes the file it created, so no
-// partial note is left for an index to pick up. Plain functions without
-// state; any thread.
+// number of that day's notes and moves past every name already taken. The
+// note is written and flushed into a file without a name (or, where the file
+// system cannot make one, a hidden stand-in) and only then linked under its
+// name, which never replaces a file: two note takers saving at once never
+// share one file, and a save that fails or is killed leaves no empty or
+// partial note for an index to pick up. Plain functions without state; any
+// thread.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "notefile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -165,6 +166,25 @@ TEST_F(NoteFileTest, AFailedSaveTellsWhyAndLeavesNoFile) {
             << c.what;
     }
     EXPECT_EQ(Slurp(m_dir / "plainfile"), "not a folder");
+}
+
+// A note taker killed while it writes its note (after the file was made)
+// leaves no note at all, and the next save works as if it had never run.
+TEST_F(NoteFileTest, ANoteTakerKilledWhileSavingLeavesNoNote) {
+    const std::string folder = Notes().string();
+    EXPECT_EQ(RunInChildProcesses(1, [&](int) {
+                  os::SetWriteHook([](int) { ::_exit(0); });
+                  SaveNote(folder, kDate, "lost");
+                  return 1;  // the write was never reached
+              }),
+              0);
+    EXPECT_TRUE(Names(Notes()).empty() ||
+                (Names(Notes()).size() == 1 && Names(Notes()).begin()->rfind(".TovrinNote.", 0) == 0))
+        << "only a hidden stand-in, never a note";
+    NoteSaveResult r = SaveNote(folder, kDate, "kept");
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(Names(Notes()), std::set<std::string>{"TN20261214_1.txt"});
+    EXPECT_EQ(Slurp(r.path), "kept");
 }
 
 TEST_F(NoteFileTest, NotesFolderComesFromTheSettingMadeAbsolute) {

@@ -207,6 +207,8 @@ ScheduleRead ReadScheduleFile(const std::string& path) {
     return r;
 }
 
+void RemoveScheduleLeftovers(const std::string& path) { RemoveDeadSiblings(path); }
+
 bool WriteScheduleFile(const std::string& path, const std::vector<CSchedule>& schedule, int& err) {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 &&

@@ -27,6 +27,9 @@ std::string EncodeSchedule(const std::vector<CSchedule>& schedule);
 ScheduleRead DecodeSchedule(const std::string& bytes);
 
 ScheduleRead ReadScheduleFile(const std::string& path);
+// Removes the temporary siblings that a TovrinUtil killed while it wrote the
+// file left behind (those of running programs stay); for the start.
+void RemoveScheduleLeftovers(const std::string& path);
 // Creates the folder when it is missing. False with the errno in err; the
 // file on disk is then untouched.
 bool WriteScheduleFile(const std::string& path, const std::vector<CSchedule>& schedule, int& err);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "host/testfolder.h"
+#include "os/forkrun.h"
+#include "os/replacefile.h"
 
 namespace {
 
@@ -163,6 +165,22 @@ TEST_F(ScheduleFileDiskTest, MissingUnreadableAndWrittenFiles) {
     const ScheduleRead back = ReadScheduleFile(path);
     EXPECT_EQ(back.outcome, ScheduleRead::Outcome::ok);
     EXPECT_EQ(back.entries, schedule);
+}
+
+TEST_F(ScheduleFileDiskTest, LeftoversOfAKilledSaveAreRemovedAtTheStart) {
+    const std::string path = (m_folder / "schedule.dat").string();
+    int err = 0;
+    ASSERT_TRUE(WriteScheduleFile(path, {Entry("/a.Tov", 0.125, 1, 1, true)}, err));
+    ASSERT_EQ(RunInChildProcesses(1, [&](int) {
+                  std::string sibling;
+                  int e = 0;
+                  return CreateReplacementSibling(path, sibling, e) ? 0 : 1;
+              }),
+              0);
+    ASSERT_EQ(std::distance(fs::directory_iterator(m_folder), {}), 2);
+    RemoveScheduleLeftovers(path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), {}), 1);
+    EXPECT_EQ(ReadScheduleFile(path).outcome, ScheduleRead::Outcome::ok);
 }
 
 TEST_F(ScheduleFileDiskTest, FailedSaveKeepsTheOldFileByteForByte) {
