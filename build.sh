@@ -3,6 +3,7 @@
 #   ./build.sh test          build everything and run every test
 #   ./build.sh run [args]    build and start Tovrin
 #   ./build.sh build         build only
+#   ./build.sh install [PREFIX]  build and install (default ~/.local)
 # TOVRIN_BUILD_DIR picks the build folder (default: build); TOVRIN_SANITIZE=1
 # configures a separate AddressSanitizer/UBSan build.
 set -euo pipefail
@@ -10,10 +11,16 @@ cd "$(dirname "$0")"
 
 # The engine's build and tests; Qt 6 Widgets and D-Bus for the programs; a
 # session bus, its Python client, a virtual display and a window manager for
-# their tests; the PDF text reader that checks the printed list.
+# their tests; the PDF text reader that checks the printed list. The desktop
+# the programs meet: the icon theme that stands in when the desktop names
+# none (drawn through Qt's SVG support), the opener of documents and help
+# pages (with its MIME lookup), and the tools that renew the desktop's MIME
+# and application caches.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
-          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth openbox poppler-utils)
+          fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth openbox poppler-utils
+          breeze-icon-theme hicolor-icon-theme libqt6svg6 xdg-utils libfile-mimeinfo-perl
+          shared-mime-info desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -69,8 +76,14 @@ case "$mode" in
         echo "The main program is not built yet." >&2
         exit 1
         ;;
+    install)
+        # The Exec lines name the installed programs: the prefix is absolute.
+        prefix="$(realpath -m "${1:-$HOME/.local}")"
+        cmake --install "$build_dir" --prefix "$prefix"
+        echo "Installed into $prefix: start Tovrin from the desktop's menu, or $prefix/bin/Tovrin."
+        ;;
     *)
-        echo "usage: $0 test | run [arguments] | build" >&2
+        echo "usage: $0 test | run [arguments] | build | install [PREFIX]" >&2
         exit 2
         ;;
 esac

@@ -18,6 +18,7 @@
 #include "settingsproblems.h"
 #include "startup/singleinstance.h"
 #include "startup/tovrinapplication.h"
+#include "suiteicon.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovrin"));
+    UseDesktopIcons();
     // Numbers in stored and exchanged texts never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
     CQtTovrinApp host;
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
-    RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString());
+    RegisterShellEntries(QFile::encodeName(QApplication::applicationFilePath()).toStdString(),
+                         SuiteIconSvg().toStdString());
     // Lets the session bus start this program for automation clients.
     QString serviceError;
     if (!InstallAutomationServiceFile(serviceError))

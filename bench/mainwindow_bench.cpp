@@ -1,7 +1,7 @@
 // The main window's costs, offscreen: filling the results list with 100,000
 // hits and sorting it by name, showing the first file of a 10 MB text with
-// its hits, F3 to the next hit, and a one-word search into the list on a
-// corpus folder.
+// its hits, F3 to the next hit, repainting a 1 MB text of one line, and a
+// one-word search into the list on a corpus folder.
 //   mainwindow_bench [FOLDER]   FOLDER: the corpus of the search (optional)
 #include <QApplication>
 #include <chrono>
@@ -97,6 +97,18 @@ int main(int argc, char** argv) {
         const bool found = pane.FindNext("needle", false, false);
         pane.viewport()->repaint();
         std::printf("pane: F3 to the next hit (%s)                   %8.2f ms\n", found ? "found" : "none ", Ms(start));
+
+        // A text of one line (minified, a binary's text runs) repainted: the
+        // cost belongs to the pane's width, not to the line's length.
+        const fs::path wide = work / "oneline.txt";
+        {
+            std::ofstream out(wide);
+            for (int i = 0; out.tellp() < 1000 * 1000; ++i) out << "word" << i << ",";
+        }
+        app.SearchDriver()->ShowFile(wide.string(), false);
+        start = Clock::now();
+        for (int i = 0; i < 10; ++i) pane.viewport()->repaint();
+        std::printf("pane: a 1 MB line repainted (each of 10)        %8.2f ms\n", Ms(start) / 10);
 
         // A one-word search into the list on a corpus.
         if (argc > 1) {

@@ -57,6 +57,8 @@ std::string ToCp1252(const QString& text) {
     return Utf8ToCp1252(text.toStdString());
 }
 
+bool HasCharactersOutsideCp1252(const QString& text) { return FromCp1252(ToCp1252(text)) != text; }
+
 QString FromPath(const std::string& path) {
     QString out;
     out.reserve(static_cast<qsizetype>(path.size()));

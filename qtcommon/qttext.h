@@ -12,6 +12,9 @@
 
 QString FromCp1252(const std::string& text);
 std::string ToCp1252(const QString& text);
+// Whether some character of text has no Windows-1252 form (ToCp1252 makes
+// it a blank): typed words with it can match no text.
+bool HasCharactersOutsideCp1252(const QString& text);
 
 QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);

@@ -10,8 +10,8 @@
 #include "qttext.h"
 #include "schedulefile.h"
 #include "schedulelistdlg.h"
+#include "suiteicon.h"
 #include "suiteprograms.h"
-#include "trayiconpicture.h"
 #include "trayprompts.h"
 #include "traytexts.h"
 #include "traywatcher.h"
@@ -51,7 +51,7 @@ CIconFrame::CIconFrame(TrayOptions options, QObject* parent)
 CIconFrame::~CIconFrame() = default;
 
 void CIconFrame::MakeIcon() {
-    m_pIcon = new QSystemTrayIcon(TrayIconPicture(), this);
+    m_pIcon = new QSystemTrayIcon(SuiteIcon(), this);
     m_pIcon->setToolTip(QStringLiteral("Tovrin"));
     m_pIcon->setContextMenu(m_pMenu.get());
     connect(m_pIcon, &QSystemTrayIcon::activated, this,

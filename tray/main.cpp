@@ -13,6 +13,7 @@
 #include "qttext.h"
 #include "schedulefile.h"
 #include "settingsproblems.h"
+#include "suiteicon.h"
 #include "trayprompts.h"
 
 int main(int argc, char* argv[]) {
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("TovrinUtil"));
     QApplication::setQuitOnLastWindowClosed(false);
     std::setlocale(LC_NUMERIC, "C");
+    UseDesktopIcons();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface()) {

@@ -17,6 +17,7 @@
 #include "automationserver.h"
 #include "base/exceptions.h"
 #include "broker.h"
+#include "suiteicon.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ int RunAutomation(int argc, char** argv) {
     qRegisterMetaType<QDBusObjectPath>();
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
+    // A client may ask a server for its window.
+    UseDesktopIcons();
     if (token.empty()) return RunBroker();
     const unsigned idleSeconds = static_cast<unsigned>(std::strtoul(idle.c_str(), nullptr, 10));
     return RunServer(token, owner, idleSeconds);

@@ -77,6 +77,50 @@ QString CriteriaIntrospection() {
     return index < 0 ? QString() : QString::fromUtf8(meta.classInfo(index).value());
 }
 
+// The standard interfaces every object answers (Peer is answered by the bus
+// library itself), described as the toolkit describes them for its own
+// objects: clients that marshal by the introspection data need them.
+constexpr char kStandardInterfaces[] = R"(  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="property_name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="Set">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="property_name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="in"/>
+    </method>
+    <method name="GetAll">
+      <arg name="interface_name" type="s" direction="in"/>
+      <arg name="values" type="a{sv}" direction="out"/>
+    </method>
+    <signal name="PropertiesChanged">
+      <arg name="interface_name" type="s" direction="out"/>
+      <arg name="changed_properties" type="a{sv}" direction="out"/>
+      <arg name="invalidated_properties" type="as" direction="out"/>
+    </signal>
+  </interface>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect">
+      <arg name="xml_data" type="s" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Peer">
+    <method name="Ping"/>
+    <method name="GetMachineId">
+      <arg name="machine_uuid" type="s" direction="out"/>
+    </method>
+  </interface>
+)";
+
+QString IntrospectionDocument(const QString& body) {
+    return QStringLiteral(
+               "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+               "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
+           body + QStringLiteral("</node>\n");
+}
+
 }  // namespace
 
 QString CCriteriaTree::Add(quint64 n) {
@@ -99,7 +143,15 @@ CSearchCriteria* CCriteriaTree::FindMutable(const QString& path) {
 
 QString CCriteriaTree::introspect(const QString& path) const {
     if (!Find(path)) return {};
-    return CriteriaIntrospection();
+    return CriteriaIntrospection() + QLatin1String(kStandardInterfaces);
+}
+
+QString CCriteriaTree::ChildNodes() const {
+    const QString prefix = automation::kCriteriaPath + QLatin1Char('/');
+    QString nodes;
+    for (const auto& [path, criteria] : m_objects)
+        nodes += QStringLiteral("  <node name=\"%1\"/>\n").arg(path.mid(prefix.size()));
+    return nodes;
 }
 
 bool CCriteriaTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -107,6 +159,14 @@ bool CCriteriaTree::handleMessage(const QDBusMessage& message, const QDBusConnec
     QDBusMessage refusal;
     if (!m_server.AdmitMessage(message, refusal)) {
         connection.send(refusal);
+        return true;
+    }
+    const bool introspection = message.interface() == kIntrospectable &&
+                               message.member() == QLatin1String("Introspect");
+    // The folder of the objects names them, so that a client can walk the tree.
+    if (introspection && message.path() == automation::kCriteriaPath) {
+        connection.send(message.createReply(IntrospectionDocument(
+            QLatin1String(kStandardInterfaces) + ChildNodes())));
         return true;
     }
     CSearchCriteria* criteria = FindMutable(message.path());
@@ -122,11 +182,8 @@ bool CCriteriaTree::handleMessage(const QDBusMessage& message, const QDBusConnec
         reply = Set(message, *criteria);
     else if (message.interface() == kProperties && message.member() == QLatin1String("GetAll"))
         reply = GetAll(message, *criteria);
-    else if (message.interface() == kIntrospectable && message.member() == QLatin1String("Introspect"))
-        reply = message.createReply(QStringLiteral(
-            "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-            "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n") +
-            CriteriaIntrospection() + QStringLiteral("</node>\n"));
+    else if (introspection)
+        reply = message.createReply(IntrospectionDocument(introspect(message.path())));
     else
         reply = message.createErrorReply(QDBusError::UnknownMethod,
                                          QStringLiteral("No such method on a criteria object"));

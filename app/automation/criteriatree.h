@@ -5,7 +5,9 @@
 // InvalidArgs and changes nothing. One virtual object serves the whole
 // subtree so that every property access can be checked against the object's
 // owner (the server's Admit). Introspection is the generated adaptor's, so it
-// follows the contract. Owned by the server; user-interface thread only.
+// follows the contract, with the standard interfaces beside it; the folder
+// of the objects introspects with their names. Owned by the server;
+// user-interface thread only.
 #pragma once
 
 #include <QDBusVirtualObject>
@@ -33,6 +35,7 @@ public:
 
 private:
     CSearchCriteria* FindMutable(const QString& path);
+    QString ChildNodes() const;
     QDBusMessage Get(const QDBusMessage& message, CSearchCriteria& criteria) const;
     QDBusMessage Set(const QDBusMessage& message, CSearchCriteria& criteria) const;
     QDBusMessage GetAll(const QDBusMessage& message, const CSearchCriteria& criteria) const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "index/lowercase.h"
 #include "fontmapping.h"
@@ -219,47 +220,47 @@ void CContentsView::paintEvent(QPaintEvent* event) {
     const int clipTop = event->rect().top(), clipBottom = event->rect().bottom();
     const bool selection = m_nSelEnd > m_nSelStart;
     auto inSelection = [&](std::size_t p) { return selection && p >= m_nSelStart && p < m_nSelEnd; };
-    auto runWidth = [&](std::size_t from, std::size_t to) {
-        qreal width = 0;
-        for (std::size_t p = from; p < to; ++p) width += Advance(text[p]);
-        return width;
-    };
     qreal caretX = -1;
     int caretY = -1;
 
     // Each run starts at the x the pane computed, so the glyphs, the
     // highlight and hit-testing share one measure.
-    auto drawRun = [&](std::size_t from, std::size_t to, qreal x, int y) {
-        const qreal width = runWidth(from, to);
+    auto drawRun = [&](std::size_t from, std::size_t to, qreal x, qreal width, int y) {
         if (to > from && y + m_nLineHeight > clipTop && y <= clipBottom) {
             const bool sel = inSelection(from);
             if (sel) painter.fillRect(QRectF(x, y, width, m_nLineHeight), kSelectionBack);
             painter.setPen(sel ? kSelectionText : foreground);
             painter.drawText(QPointF(x, y + m_nAscent), FromCp1252(std::string(text + from, to - from)));
         }
-        return width;
     };
 
+    const qreal right = viewport()->width();
     std::size_t line = m_nTop;
     for (int y = 0; line <= length && y + m_nLineHeight <= height; y += m_nLineHeight) {
-        qreal x = LineStartX();
+        qreal x = LineStartX();  // where the pending run starts
+        qreal pending = 0;       // its width
         std::size_t runStart = line, p = line;
         for (;; ++p) {
             const bool end = p >= length || text[p] == '\n';
             const bool edge = selection && (p == m_nSelStart || p == m_nSelEnd);
             // An empty text shows no caret: there is nothing to stand before.
             if (!selection && p == m_nSelStart && focused && length > 0) {
-                caretX = x + runWidth(runStart, p);
+                caretX = x + pending;
                 caretY = y;
             }
-            if (end || edge || text[p] == '\t' || p - runStart >= kMaxRun) {
-                x += drawRun(runStart, p, x, y);
+            // What lies right of the pane cannot be seen: a long line costs
+            // the pane's width, not its own length.
+            const bool beyond = x + pending > right;
+            if (end || edge || beyond || text[p] == '\t' || p - runStart >= kMaxRun) {
+                drawRun(runStart, p, x, pending, y);
+                x += pending;
+                pending = 0;
                 runStart = p;
             }
             if (end) break;
-            if (p - runStart >= kMaxRun) {
-                // The rest of a long line is not drawn.
-                while (p < length && text[p] != '\n') ++p;
+            if (beyond) {
+                const void* nl = std::memchr(text + p, '\n', length - p);
+                p = nl ? std::size_t(static_cast<const char*>(nl) - text) : length;
                 break;
             }
             if (text[p] == '\t') {
@@ -268,6 +269,8 @@ void CContentsView::paintEvent(QPaintEvent* event) {
                     painter.fillRect(QRectF(x, y, next - x, m_nLineHeight), kSelectionBack);
                 x = next;
                 runStart = p + 1;
+            } else {
+                pending += Advance(text[p]);
             }
         }
         if (p >= length) break;
@@ -304,9 +307,17 @@ void CContentsView::UpdateScrollBars() {
     horizontalScrollBar()->setValue(m_nHScroll);
 }
 
+std::size_t CContentsView::LastLineStart() const {
+    // The line feed that ends the last line begins no line of its own: a
+    // top line there would scroll the whole text out of view.
+    const std::size_t length = GetTextLength();
+    const char* text = GetText();
+    return LineStart(length > 0 && text[length - 1] == '\n' ? length - 1 : length);
+}
+
 void CContentsView::ScrollToPosition(std::size_t pos) {
     if (!GetText()) return;
-    const std::size_t top = LineStart(pos);
+    const std::size_t top = std::min(LineStart(pos), LastLineStart());
     if (top == m_nTop) return;
     m_nTop = top;
     UpdateScrollBars();
@@ -374,6 +385,12 @@ bool CContentsView::FindNext(const std::string& phrase, bool soundex, bool rever
             SetSelection(0, 0);
         else if (length > 0)
             SetSelection(length - 1, length - 1);
+        // The lines are shown from their start again, not where the last
+        // hit had paged them.
+        if (m_nHScroll != 0) {
+            m_nHScroll = 0;
+            UpdateScrollBars();
+        }
         if (IsNotFoundAtTop() || reverse)
             ScrollToPosition(0);
         else

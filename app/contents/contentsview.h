@@ -100,6 +100,7 @@ private:
     void OnVerticalAction(int action);
     std::size_t LineStart(std::size_t pos) const;
     std::size_t NextLine(std::size_t pos) const;  // start of the line after pos's line
+    std::size_t LastLineStart() const;
     std::size_t LinesBack(std::size_t pos, int lines) const;
     std::size_t LinesForward(std::size_t pos, int lines) const;
     int PageLines() const;

@@ -1,7 +1,9 @@
 // The contents pane on its own: what it takes from the settings when it is
 // made, and where it draws the text, the highlight and the tab stops and
 // what a click selects, all judged by the pixels it paints.
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -173,6 +175,80 @@ private slots:
         for (int y = 0; y < pane.LineHeight(); ++y)
             for (int x = 0; x < 100; ++x) best = std::max(best, Contrast(image.pixelColor(x, y), background));
         QVERIFY2(best >= 4.5, qPrintable(QString("contrast %1").arg(best)));
+    }
+
+    // However the view is moved down, the last line of text stays in it:
+    // the line feed that ends the text begins no line of its own.
+    void scrollingDownKeepsTheLastLineInView_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("fillers");  // lines of ten characters before the last
+        QTest::newRow("Down") << "down" << 2;
+        QTest::newRow("Page Down") << "pagedown" << 2;
+        QTest::newRow("wheel") << "wheel" << 2;
+        // 2000 characters: the bottom of the thumb's range is the text's end.
+        QTest::newRow("thumb at the bottom") << "thumb" << 199;
+    }
+    void scrollingDownKeepsTheLastLineInView() {
+        QFETCH(QString, how);
+        QFETCH(int, fillers);
+        CContentsView& pane = Pane();
+        std::string text;
+        for (int i = 0; i < fillers; ++i) text += "filler " + std::to_string(10 + i % 90) + "\n";
+        text += "last line\n";
+        Draw(pane, "", 0);
+        const std::string path = (m_dir.path() + "/short.txt").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        QVERIFY(pane.LoadFile(path, false, 1000000));
+        for (int i = 0; i < 5; ++i) {
+            if (how == "down") QTest::keyClick(&pane, Qt::Key_Down);
+            if (how == "pagedown") QTest::keyClick(&pane, Qt::Key_PageDown);
+            if (how == "wheel") {
+                QWheelEvent wheel(QPointF(10, 10), pane.viewport()->mapToGlobal(QPointF(10, 10)), {},
+                                  QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(pane.viewport(), &wheel);
+            }
+            if (how == "thumb") {
+                pane.verticalScrollBar()->setSliderPosition(CContentsView::kThumbRange);
+                pane.verticalScrollBar()->triggerAction(QAbstractSlider::SliderMove);
+            }
+        }
+        QCOMPARE(pane.GetTopLine(), text.find("last line"));
+        const QImage image = pane.viewport()->grab().toImage();
+        QVERIFY2(Extent(Columns(image, pane.LineHeight(), IsInk)).first >= 0, "the pane shows no text");
+    }
+
+    // Past the last hit the view returns to the start of the lines, though
+    // the hit had paged it right.
+    void textNotFoundShowsTheLinesFromTheirStart() {
+        CContentsView& pane = Pane();
+        Draw(pane, "m" + std::string(400, ' ') + "cat", 0);
+        QVERIFY(pane.FindNext("cat", false, false));
+        QVERIFY(pane.GetHScroll() > 0);
+        QVERIFY(!pane.FindNext("cat", false, false));
+        QCOMPARE(pane.GetHScroll(), 0);
+        QCOMPARE(pane.horizontalScrollBar()->value(), 0);
+        const QImage image = pane.viewport()->grab().toImage();
+        const int inkLeft = Extent(Columns(image, pane.LineHeight(), IsInk)).first;
+        QVERIFY2(inkLeft >= 0 && inkLeft <= CContentsView::kLeftMargin + 2,
+                 qPrintable(QString("first ink at %1").arg(inkLeft)));
+    }
+
+    // A line far wider than the pane is drawn to the pane's right edge, and
+    // a hit found beyond 241 characters is drawn with its highlight.
+    void aLongLineShowsWhatFitsThePane() {
+        CContentsView& pane = Pane();
+        const std::string line = std::string(299, 'm') + " cat " + std::string(3000, 'm');
+        const QImage plain = Draw(pane, line, 0);
+        const std::vector<bool> ink = Columns(plain, pane.LineHeight(), IsInk);
+        QVERIFY2(Extent(ink).second >= plain.width() - 10,
+                 qPrintable(QString("ink ends at %1 of %2").arg(Extent(ink).second).arg(plain.width())));
+        Draw(pane, line, 0);
+        QVERIFY(pane.FindNext("cat", false, false));
+        QCOMPARE(pane.GetSelStart(), std::size_t(300));
+        const QImage found = pane.viewport()->grab().toImage();
+        const auto [left, right] = Extent(Columns(found, pane.LineHeight(), IsHighlight));
+        QVERIFY2(left >= 0 && right < found.width(), "the hit's highlight is not drawn");
+        QVERIFY(qAbs(left - pane.XOfPosition(300)) <= 1);
     }
 
 private:

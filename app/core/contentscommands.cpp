@@ -4,13 +4,15 @@
 #include "contentscore.h"
 #include "host/tovrinapp.h"
 #include "os/appendfile.h"
+#include "searchdriver.h"
 
 bool OpensContentsSearch(bool busy, unsigned char typed, const CContentsCore& pane) {
     if (busy) return false;
     return pane.IsWordChar(typed) || typed == '*' || typed == '?';
 }
 
-std::string ContentsSearchStatus(const std::string& phrase, bool found) {
+std::string ContentsSearchStatus(const std::string& phrase, bool found, bool lost) {
+    if (lost) return std::string("Text not found!  ") + kPhraseOutsideCharacterSet;
     if (found) return phrase + " found - press F3 for next occurrence";
     return "Text not found - press F3 to continue in next file";
 }

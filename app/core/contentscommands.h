@@ -17,8 +17,9 @@ class CContentsCore;
 // '*' or '?': the pane's own key handling only.
 bool OpensContentsSearch(bool busy, unsigned char typed, const CContentsCore& pane);
 
-// The status text after a Contents Search.
-std::string ContentsSearchStatus(const std::string& phrase, bool found);
+// The status text after a Contents Search; lost: the typed phrase had
+// characters without a single-byte form, so nothing was searched.
+std::string ContentsSearchStatus(const std::string& phrase, bool found, bool lost = false);
 
 // The selected display text (Windows-1252, '\n' lines) as the desktop takes
 // text: UTF-8 with CR LF, NULs left out.

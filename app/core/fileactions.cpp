@@ -5,7 +5,6 @@
 #include "host/tovrinapp.h"
 #include "os/copyfile.h"
 #include "os/currentfolder.h"
-#include "os/errtext.h"
 #include "os/launch.h"
 #include "registry.h"
 #include "zip/zipmember.h"
@@ -43,8 +42,7 @@ std::vector<std::string> QuickViewArguments(const std::string& file) {
 bool StartProgram(const std::vector<std::string>& argv) {
     const int err = os::LaunchDetached(argv);
     if (err == 0) return true;
-    AppMessageBox("Could not start " + (argv.empty() ? std::string() : argv.front()) + "\n" +
-                      ErrnoText(err),
+    AppMessageBox(os::LaunchFailureText(argv.empty() ? std::string() : argv.front(), err),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

@@ -33,6 +33,6 @@ enum class FileAction { open, print, edit, quickView };
 bool RunFileAction(FileAction action, const std::string& path, const CFileIndex& index,
                    CExtractedCopies& copies);
 
-// Starts argv detached; a failure is shown as "Could not start <program>"
-// with the system's reason. False when it failed.
+// Starts argv detached; a failure is shown as "Could not start <program>:
+// <the system's reason>". False when it failed.
 bool StartProgram(const std::vector<std::string>& argv);

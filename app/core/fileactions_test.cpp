@@ -108,7 +108,7 @@ TEST_F(FileActionTest, FailedStartIsToldAndLeavesNoCopy) {
     EXPECT_FALSE(RunFileAction(FileAction::open, archive + "/note.txt", index, copies));
     const auto texts = m_app.GetMessageTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("Could not start xdg-open"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0], "Could not start xdg-open: No such file or directory");
     EXPECT_TRUE(copies.GetCopies().empty());
     EXPECT_TRUE(TempIsEmpty());
 }

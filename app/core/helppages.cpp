@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "host/folders.h"
 #include "registry.h"
 
 bool IsSafeHelpPageName(std::string_view name) {
@@ -58,6 +59,7 @@ std::string FindHelpPage(const std::string& helpFolder, std::string_view mapText
 
 std::string HelpFolder(const std::string& programFolder) {
     std::string folder = RegReadString(RegRoot::CurrentUser, "Settings", "Path", programFolder);
+    folder = InstalledDataFolder(folder);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     folder = RegReadString(RegRoot::CurrentUser, "Settings", "HelpPath", folder + "/help");
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -19,6 +19,7 @@ bool IsSafeHelpPageName(std::string_view name);
 std::string FindHelpPage(const std::string& helpFolder, std::string_view mapText, unsigned data,
                          unsigned command);
 
-// The help folder: "Settings" "HelpPath", by default "Settings" "Path" and
-// "/help"; programFolder stands in for an unset "Settings" "Path".
+// The help folder: "Settings" "HelpPath", by default the installed data
+// beside the programs in "Settings" "Path", and "/help"; programFolder stands
+// in for an unset "Settings" "Path".
 std::string HelpFolder(const std::string& programFolder);

@@ -160,7 +160,7 @@ void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& 
         if (phraseLost) {
             // The words that are left would find files that do not hold
             // what was typed; blanks alone would list every file.
-            status += "  No files found!  The phrase has characters outside the index's character set";
+            status += std::string("  No files found!  ") + kPhraseOutsideCharacterSet;
             Status(status);
             m_panes.Beep();
         } else if (CheckQuerySyntax(phrase)) {
@@ -256,6 +256,11 @@ std::string CSearchDriver::FileStatusText(const std::string& path) const {
     text += FillMessage(LoadAppString(kFileOfCount),
                         {static_cast<long long>(m_panes.GetFocusedItem()) + 1, count});
     return text;
+}
+
+void CSearchDriver::ShowFileStatus() {
+    if (!m_doc.m_bResultsShown || m_doc.GetCurrentFile().empty() || m_panes.GetFocusedItem() < 0) return;
+    Status(FileStatusText(m_doc.GetCurrentFile()));
 }
 
 void CSearchDriver::ShowFile(const std::string& path, bool fromEnd) {

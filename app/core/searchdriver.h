@@ -37,6 +37,9 @@ bool IsRefiningPhrase(std::string_view phrase, const CFileIndex& index);
 bool SearchIndexForHits(CFileIndex& index, const std::string& phrase,
                         const CSearchCriteria& criteria, CHitMap& map);
 
+// Why a phrase with characters that have no single-byte form finds nothing.
+constexpr char kPhraseOutsideCharacterSet[] = "The phrase has characters outside the index's character set";
+
 // What the Search dialog is given and gives back.
 struct SearchDialogRequest {
     std::string phrase;         // in: preset; out: the phrase to search
@@ -104,6 +107,9 @@ public:
     // The status line of a shown file: its name, and when it exists its
     // date, size, attributes and place in the list.
     std::string FileStatusText(const std::string& path) const;
+    // Writes the current file's status line again, when a row of the list
+    // shows it: after a sort moved it, or a step to it that did not show it.
+    void ShowFileStatus();
 
 private:
     bool Soundex() const;

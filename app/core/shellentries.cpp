@@ -47,19 +47,35 @@ std::string QuoteExecArgument(const std::string& path) {
     return out + "\"";
 }
 
-std::string DesktopEntryText(const std::string& programPath) {
+namespace {
+
+std::string EntryText(const char* name, const char* comment, const std::string& exec,
+                      const std::string& more) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Tovrin\n"
-           "Comment=Full-text index and search of your files\n"
-           "Exec=" +
-           QuoteExecArgument(programPath) +
-           " %f\n"
-           "MimeType=" +
-           std::string(kMimeType) +
-           ";\n"
+           "Name=" +
+           std::string(name) + "\nComment=" + comment + "\nExec=" + exec + "\nIcon=" +
+           kSuiteIconName + "\n" + more +
            "Terminal=false\n"
            "Categories=Utility;\n";
+}
+
+}  // namespace
+
+std::string DesktopEntryText(const std::string& programPath) {
+    return EntryText("Tovrin", "Full-text index and search of your files",
+                     QuoteExecArgument(programPath) + " %f",
+                     "MimeType=" + std::string(kMimeType) + ";\n");
+}
+
+std::string NoteEntryText(const std::string& programPath) {
+    return EntryText("TovrinNote", "Short dated notes, ready to be indexed",
+                     QuoteExecArgument(programPath), "");
+}
+
+std::string TrayEntryText(const std::string& programPath) {
+    return EntryText("TovrinUtil", "Tovrin's tray launcher and index schedule",
+                     QuoteExecArgument(programPath), "X-GNOME-Autostart-enabled=true\n");
 }
 
 std::string MimeTypeText() {
@@ -69,19 +85,26 @@ std::string MimeTypeText() {
            std::string(kMimeType) +
            "\">\n"
            "    <comment>Tovrin Index</comment>\n"
+           "    <icon name=\"" +
+           std::string(kSuiteIconName) +
+           "\"/>\n"
            "    <glob pattern=\"*.Tov\" case-sensitive=\"true\"/>\n"
            "    <glob pattern=\"*.tov\" case-sensitive=\"true\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
 }
 
-bool RegisterShellEntries(const std::string& programPath) {
+bool RegisterShellEntries(const std::string& programPath, const std::string& iconSvg) {
     const std::string data = DataHome();
-    const bool mime = WriteIfChanged(data + "/mime/packages", "tovrin.xml", MimeTypeText());
+    // The icon first: the entries that name it are read once they change.
+    const bool icon = !iconSvg.empty() &&
+                      WriteIfChanged(data + "/icons/hicolor/scalable/apps",
+                                     std::string(kSuiteIconName) + ".svg", iconSvg);
+    const bool mime = WriteIfChanged(data + "/mime/packages", kMimeFileName, MimeTypeText());
     const bool desktop =
-        WriteIfChanged(data + "/applications", "tovrin.desktop", DesktopEntryText(programPath));
+        WriteIfChanged(data + "/applications", kMainEntryName, DesktopEntryText(programPath));
     // The caches are the desktop's; a missing tool only leaves them older.
     if (mime) os::LaunchDetached({"update-mime-database", data + "/mime"});
     if (desktop) os::LaunchDetached({"update-desktop-database", data + "/applications"});
-    return mime || desktop;
+    return icon || mime || desktop;
 }

@@ -40,7 +40,8 @@ bool ReadIncludeList(std::string& text) {
     } catch (const CFileException&) {
         // No data folder: the installed list still counts.
     }
-    const std::string installed = InFolder(GetTovrinApp()->GetProgramFolder(), kIncludeListName);
+    const std::string installed =
+        InFolder(GetTovrinApp()->GetInstalledDataFolder(), kIncludeListName);
     return ReadWholeFile(installed, kMaxIncludeList, text, err) == ReadFileResult::ok;
 }
 

@@ -72,5 +72,6 @@ bool CContentsSearchDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::string CContentsSearchDlg::GetPhrase() const { return ToCp1252(m_pPhrase->currentText()); }
+bool CContentsSearchDlg::PhraseLost() const { return HasCharactersOutsideCp1252(m_pPhrase->currentText()); }
 bool CContentsSearchDlg::IsSoundex() const { return m_pSoundex->isChecked(); }
 bool CContentsSearchDlg::IsReverse() const { return m_pReverse->isChecked(); }

@@ -20,6 +20,9 @@ public:
                        const std::vector<std::string>& history, QWidget* parent = nullptr);
 
     std::string GetPhrase() const;
+    // Some typed character has no single-byte form: no text can hold the
+    // phrase as typed.
+    bool PhraseLost() const;
     bool IsSoundex() const;
     bool IsReverse() const;
     QComboBox* PhraseBox() const { return m_pPhrase; }

@@ -60,7 +60,14 @@ void Refocus(QWidget* window, int pollsLeft) {
 
 CViewCommands::CViewCommands(CTovrinApplication& app) : QObject(app.Frame()), m_app(app) {
     Register();
-    if (CFileListView* list = m_app.ListPane()) new CHeaderDrag(list);
+    if (CFileListView* list = m_app.ListPane()) {
+        new CHeaderDrag(list);
+        list->installEventFilter(this);
+        // "File n of m" follows the shown file to its new row.
+        connect(list, &CFileListView::rowsSorted, this, [this] {
+            if (CSearchDriver* driver = m_app.SearchDriver()) driver->ShowFileStatus();
+        });
+    }
     if (CContentsView* pane = m_app.ContentsPane()) {
         pane->installEventFilter(this);
         pane->viewport()->installEventFilter(this);
@@ -171,16 +178,13 @@ void CViewCommands::OnViewDosText() {
 }
 
 void CViewCommands::OnViewNextFile() {
-    CTovrinDoc* doc = m_app.Document();
-    // Stepping to the next file does not start the viewer for each.
-    const int autoView = doc->m_bAutoQuickView;
-    doc->m_bAutoQuickView = 0;
-    if (CSearchDriver* driver = m_app.SearchDriver()) driver->NextFile();
-    doc->m_bAutoQuickView = autoView;
+    CSearchDriver* driver = m_app.SearchDriver();
+    if (driver && driver->NextFile()) driver->ShowFileStatus();
 }
 
 void CViewCommands::OnViewPreviousFile() {
-    if (CSearchDriver* driver = m_app.SearchDriver()) driver->PreviousFile();
+    CSearchDriver* driver = m_app.SearchDriver();
+    if (driver && driver->PreviousFile()) driver->ShowFileStatus();
 }
 
 void CViewCommands::RunQuickView() {
@@ -286,6 +290,13 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
                               LoadSearchHistory(), m_app.Frame());
     if (dialog.exec() != QDialog::Accepted) return true;
     const std::string phrase = dialog.GetPhrase();
+    if (dialog.PhraseLost()) {
+        // What is left of it would find what was not typed: nothing is
+        // searched, and the phrase and the history stay as they were.
+        m_app.Host().MessageBeep(MB_ICONEXCLAMATION);
+        m_app.Host().SetStatusMessage(ContentsSearchStatus(phrase, false, true));
+        return true;
+    }
     doc->SetSearchPhrase(phrase);
     AddToSearchHistory(phrase);
     if (pane->IsOutline()) pane->Reload();
@@ -297,6 +308,16 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
 
 bool CViewCommands::eventFilter(QObject* watched, QEvent* event) {
     CContentsView* pane = m_app.ContentsPane();
+    if (event->type() == QEvent::KeyPress && (watched == pane || watched == m_app.ListPane())) {
+        // X11 matches no shortcut of a keypad key and hands it to the
+        // focused pane: Outline's keypad + and - are taken here.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::KeypadModifier &&
+            (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {
+            m_app.Frame()->Commands().Execute(cmd::kViewOutline);
+            return true;
+        }
+    }
     if (pane && watched == pane && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

@@ -1,10 +1,13 @@
 // CViewCommands: the View and Edit commands over the two panes and the
 // contents pane's own commands: Outline (the same hit selected again in the
 // new text), Hide HTML Tags, All International Characters and DOS Style Text
-// (the pane's display only), Next and Previous File, Quick View and
-// Automatic Quick View, Select All, Font (of the active pane), Quick Find,
-// Copy and Export of the pane's selection, Print File List; typing a word character in the pane
-// opens the Contents Search dialog, and its right button starts Quick View.
+// (the pane's display only), Next and Previous File (with the file's status
+// line), Quick View and Automatic Quick View, Select All, Font (of the active
+// pane), Quick Find, Copy and Export of the pane's selection, Print File
+// List; typing a word character in the pane opens the Contents Search
+// dialog, and its right button starts Quick View; the keypad's + and - in
+// either pane switch Outline. After a sort of the list the status line gives
+// the shown file's new place.
 // Registered in the frame's command table by the application object once the
 // main window exists; destroyed before the window. User-interface thread.
 #pragma once

@@ -2,6 +2,7 @@
 // toggles, outline switching on the same hit, stepping through files, Quick
 // View with a recording launcher, Contents Search from a typed letter, Copy,
 // Export and printing the list.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include "contents/contentsview.h"
 #include "contentssearchdlg.h"
 #include "core/searchdriver.h"
+#include "core/searchhistory.h"
 #include "list/filelistview.h"
 #include "os/launch.h"
 #include "viewcommands.h"
@@ -68,11 +70,21 @@ private slots:
         QVERIFY(m_f->Enabled(cmd::kViewNextFile));
         QVERIFY(!m_f->Enabled(cmd::kViewPreviousFile));
         const std::string first = m_f->Doc()->GetCurrentFile();
+        // The status line names the file stepped to and its place.
+        auto status = [this] { return m_f->m_app->Frame()->GetStatusText().toStdString(); };
+        auto name = [this] {
+            const std::string path = m_f->Doc()->GetCurrentFile();
+            return path.substr(path.rfind('/') + 1);
+        };
         QVERIFY(c.Execute(cmd::kViewNextFile));
         QVERIFY(m_f->Doc()->GetCurrentFile() != first);
+        QVERIFY2(status().rfind(name(), 0) == 0 && status().find("File 2 of 2") != std::string::npos,
+                 status().c_str());
         QVERIFY(!m_f->Enabled(cmd::kViewNextFile));  // the last row
         QVERIFY(c.Execute(cmd::kViewPreviousFile));
         QCOMPARE(m_f->Doc()->GetCurrentFile(), first);
+        QVERIFY2(status().rfind(name(), 0) == 0 && status().find("File 1 of 2") != std::string::npos,
+                 status().c_str());
     }
 
     void paneTogglesChangeOnlyThePane() {
@@ -122,6 +134,27 @@ private slots:
         QCOMPARE(lineOf(), std::string("another cat line"));
     }
 
+    // The keypad's + and - switch Outline from either pane, also where the
+    // platform hands them to the focused pane as key presses: X11 matches
+    // no keypad shortcut, so the command's keys are taken off here as it
+    // does. The main keyboard's + and - do not switch it.
+    void keypadPlusAndMinusSwitchOutline() {
+        m_f->Commands().Action(cmd::kViewOutline)->setShortcuts({});
+        bool outline = Pane()->IsOutline();
+        auto press = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, key == Qt::Key_Plus ? "+" : "-");
+            QApplication::sendEvent(target, &event);
+        };
+        for (QWidget* target : {static_cast<QWidget*>(List()), static_cast<QWidget*>(Pane())})
+            for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus}) {
+                press(target, key, Qt::KeypadModifier);
+                outline = !outline;
+                QCOMPARE(Pane()->IsOutline(), outline);
+                press(target, key, Qt::NoModifier);
+                QCOMPARE(Pane()->IsOutline(), outline);
+            }
+    }
+
     void quickViewRunsTheViewerWithTheFile() {
         std::vector<std::vector<std::string>> started;
         os::SetLauncherForTests([&](const std::vector<std::string>& argv, const std::string&) {
@@ -135,11 +168,14 @@ private slots:
         QCOMPARE(started[0].front(), std::string("xdg-open"));
         QCOMPARE(started[0].back(), m_f->Doc()->GetCurrentFile());
 
-        // Automatic Quick View: on, it views at once and at each new file,
-        // but not at each step of Next File.
+        // Automatic Quick View: on, it views at once and each new file once,
+        // the one Next File steps to too.
         QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
         QCOMPARE(started.size(), std::size_t(2));
         QVERIFY(*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
+        QVERIFY(m_f->Commands().Execute(cmd::kViewNextFile));
+        QCOMPARE(started.size(), std::size_t(3));
+        QCOMPARE(started.back().back(), m_f->Doc()->GetCurrentFile());
         QVERIFY(m_f->Commands().Execute(cmd::kViewAutoQuickView));
         QVERIFY(!*m_f->Commands().StateOf(cmd::kViewAutoQuickView).checked);
     }
@@ -172,6 +208,23 @@ private slots:
         WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QVERIFY(View()->OpenContentsSearch('*'));
         QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("zebra"));
+
+        // Characters without a single-byte form: "cat" alone would be found
+        // for "cat 日本"; nothing is searched and the user is told why.
+        const std::size_t selStart = Pane()->GetSelStart(), selEnd = Pane()->GetSelEnd();
+        const std::vector<std::string> history = LoadSearchHistory();
+        WhenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<CContentsSearchDlg*>(w);
+            dlg->PhraseBox()->setEditText(QString::fromUtf8("cat \u65e5\u672c"));
+            dlg->accept();
+        });
+        QTest::keyClick(Pane(), Qt::Key_C);
+        QCOMPARE(m_f->m_app->Frame()->GetStatusText(),
+                 QString("Text not found!  The phrase has characters outside the index's character set"));
+        QCOMPARE(Pane()->GetSelStart(), selStart);
+        QCOMPARE(Pane()->GetSelEnd(), selEnd);
+        QCOMPARE(m_f->Doc()->GetSearchPhrase(), std::string("zebra"));
+        QVERIFY(LoadSearchHistory() == history);
     }
 
     void copyAndExportTheSelection() {

@@ -1,12 +1,45 @@
 // The command table: routing from the active pane to the application, the
-// update pass, and commands posted to the frame.
+// update pass, commands posted to the frame, and the icons the toolbar draws.
 #include <QAction>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "core/commandids.h"
 #include "frame/commandtable.h"
 #include "frame/mainframe.h"
+#include "frame/messagepresenter.h"
 #include "frame/qthost.h"
+#include "os/launch.h"
+#include "registry.h"
+#include "suiteicon.h"
+
+namespace {
+
+// Pixels that differ from the picture's corner (its background).
+int DrawnPixels(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) ++drawn;
+    return drawn;
+}
+
+class CRecordingPresenter : public CMessagePresenter {
+public:
+    explicit CRecordingPresenter(QStringList& texts) : m_texts(texts) {}
+    int ShowMessageBox(const std::string& text, unsigned, unsigned) override {
+        m_texts << QString::fromStdString(text);
+        return IDOK;
+    }
+    bool AskPassword(const std::string&, std::string&) override { return false; }
+
+private:
+    QStringList& m_texts;
+};
+
+}  // namespace
 
 class CommandTableTest : public QObject {
     Q_OBJECT
@@ -88,6 +121,75 @@ private slots:
         // A text of 300 characters shows its first 256.
         frame.SetStatusText(std::string(300, 'x'));
         QCOMPARE(frame.GetStatusText().size(), 256);
+    }
+
+    void everyToolbarButtonDrawsAnIconOfItsOwn() {
+        // Without the theme or the SVG support a button would stay blank.
+        UseDesktopIcons();
+        CQtTovrinApp host;
+        CMainFrame frame;
+        frame.show();
+        QToolBar* bar = frame.findChild<QToolBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->iconSize(), QSize(22, 22));
+        QList<QImage> drawn;
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            // A button without an icon would show its text instead.
+            QVERIFY2(DrawnPixels(action->icon().pixmap(22).toImage()) > 20,
+                     qPrintable(action->text()));
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            QVERIFY(button);
+            const QImage image = button->grab().toImage();
+            QVERIFY2(!drawn.contains(image), qPrintable(action->text() + " looks like another"));
+            drawn << image;
+        }
+        QCOMPARE(drawn.size(), 19);
+        // The window carries the suite's icon.
+        QVERIFY(!frame.windowIcon().isNull());
+        QCOMPARE(frame.windowIcon().pixmap(32).toImage(), SuiteIcon().pixmap(32).toImage());
+    }
+
+    void helpTellsAMissingPageApartFromAMissingOpener() {
+        const QString help = m_dir->path() + "/help";
+        QDir().mkpath(help);
+        QFile map(help + "/HelpIDs.txt");
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write("57600 gone.htm\n");
+        map.close();
+        QFile(help + "/index.htm").open(QIODevice::WriteOnly);
+        RegWriteString(RegRoot::CurrentUser, "Settings", "HelpPath", help.toStdString());
+        const std::string index = (help + "/index.htm").toStdString();
+        const struct {
+            const char* name;
+            unsigned data;
+            int launchError;
+            QString message;  // empty: the page opens without a word
+        } cases[] = {
+            {"page opens", 0, 0, {}},
+            {"no opener", 0, ENOENT, "Could not start xdg-open: No such file or directory"},
+            {"page missing", 57600, 0, "I could not find " + help + "/gone.htm\nfor some reason"},
+        };
+        for (const auto& c : cases) {
+            CQtTovrinApp host;
+            QStringList texts;
+            host.SetPresenter(std::make_unique<CRecordingPresenter>(texts));
+            std::vector<std::vector<std::string>> started;
+            os::SetLauncherForTests([&](const std::vector<std::string>& argv, const std::string&) {
+                started.push_back(argv);
+                return c.launchError;
+            });
+            CMainFrame frame;
+            frame.WinHelp(c.data, 0);
+            os::SetLauncherForTests({});
+            if (c.message.isEmpty()) {
+                QVERIFY2(texts.isEmpty(), c.name);
+                QCOMPARE(started, (std::vector<std::vector<std::string>>{{"xdg-open", index}}));
+            } else {
+                QCOMPARE(texts.size(), 1);
+                QVERIFY2(texts[0].startsWith(c.message), qPrintable(texts[0]));
+            }
+        }
     }
 
 private:

@@ -25,7 +25,9 @@
 #include "frame/contexthelp.h"
 #include "frame/menus.h"
 #include "frame/qthost.h"
+#include "host/commandsplit.h"
 #include "host/strings.h"
+#include "os/dirlist.h"
 #include "os/launch.h"
 #include "os/readfile.h"
 #include "qttext.h"
@@ -51,7 +53,6 @@ CMainFrame::CMainFrame(QWidget* parent)
     m_pFileMenu = BuildMenus(menuBar(), *m_pCommands);
     QToolBar* toolBar = addToolBar(QStringLiteral("Toolbar"));
     toolBar->setObjectName(QStringLiteral("TovrinToolBar"));
-    toolBar->setIconSize(QSize(20, 20));
     // Docked on any side, never floating: the bar state keeps its side.
     toolBar->setFloatable(false);
     BuildToolBar(toolBar, *m_pCommands);
@@ -332,7 +333,13 @@ void CMainFrame::WinHelp(unsigned data, unsigned command) {
             return;
     }
     const std::string page = FindHelpPage(folder, map, data, command);
-    const int failed = os::LaunchDetached({"xdg-open", page});
-    if (failed != 0)
-        AppMessageBox(FillMessage(LoadAppString(kHelpPageFailed), {page, failed}));
+    // A missing page is the page's fault; an opener that cannot start is
+    // told by its own name, never as a missing page.
+    DirEntry info;
+    if (const int missing = GetPathInfo(page, info, true); missing != 0) {
+        AppMessageBox(FillMessage(LoadAppString(kHelpPageFailed), {page, missing}));
+        return;
+    }
+    if (const int failed = os::LaunchDetached({kDefaultViewerCommand, page}); failed != 0)
+        AppMessageBox(os::LaunchFailureText(kDefaultViewerCommand, failed));
 }

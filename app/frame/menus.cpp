@@ -1,14 +1,12 @@
 #include "frame/menus.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QStyle>
 #include <QToolBar>
 
 #include "core/commandids.h"
+#include "frame/commandicons.h"
 #include "frame/commandtable.h"
 
 namespace {
@@ -29,32 +27,11 @@ QMenu* AddMenu(QMenuBar* bar, QMenu* parent, const char* title, CCommandTable& c
     return menu;
 }
 
-// A small drawn glyph for the toolbar commands that have no stock icon.
-QIcon GlyphIcon(const QString& glyph, QColor colour) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour.darker(140), 1));
-    painter.setBrush(colour.lighter(170));
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 1 ? 10 : 14);
-    painter.setFont(font);
-    painter.setPen(colour.darker(200));
-    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
-
-void SetIcon(CCommandTable& commands, unsigned id, const QIcon& icon) {
-    if (QAction* action = commands.Action(id)) action->setIcon(icon);
-}
-
 }  // namespace
 
 QMenu* BuildMenus(QMenuBar* bar, CCommandTable& commands) {
     using namespace cmd;
+    SetCommandIcons(commands);
     QMenu* file = AddMenu(bar, nullptr, "&File", commands,
                           {kFileNew, kFileOpen, kFileSave, kFileSaveAs, kSeparator, kFileEdit,
                            kFileLaunch, kFilePrint, kFileCopyTo, kFileRunCommand});
@@ -96,26 +73,8 @@ QMenu* BuildMenus(QMenuBar* bar, CCommandTable& commands) {
 
 void BuildToolBar(QToolBar* bar, CCommandTable& commands) {
     using namespace cmd;
-    QStyle* style = QApplication::style();
-    SetIcon(commands, kFileNew, style->standardIcon(QStyle::SP_FileIcon));
-    SetIcon(commands, kFileOpen, style->standardIcon(QStyle::SP_DialogOpenButton));
-    SetIcon(commands, kFileSave, style->standardIcon(QStyle::SP_DialogSaveButton));
-    SetIcon(commands, kEditCopy, GlyphIcon("Cp", QColor(90, 120, 200)));
-    SetIcon(commands, kFilePrint, GlyphIcon("Pr", QColor(120, 120, 120)));
-    SetIcon(commands, kIndexEdit, GlyphIcon("Ix", QColor(60, 150, 90)));
-    SetIcon(commands, kIndexBuild, GlyphIcon("B", QColor(60, 150, 90)));
-    SetIcon(commands, kIndexUpdate, GlyphIcon("U", QColor(60, 150, 90)));
-    SetIcon(commands, kSearchFind, GlyphIcon("F", QColor(200, 140, 40)));
-    SetIcon(commands, kSearchFindNext, GlyphIcon("\u25B6", QColor(200, 140, 40)));
-    SetIcon(commands, kSearchFindPrevious, GlyphIcon("\u25C0", QColor(200, 140, 40)));
-    SetIcon(commands, kFileEdit, GlyphIcon("Ed", QColor(140, 90, 170)));
-    SetIcon(commands, kFileCopyTo, GlyphIcon("Co", QColor(140, 90, 170)));
-    SetIcon(commands, kFileRunCommand, GlyphIcon("Rn", QColor(140, 90, 170)));
-    SetIcon(commands, kViewFont, GlyphIcon("A", QColor(90, 120, 200)));
-    SetIcon(commands, kViewOutline, GlyphIcon("\u2261", QColor(90, 120, 200)));
-    SetIcon(commands, kIndexStop, GlyphIcon("\u25A0", QColor(200, 70, 60)));
-    SetIcon(commands, kAppAbout, GlyphIcon("i", QColor(120, 120, 120)));
-    SetIcon(commands, kContextHelp, GlyphIcon("?", QColor(120, 120, 120)));
+    // The size the themes draw their toolbar icons for.
+    bar->setIconSize(QSize(22, 22));
     for (unsigned id : std::initializer_list<unsigned>{kFileNew, kFileOpen, kFileSave, kSeparator, kEditCopy, kSeparator,
                         kFilePrint, kSeparator, kIndexEdit, kIndexBuild, kIndexUpdate, kSeparator,
                         kSearchFind, kSearchFindNext, kSearchFindPrevious, kSeparator, kFileEdit,

@@ -1,5 +1,5 @@
 // The main window's menu bar and toolbar, built from the command table in
-// the designed order. The recent-index items stay hidden until the frame
+// the designed order, with the commands' icons. The recent-index items stay hidden until the frame
 // gives them texts. User-interface thread only.
 #pragma once
 

@@ -50,6 +50,8 @@ void CFileListView::ClearList() {
 }
 
 void CFileListView::SortByColumn(int section) {
+    // A long list takes a while to sort and show again.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     // The entries move: remember them by their records, not their rows.
     std::unordered_map<std::uint32_t, bool> selected;
     for (int row : SelectedRows()) selected[m_list.Entry(row).pFile] = true;
@@ -64,6 +66,8 @@ void CFileListView::SortByColumn(int section) {
         if (focusedRecord != 0 && record == focusedRecord) current = row;
     }
     ShowAgain(rows, current);
+    QApplication::restoreOverrideCursor();
+    emit rowsSorted();
 }
 
 void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {

@@ -70,6 +70,8 @@ public:
 
 signals:
     void focusedRowChanged(int row);
+    // A sort moved the rows; the focused entry may stand in another row.
+    void rowsSorted();
     // A right click or the menu key: global position and the row (-1: none).
     void contextMenuRequested(const QPoint& globalPos, int row);
     void rowActivated(int row);

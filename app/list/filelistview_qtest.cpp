@@ -84,6 +84,11 @@ private slots:
                 const QString what = QString("sort by position %1, pass %2").arg(s).arg(pass);
                 QVERIFY2(Selected(m_list) == Sorted(m_list, {"beta.txt", "gamma.htm"}), qPrintable(what));
                 QVERIFY2(Focused(m_list) == "gamma.htm", qPrintable(what));
+                // The status line follows the shown file to its new row.
+                const QString place = QString("File %1 of 3").arg(RowOf(m_list, "gamma.htm") + 1);
+                const QString status = m_f->m_app->Frame()->GetStatusText();
+                QVERIFY2(status.startsWith("gamma.htm") && status.endsWith(place),
+                         qPrintable(what + ": " + status));
             }
         for (int column = 0; column < CResultsList::kColumns; ++column)
             for (int i = 0; i < 2; ++i) {
@@ -97,6 +102,19 @@ private slots:
         QCOMPARE(pane->GetSelStart(), hit);
         // The commands of a selection stay enabled.
         QVERIFY(m_f->m_app->Frame()->Commands().StateOf(cmd::kFileCopyTo).enabled);
+    }
+
+    // A header click sorts and shows the rows again under the wait cursor,
+    // and takes it away afterwards.
+    void aHeaderClickSortsUnderTheWaitCursor() {
+        std::vector<bool> waiting;
+        connect(m_list->model(), &QAbstractItemModel::modelAboutToBeReset, this, [&waiting] {
+            const QCursor* cursor = QApplication::overrideCursor();
+            waiting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+        });
+        ClickHeader(m_list, 5);
+        QCOMPARE(waiting, std::vector<bool>{true});
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // F3 at the last hit of the shown file goes on into the file after it in

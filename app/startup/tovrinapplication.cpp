@@ -179,7 +179,8 @@ void CTovrinApplication::ConnectPanes() {
                                                 &m_host.GetStopQuery());
     m_pPanes->SetIndexChanger(
         [this](const std::string& index, const std::string& phrase) { SearchInIndex(index, phrase); });
-    m_pPanes->SetDialogSources([this] { return m_recent.IndexChoices(); }, m_host.GetProgramFolder());
+    m_pPanes->SetDialogSources([this] { return m_recent.IndexChoices(); },
+                               m_host.GetInstalledDataFolder());
     m_pDriver = std::make_unique<CSearchDriver>(*m_pDoc, m_criteria, *m_pPanes);
     m_pContents->SetCurrentFileSource([this] { return m_pDoc->GetCurrentFile(); });
     QObject::connect(m_pList, &CFileListView::focusedRowChanged, m_pFrame.get(), [this](int row) {

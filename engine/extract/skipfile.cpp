@@ -37,7 +37,7 @@ std::string WritableSkipFile(const std::string& name) {
 std::string FindSkipFile(const std::string& name) {
     std::string own = WritableSkipFile(name);
     if (!own.empty() && Exists(own)) return own;
-    std::string installed = InFolder(GetTovrinApp()->GetProgramFolder(), name);
+    std::string installed = InFolder(GetTovrinApp()->GetInstalledDataFolder(), name);
     if (Exists(installed) || own.empty()) return installed;
     return own;
 }

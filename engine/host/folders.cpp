@@ -1,6 +1,7 @@
 #include "host/folders.h"
 
 #include "base/exceptions.h"
+#include "os/dirlist.h"
 #include "os/paths.h"
 
 namespace {
@@ -23,3 +24,14 @@ std::string GetPrivateTempFolderIn(const std::string& parent) {
 }
 std::string GetExecutableFolder() { return Checked(ExecutableFolder); }
 std::string GetDataFolder() { return Checked(PrepareDataFolder); }
+
+std::string InstalledDataFolder(const std::string& programFolder) {
+    std::string programs = programFolder;
+    while (programs.size() > 1 && programs.back() == '/') programs.pop_back();
+    const std::size_t slash = programs.rfind('/');
+    if (slash == std::string::npos) return programFolder;
+    const std::string shared = programs.substr(0, slash) + "/share/tovrin";
+    DirEntry info;
+    if (GetPathInfo(shared, info, true) == 0 && info.type == EntryType::folder) return shared;
+    return programFolder;
+}

@@ -11,3 +11,10 @@ std::string GetPrivateTempFolder();
 std::string GetPrivateTempFolderIn(const std::string& parent);
 std::string GetExecutableFolder();
 std::string GetDataFolder();
+
+// Where the data installed with the programs lies (skip words, include list,
+// help pages, search templates): <prefix>/share/tovrin beside the
+// <prefix>/bin that holds the programs, else the program folder itself (a
+// build folder, or the programs on a medium). Never throws; no trailing '/'
+// is added or removed.
+std::string InstalledDataFolder(const std::string& programFolder);

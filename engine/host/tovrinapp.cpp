@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "host/documentlink.h"
+#include "host/folders.h"
 #include "host/strings.h"
 
 namespace {
@@ -75,6 +76,10 @@ bool CTovrinApp::IsStopKeyPending() {
 }
 
 bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_strTempDir); }
+
+std::string CTovrinApp::GetInstalledDataFolder() const {
+    return InstalledDataFolder(m_strProgramFolder);
+}
 
 CTovrinApp* GetTovrinApp() {
     CTovrinApp* app = g_pApp.load();

@@ -89,6 +89,8 @@ public:
     bool CleanTempDir();
     std::string GetProgramFolder() const { return m_strProgramFolder; }
     void SetProgramFolder(const std::string& dir) { m_strProgramFolder = dir; }
+    // The data installed with the programs (InstalledDataFolder).
+    std::string GetInstalledDataFolder() const;
     const std::string& GetIndexPath() const { return m_strIndexPath; }
     void SetIndexPath(const std::string& dir) { m_strIndexPath = dir; }
 

@@ -1,5 +1,7 @@
 #include "os/launch.h"
 
+#include "os/errtext.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -163,6 +165,10 @@ LaunchOutcome LaunchDetachedWatched(const std::vector<std::string>& argv, const 
     }
     if (replacement) return {replacement(argv, folder), 0};
     return RealLaunch(argv, folder, watchMilliseconds);
+}
+
+std::string LaunchFailureText(const std::string& program, int err) {
+    return "Could not start " + program + ": " + ErrnoText(err);
 }
 
 void SetLauncherForTests(Launcher launcher) {

@@ -35,6 +35,10 @@ struct LaunchOutcome {
 LaunchOutcome LaunchDetachedWatched(const std::vector<std::string>& argv, const std::string& folder,
                                     int watchMilliseconds);
 
+// What the user is told when a program cannot be started: its name and the
+// reason, "Could not start xdg-open: No such file or directory".
+std::string LaunchFailureText(const std::string& program, int err);
+
 using Launcher = std::function<int(const std::vector<std::string>& argv, const std::string& folder)>;
 // Replaces what LaunchDetached and LaunchDetachedWatched do (the replacement's
 // result is the error); an empty function restores the real one.

@@ -19,6 +19,9 @@ import dbus  # noqa: E402
 BUSY = IFACE + 'Error.Busy'
 DENIED = 'org.freedesktop.DBus.Error.AccessDenied'
 INVALID = 'org.freedesktop.DBus.Error.InvalidArgs'
+STANDARD = {PROPS: ['Get', 'Set', 'GetAll'],
+            'org.freedesktop.DBus.Introspectable': ['Introspect'],
+            'org.freedesktop.DBus.Peer': ['Ping', 'GetMachineId']}
 
 
 def members(node_xml, interface):
@@ -89,6 +92,14 @@ class ContractTest(unittest.TestCase):
                 expected = members(contract, IFACE + kind)
                 self.assertTrue(expected)
                 self.assertEqual(members(live, IFACE + kind), expected)
+                # Clients that marshal by the introspection data need these.
+                for standard, methods in STANDARD.items():
+                    self.assertEqual([m[1] for m in members(live, standard)], methods, standard)
+        folder = bus.get_object(name, '/com/saltfen/Tovrin/SearchCriteria').Introspect(
+            dbus_interface='org.freedesktop.DBus.Introspectable')
+        self.assertEqual([n.get('name') for n in ET.fromstring(folder).iter('node')][1:],
+                         [criteria.rsplit('/', 1)[1]])
+        bus.get_object(name, criteria).Ping(dbus_interface='org.freedesktop.DBus.Peer')
         self.assertEqual(len(members(contract, IFACE + 'FileIndex')), 39)
         self.assertEqual(len(members(contract, IFACE + 'Results')), 8)
         self.assertEqual(len(members(contract, IFACE + 'SearchCriteria')), 9)
@@ -216,10 +227,12 @@ class IndexTest(unittest.TestCase):
         self.index.ClearMessages()
 
     def criteria(self, **values):
+        """Set as a Python user sets them: plain values, no signatures, the
+        bindings marshalling by the object's introspection data."""
         path = iface(self.bus, self.name, ROOT, 'Server').CreateSearchCriteria()
-        props = dbus.Interface(self.bus.get_object(self.name, path, introspect=False), PROPS)
+        props = dbus.Interface(self.bus.get_object(self.name, path), PROPS)
         for key, value in values.items():
-            props.Set(IFACE + 'SearchCriteria', key, value, signature='ssv')
+            props.Set(IFACE + 'SearchCriteria', key, value)
         return path
 
     def results(self, path):
@@ -231,7 +244,7 @@ class IndexTest(unittest.TestCase):
             ('fox', {}, {'alpha.txt': 0, 'beta.txt': 0, 'sub/gamma.html': 0, 'sub/delta.txt': 255}),
             ('FOX', {'FileName': '*.txt'}, {'alpha.txt': 0, 'beta.txt': 0, 'sub/delta.txt': 255}),
             ('fox', {'FolderName': '*/sub/'}, {'sub/gamma.html': 0, 'sub/delta.txt': 255}),
-            ('fox', {'MinSize': dbus.Int32(1000)}, {'sub/delta.txt': 255}),
+            ('fox', {'MinSize': 1000}, {'sub/delta.txt': 255}),
             ('quick & brown', {}, {'alpha.txt': 1, 'beta.txt': 1}),
             ('brown ^ bread', {}, {'alpha.txt': 0}),
             ('smyth', {'Soundex': True}, {'sub/gamma.html': 0}),
