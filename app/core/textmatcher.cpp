@@ -265,8 +265,6 @@ CTextMatcher::Memo& CTextMatcher::MemoFor(std::string_view pattern, bool soundex
         memo->offsets.push_back(i);
         memo->indexAt[i] = static_cast<std::uint32_t>(memo->offsets.size());
     }
-    if (p.find('<') != std::string_view::npos && !m_text.empty() && m_text.size() <= kMaxTriedText)
-        memo->tried.assign(m_text.size(), 0);
     m_pMemo = std::move(memo);
     return *m_pMemo;
 }
@@ -276,6 +274,10 @@ CTextMatcher::Tail& CTextMatcher::TailAt(std::size_t offset) const {
     std::unique_ptr<Tail>& tail = memo.tails[offset];
     if (tail) return *tail;
     tail = std::make_unique<Tail>();
+    // Elements are tried again at one position only through a tail, and only
+    // when the pattern has more than one: the table is made for the first.
+    if (memo.tried.empty() && memo.offsets.size() > 1 && m_text.size() <= kMaxTriedText)
+        memo.tried.assign(m_text.size(), 0);
     const std::string_view p = memo.pattern;
     std::size_t i = SkipSeparators(p, offset, false, true);
     // Once its elements reach one of the pattern's, the rest are the same.
