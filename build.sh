@@ -14,13 +14,14 @@ cd "$(dirname "$0")"
 # their tests; the PDF text reader that checks the printed list. The desktop
 # the programs meet: the icon theme that stands in when the desktop names
 # none (drawn through Qt's SVG support), the opener of documents and help
-# pages (with its MIME lookup), and the tools that renew the desktop's MIME
-# and application caches.
+# pages (with its MIME lookup), the tools that renew the desktop's MIME
+# and application caches, and GIO's file-type lookup that the install's
+# test asks as a file manager would.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libzip-dev zip unzip
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 libgl-dev
           fonts-dejavu-core dbus dbus-bin python3-dbus xvfb xauth openbox poppler-utils
           breeze-icon-theme hicolor-icon-theme libqt6svg6 xdg-utils libfile-mimeinfo-perl
-          shared-mime-info desktop-file-utils)
+          shared-mime-info desktop-file-utils libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,7 +26,8 @@ def private_environment(base):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(('XDG_', 'DBUS_', 'TOVRIN_', 'DESKTOP_', 'KDE_', 'GNOME_'))
            and k not in ('QT_QPA_PLATFORM', 'BROWSER')}
-    env['TOVRIN_DATA'] = os.environ['TOVRIN_DATA']
+    for kept in ('TOVRIN_DATA', 'TOVRIN_BUILD_DIR'):
+        env[kept] = os.environ[kept]
     home = os.path.join(base, 'home')
     prefix = os.path.join(base, 'prefix')
     env.update({
@@ -133,11 +134,19 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(entry_value(service, 'Exec'),
                          os.path.join(PREFIX, 'bin', 'Tovrin') + ' -Automation')
         os.makedirs(os.path.dirname(self.doc), exist_ok=True)
-        probe = os.path.join(BASE, 'probe.Tov')
-        open(probe, 'w').close()
         query = lambda *args: subprocess.run(['xdg-mime', 'query'] + list(args),
                                              capture_output=True, text=True).stdout.strip()
-        self.assertEqual(query('filetype', probe), 'application/x-tovrin-index')
+        # As xdg-open and as a file manager (GIO) see them; an index from a
+        # medium may be named in capitals.
+        gio_type = lambda path: subprocess.run(
+            ['gio', 'info', '-a', 'standard::content-type', path], capture_output=True,
+            text=True).stdout.rsplit('standard::content-type:', 1)[-1].strip()
+        for name in ('probe.Tov', 'probe.tov', 'PROBE.TOV'):
+            probe = os.path.join(BASE, name)
+            with open(probe, 'wb') as f:
+                f.write(b'\x01\x00\xff')
+            self.assertEqual(query('filetype', probe), 'application/x-tovrin-index', name)
+            self.assertEqual(gio_type(probe), 'application/x-tovrin-index', name)
         self.assertEqual(query('default', 'application/x-tovrin-index'), 'tovrin.desktop')
 
     def test_2_the_installed_broker_answers_a_python_client(self):
@@ -190,6 +199,33 @@ class InstallTest(unittest.TestCase):
                         os.kill(pid, signal.SIGKILL)
                         wait_until(lambda: not self.daemon.NameHasOwner(INSTANCE), 60)
                     opener.wait(timeout=60)
+
+    def test_4_the_autostart_entry_lies_where_the_desktop_reads_it(self):
+        """/usr/local's entry goes to /etc/xdg/autostart (staged here), and a
+        prefix in the home reached through a link to the user's own folder."""
+        real_home = os.path.join(BASE, 'realhome')
+        linked_home = os.path.join(BASE, 'linkedhome')
+        os.makedirs(real_home)
+        os.symlink(real_home, linked_home)
+        stage = os.path.join(BASE, 'stage')
+        cases = [
+            ('/usr/local', {'DESTDIR': stage}, os.path.join(stage, 'etc/xdg/autostart'),
+             '/usr/local/bin/TovrinUtil'),
+            (os.path.join(real_home, '.local'), {'HOME': linked_home},
+             os.path.join(real_home, '.config/autostart'),
+             os.path.join(real_home, '.local/bin/TovrinUtil')),
+        ]
+        for prefix, changes, folder, program in cases:
+            with self.subTest(prefix=prefix):
+                env = {k: v for k, v in os.environ.items() if k != 'XDG_CONFIG_HOME'}
+                env.update(changes)
+                done = subprocess.run(['cmake', '--install', os.environ['TOVRIN_BUILD_DIR'],
+                                       '--prefix', prefix], env=env, capture_output=True,
+                                      text=True)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                entry = os.path.join(folder, 'tovrinutil.desktop')
+                self.assertTrue(os.path.isfile(entry), done.stdout)
+                self.assertEqual(entry_value(entry, 'Exec'), program)
 
 
 if __name__ == '__main__':

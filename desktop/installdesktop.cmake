@@ -1,20 +1,26 @@
 # Install step: the desktop's files for the programs installed under
 # CMAKE_INSTALL_PREFIX, then the caches of that prefix. The autostart entry
 # goes to $TOVRIN_AUTOSTART_DIR when set; else, for a prefix in the user's
-# home (~/.local), into the user's own autostart folder, which is the one the
-# desktop reads for them; else <prefix>/etc/xdg/autostart (/etc/xdg/autostart
-# for /usr).
+# home (~/.local, however the home is reached), into the user's own autostart
+# folder, which is the one the desktop reads for them; for /usr and
+# /usr/local into /etc/xdg/autostart, the one folder of the desktop's default
+# search that they share; else <prefix>/etc/xdg/autostart.
 get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+get_filename_component(real_prefix "${prefix}" REALPATH)
 set(staged "$ENV{DESTDIR}")
+set(home_prefix "")
+if(NOT "$ENV{HOME}" STREQUAL "")
+    get_filename_component(home_prefix "$ENV{HOME}/.local" REALPATH)
+endif()
 if(NOT "$ENV{TOVRIN_AUTOSTART_DIR}" STREQUAL "")
     set(autostart "$ENV{TOVRIN_AUTOSTART_DIR}")
-elseif(NOT "$ENV{HOME}" STREQUAL "" AND prefix STREQUAL "$ENV{HOME}/.local")
+elseif(staged STREQUAL "" AND NOT home_prefix STREQUAL "" AND real_prefix STREQUAL home_prefix)
     if(NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
         set(autostart "$ENV{XDG_CONFIG_HOME}/autostart")
     else()
         set(autostart "$ENV{HOME}/.config/autostart")
     endif()
-elseif(prefix STREQUAL "/usr")
+elseif(prefix STREQUAL "/usr" OR prefix STREQUAL "/usr/local")
     set(autostart "/etc/xdg/autostart")
 else()
     set(autostart "${prefix}/etc/xdg/autostart")

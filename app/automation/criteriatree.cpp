@@ -8,6 +8,9 @@
 #include <QMetaClassInfo>
 #include <QVariantMap>
 
+#include <cmath>
+#include <limits>
+
 #include "automationnames.h"
 #include "automationserver.h"
 #include "searchcriteriaadaptor.h"
@@ -18,7 +21,7 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
 // The nine properties in their designed order, with their D-Bus types.
-enum class Kind { kString, kDate, kInt, kBool };
+enum class Kind { kString, kDate, kInt, kMask, kBool };
 struct Property {
     const char* name;
     Kind kind;
@@ -26,7 +29,7 @@ struct Property {
 constexpr Property kPropertyList[] = {
     {"FileName", Kind::kString}, {"OnOrBefore", Kind::kDate}, {"OnOrAfter", Kind::kDate},
     {"FolderName", Kind::kString}, {"MinSize", Kind::kInt},   {"MaxSize", Kind::kInt},
-    {"Reverse", Kind::kBool},      {"Soundex", Kind::kBool},  {"Attributes", Kind::kInt},
+    {"Reverse", Kind::kBool},      {"Soundex", Kind::kBool},  {"Attributes", Kind::kMask},
 };
 
 const Property* FindProperty(const QString& name) {
@@ -47,16 +50,43 @@ QVariant Read(const CSearchCriteria& c, const QString& name) {
     return int(c.Attributes);
 }
 
-// The value has the property's D-Bus type (strict: a client that sends an
-// int for a Boolean is told so rather than guessed at).
-bool HasKind(const QVariant& value, Kind kind) {
-    switch (kind) {
-        case Kind::kString: return value.metaType() == QMetaType::fromType<QString>();
-        case Kind::kDate: return value.metaType() == QMetaType::fromType<double>();
-        case Kind::kInt: return value.metaType() == QMetaType::fromType<int>();
-        case Kind::kBool: return value.metaType() == QMetaType::fromType<bool>();
+// The value in the property's own type, or an invalid QVariant. A number
+// of any D-Bus width is taken where it fits, as automation clients expect of
+// a property (a date in whole days, a flag as 0 or 1, a mask as unsigned);
+// a text for a number, a number for a text and a date that is no number are
+// refused.
+QVariant AsKind(const QVariant& value, Kind kind) {
+    const int type = value.metaType().id();
+    if (kind == Kind::kString)
+        return type == QMetaType::QString ? value : QVariant();
+    if (kind == Kind::kBool && type == QMetaType::Bool) return value;
+    bool integral = true;
+    switch (type) {
+        case QMetaType::UChar: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: break;
+        case QMetaType::Double: integral = false; break;
+        default: return {};
     }
-    return false;
+    if (integral && type == QMetaType::ULongLong &&
+        value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+        return {};
+    const double number = integral ? double(value.toLongLong()) : value.toDouble();
+    if (!std::isfinite(number)) return {};
+    switch (kind) {
+        case Kind::kDate: return number;
+        case Kind::kBool: return number != 0;
+        case Kind::kInt:
+        case Kind::kMask: {
+            const double low = std::numeric_limits<qint32>::min();
+            const double high = kind == Kind::kMask ? double(std::numeric_limits<quint32>::max())
+                                                    : double(std::numeric_limits<qint32>::max());
+            if (number != std::trunc(number) || number < low || number > high) return {};
+            return qlonglong(number);
+        }
+        case Kind::kString: break;
+    }
+    return {};
 }
 
 void Write(CSearchCriteria& c, const QString& name, const QVariant& v) {
@@ -64,11 +94,11 @@ void Write(CSearchCriteria& c, const QString& name, const QVariant& v) {
     else if (name == QLatin1String("OnOrBefore")) c.OnOrBefore = v.toDouble();
     else if (name == QLatin1String("OnOrAfter")) c.OnOrAfter = v.toDouble();
     else if (name == QLatin1String("FolderName")) c.FolderName = v.toString().toStdString();
-    else if (name == QLatin1String("MinSize")) c.MinSize = v.toInt();
-    else if (name == QLatin1String("MaxSize")) c.MaxSize = v.toInt();
+    else if (name == QLatin1String("MinSize")) c.MinSize = static_cast<qint32>(v.toLongLong());
+    else if (name == QLatin1String("MaxSize")) c.MaxSize = static_cast<qint32>(v.toLongLong());
     else if (name == QLatin1String("Reverse")) c.Reverse = v.toBool() ? 1 : 0;
     else if (name == QLatin1String("Soundex")) c.Soundex = v.toBool() ? 1 : 0;
-    else c.Attributes = static_cast<DWORD>(v.toInt());
+    else c.Attributes = static_cast<DWORD>(static_cast<quint32>(v.toLongLong()));
 }
 
 QString CriteriaIntrospection() {
@@ -195,7 +225,9 @@ namespace {
 
 bool CheckArguments(const QDBusMessage& message, const char* signature, QDBusMessage& error) {
     if (message.signature() == QLatin1String(signature)) {
-        if (message.arguments().at(0).toString() == automation::kCriteriaInterface) return true;
+        // An empty interface name stands for any, as the standard allows.
+        const QString interface = message.arguments().at(0).toString();
+        if (interface.isEmpty() || interface == automation::kCriteriaInterface) return true;
         error = message.createErrorReply(QDBusError::UnknownInterface,
                                          QStringLiteral("No such interface"));
         return false;
@@ -226,10 +258,11 @@ QDBusMessage CCriteriaTree::Set(const QDBusMessage& message, CSearchCriteria& cr
     if (!property)
         return message.createErrorReply(QDBusError::UnknownProperty,
                                         QStringLiteral("No such property: ") + name);
-    const QVariant value = qvariant_cast<QDBusVariant>(message.arguments().at(2)).variant();
-    if (!HasKind(value, property->kind))
+    const QVariant value =
+        AsKind(qvariant_cast<QDBusVariant>(message.arguments().at(2)).variant(), property->kind);
+    if (!value.isValid())
         return message.createErrorReply(QDBusError::InvalidArgs,
-                                        QStringLiteral("Wrong type for property ") + name);
+                                        QStringLiteral("Wrong type or value for property ") + name);
     Write(criteria, name, value);
     return message.createReply();
 }

@@ -1,8 +1,9 @@
 // CCriteriaTree: the search criteria objects of a server, each at
 // /com/saltfen/Tovrin/SearchCriteria/N, served through the standard
 // Properties interface. The nine properties are read and written as they
-// are, with no normalisation; a value of the wrong type is refused with
-// InvalidArgs and changes nothing. One virtual object serves the whole
+// are, with no normalisation; a number of another D-Bus width is taken
+// where it fits, and a value of the wrong kind or out of range is refused
+// with InvalidArgs and changes nothing. One virtual object serves the whole
 // subtree so that every property access can be checked against the object's
 // owner (the server's Admit). Introspection is the generated adaptor's, so it
 // follows the contract, with the standard interfaces beside it; the folder

@@ -88,8 +88,7 @@ std::string MimeTypeText() {
            "    <icon name=\"" +
            std::string(kSuiteIconName) +
            "\"/>\n"
-           "    <glob pattern=\"*.Tov\" case-sensitive=\"true\"/>\n"
-           "    <glob pattern=\"*.tov\" case-sensitive=\"true\"/>\n"
+           "    <glob pattern=\"*.Tov\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
 }

@@ -1,6 +1,6 @@
 // The suite's shell entries: the desktop entries of the programs (the main
 // program's "tovrin.desktop" opens index documents), the MIME type
-// "application/x-tovrin-index" for "*.Tov" and "*.tov", and the suite icon
+// "application/x-tovrin-index" for "*.Tov" in any case, and the suite icon
 // "tovrin" that both name. At each interactive start the main program
 // registers its own under $XDG_DATA_HOME (applications/, mime/packages/,
 // icons/hicolor/scalable/apps/); the install writes the same texts for the

@@ -1,5 +1,6 @@
 // TovrinUtil itself under a virtual display, on a private session bus with a
-// fake status-notifier watcher: the icon registers with its tooltip, Activate
+// fake status-notifier watcher: the icon registers with the suite's picture
+// and its tooltip, Activate
 // starts the main program, the exported menu holds the six items in order, a
 // second start ends at once, and a watcher that comes late still gets the icon.
 #include <QDBusArgument>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "fakewatcher.h"
+#include "suiteicon.h"
 #include "trayfixture.h"
 
 namespace {
@@ -60,6 +62,30 @@ QString ToolTipText(const QDBusArgument& tip) {
     tip >> title >> text;
     tip.endStructure();
     return title + QLatin1Char('|') + text;
+}
+
+// The largest picture of an item's IconPixmap (a(iiay), ARGB32 in network
+// byte order).
+QImage LargestPixmap(const QDBusArgument& pixmaps) {
+    QImage largest;
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int w = 0, h = 0;
+        QByteArray bytes;
+        pixmaps.beginStructure();
+        pixmaps >> w >> h >> bytes;
+        pixmaps.endStructure();
+        if (w <= largest.width() || bytes.size() != w * h * 4) continue;
+        QImage image(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + (y * w + x) * 4;
+                image.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+            }
+        largest = image;
+    }
+    pixmaps.endArray();
+    return largest;
 }
 
 }  // namespace
@@ -119,6 +145,11 @@ private slots:
         };
         QTRY_VERIFY(
             ToolTipText(get("ToolTip").value<QDBusArgument>()).contains(QStringLiteral("Tovrin")));
+        // The host draws the suite icon, sent as pixels (no theme need hold it).
+        const QImage shown = LargestPixmap(get("IconPixmap").value<QDBusArgument>());
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 SuiteIcon().pixmap(shown.size()).toImage().convertToFormat(QImage::Format_ARGB32));
 
         const QString menuPath = get("Menu").value<QDBusObjectPath>().path();
         QVERIFY(!menuPath.isEmpty());
@@ -158,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TraySniTest)
+QTEST_MAIN(TraySniTest)
 #include "tray_sni_qtest.moc"

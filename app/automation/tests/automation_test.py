@@ -356,6 +356,42 @@ class IndexTest(unittest.TestCase):
         self.assertEqual(error_name(props.Get, IFACE + 'SearchCriteria', 'Colour'),
                          'org.freedesktop.DBus.Error.UnknownProperty')
         self.assertEqual(len(props.GetAll(IFACE + 'SearchCriteria')), 9)
+        self.assertEqual(len(props.GetAll('')), 9, 'an empty interface name stands for any')
+
+    def test_criteria_take_numbers_as_a_python_user_writes_them(self):
+        """Set without signatures, marshalled by introspection: a number of
+        another width is taken where it fits; the wrong kind or a value out of
+        range is refused and changes nothing."""
+        bus = dbus.SessionBus()
+        name, _ = create_index(bus)
+        crit = iface(bus, name, ROOT, 'Server').CreateSearchCriteria()
+        props = dbus.Interface(bus.get_object(name, crit), PROPS)
+        cases = [
+            ('OnOrBefore', 45000, 45000.0),
+            ('OnOrAfter', dbus.UInt16(7), 7.0),
+            ('Reverse', 1, True),
+            ('Soundex', dbus.Byte(0), False),
+            ('MinSize', 1000.0, 1000),
+            ('MaxSize', dbus.Int64(-5), -5),
+            ('Attributes', dbus.UInt32(0x90000002), -0x6ffffffe),
+            ('MinSize', dbus.Int64(2 ** 31), None),
+            ('MinSize', 2.5, None),
+            ('MaxSize', True, None),
+            ('Attributes', dbus.Int64(2 ** 32), None),
+            ('OnOrBefore', float('nan'), None),
+            ('OnOrBefore', '2026-12-16', None),
+            ('FileName', 5, None),
+        ]
+        for prop, value, stored in cases:
+            with self.subTest(prop=prop, value=value):
+                before = props.Get(IFACE + 'SearchCriteria', prop)
+                error = error_name(props.Set, IFACE + 'SearchCriteria', prop, value)
+                if stored is None:
+                    self.assertEqual(error, INVALID)
+                    self.assertEqual(props.Get(IFACE + 'SearchCriteria', prop), before)
+                else:
+                    self.assertIsNone(error)
+                    self.assertEqual(props.Get(IFACE + 'SearchCriteria', prop), stored)
 
 
 class WorkerTest(unittest.TestCase):
