@@ -105,9 +105,7 @@ int main(int argc, char** argv) {
         return !QApplication::activeModalWidget() && !host.GetStopQuery().IsActive();
     });
     instance.SetProcessor([&](const std::vector<std::string>& handed, const std::string& folder) {
-        if (frame->isMinimized()) frame->showNormal();
-        frame->raise();
-        frame->activateWindow();
+        frame->BringForward();
         // A worker keeps to its own job.
         if (host.IsBusy() || handed.empty()) return;
         const CommandLine handedLine = ParseCommandLine(handed, folder);

@@ -24,6 +24,26 @@ TEST(QtText, Cp1252AndPathsKeepEveryByte) {
               QString::fromUtf16(u"new\uFFFDline\uFFFD\uFFFD \uFFFD.txt ") + FromPath("\xff"));
 }
 
+TEST(QtText, FirstCharactersNeverCutsACharacter) {
+    const std::string e = "\xc3\xa9";  // one character, two bytes in UTF-8
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t count;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"short", "abc", 5, "abc"},
+        {"ASCII", "abcdef", 4, "abcd"},
+        {"UTF-8 counted by characters", "a" + e + e + "b", 3, "a" + e + e},
+        {"Windows-1252 counted by bytes", "a\xe9\xe9" "b", 3, "a\xe9\xe9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirstCharacters(c.text, c.count), c.first) << c.name;
+        EXPECT_EQ(FromMessage(FirstCharacters(c.text, c.count)), FromMessage(c.first)) << c.name;
+    }
+}
+
 TEST(DateText, ShownDatesReadBackToTheSecond) {
     DATE date = OleDateFromParts(2024, 3, 1, 22, 5, 9);
     QString shown = FormatOleDate(date);

@@ -98,6 +98,15 @@ QString FromMessage(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+    if (text.size() <= count) return text;
+    if (!IsValidUtf8(text)) return text.substr(0, count);
+    std::size_t end = 0;
+    char32_t cp;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n) end += Utf8SequenceAt(text, end, cp);
+    return text.substr(0, end);
+}
+
 QString OnOneLine(QString text) {
     for (QChar& c : text) {
         const char16_t u = c.unicode();

@@ -20,6 +20,10 @@ QString FromPath(const std::string& path);
 std::string ToPath(const QString& path);
 
 QString FromMessage(const std::string& text);
+// The first count characters of a message as FromMessage reads it: UTF-8
+// characters when the text is valid UTF-8, else bytes; so a cut never leaves
+// half a character that would turn the whole text into Windows-1252.
+std::string FirstCharacters(const std::string& text, std::size_t count);
 
 // For a one-line field (a list cell, the status bar): a tab becomes a blank
 // and every other control character, such as a line feed inside a file

@@ -142,6 +142,9 @@ void CTovrinDoc::DeleteContents() {
     ++m_nIndexGeneration;
     // Its entries name records of the stores just deleted.
     m_results.RemoveAll();
+    // Kept with each index: a new index, or an old one that does not store
+    // it, starts without the viewer opening at every selection.
+    m_bAutoQuickView = 0;
     CDocument::DeleteContents();
 }
 

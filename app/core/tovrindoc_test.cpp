@@ -115,7 +115,9 @@ TEST_F(TovrinDocTest, NewDocumentTakesTheIncludeListAndIsRefusedWhileBusy) {
     m_app.SetMainFrame(&frame);
     CTovrinDoc doc;
     doc.m_results.SetAt({7, 3, 1});
+    doc.m_bAutoQuickView = 1;
     ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.m_bAutoQuickView, 0) << "the index before had automatic Quick View";
     EXPECT_EQ(doc.m_index.m_include, (std::vector<std::string>{"/srv/docs/*.txt", "/home/shared/"}))
         << "the one-character line is no include";
     EXPECT_EQ(doc.m_index.GetLastBuildTime(), kNeverBuilt);
@@ -244,6 +246,9 @@ TEST_F(TovrinDocTest, EveryDocumentPartVersionReadsAndANewerOneIsRefused) {
         ProbeDoc doc;
         FontPanes panes;
         doc.SetPaneFontLink(&panes);
+        // The index open before had it on; an old part that does not store it
+        // leaves it off.
+        doc.m_bAutoQuickView = 1;
         ASSERT_TRUE(doc.OnOpenDocument(path));
         EXPECT_EQ(doc.m_bAutoQuickView, c.autoQuickView);
         EXPECT_EQ(doc.m_nLeftAfterLoad, 0u) << "every field of the version is consumed";

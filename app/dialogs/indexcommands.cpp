@@ -187,7 +187,7 @@ void CIndexCommands::FinishWindow(bool saveInIndexFolder) {
         frame->SetWindowTitle(m_strSavedTitle);
         m_bTitleSaved = false;
     }
-    if (frame->isMinimized()) frame->showNormal();
+    if (frame->isMinimized()) frame->BringForward();
     CTovrinDoc* doc = m_app.Document();
     if (saveInIndexFolder) {
         doc->SetSavePending(false);

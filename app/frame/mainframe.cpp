@@ -129,13 +129,20 @@ void CMainFrame::PostCommand(unsigned id) {
 }
 
 void CMainFrame::SetStatusText(const std::string& text) {
-    m_strStatusText = text.substr(0, kMaxStatusText);
+    m_strStatusText = FirstCharacters(text, kMaxStatusText);
     m_pStatusLabel->setText(OnOneLine(FromMessage(m_strStatusText)));
     // Shown also while a long operation keeps the event loop from running.
     m_pStatusLabel->repaint();
 }
 
 QString CMainFrame::GetStatusText() const { return FromMessage(m_strStatusText); }
+
+void CMainFrame::BringForward() {
+    // showNormal() would also drop a maximised state kept under the minimised one.
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
 
 void CMainFrame::SetWindowTitle(const std::string& title) {
     auto set = [this, title] { setWindowTitle(FromMessage(title)); };

@@ -50,6 +50,10 @@ public:
     void SetWindowTitle(const std::string& title) override;
 
     QString GetStatusText() const;
+    // Brings the window before the user: a minimised window comes back in
+    // the state it was minimised from (a maximised one maximised), then it is
+    // raised and activated.
+    void BringForward();
     // The window title of an index: its file name and " - tovrin".
     void SetDocumentTitle(const std::string& path);
 

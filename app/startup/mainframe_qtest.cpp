@@ -1,7 +1,9 @@
 // The main window's frame and document behaviours: saving an untitled index
 // from the save question, an index opened again under another name, files
 // dropped on the window, Print Setup, the bar state across a restart, and
-// help by command and by dialog (F1, Shift+F1).
+// help by command and by dialog (F1, Shift+F1), a minimised window brought
+// forward, a later command line that keeps the open index, and the status
+// text cut to its length.
 #include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
@@ -15,8 +17,10 @@
 #include <QToolButton>
 
 #include "core/commandids.h"
+#include "core/commandline.h"
 #include "dialogs/indexpropertiesdlg.h"
 #include "frame/contexthelp.h"
+#include "list/filelistview.h"
 #include "mainwindowfixture.h"
 #include "whenmodal.h"
 #include "os/launch.h"
@@ -125,6 +129,83 @@ private slots:
             QCOMPARE(doc->GetSearchPhrase(), std::string("dog"));
         }
         doc->SetModifiedFlag(false);
+    }
+
+    // Named again while minimised, the window comes back as it was before:
+    // a maximised window stays maximised.
+    void aMinimisedWindowComesBackInTheStateItHad() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        m_f->m_app->SetPendingSearch("", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        struct Case {
+            const char* name;
+            Qt::WindowStates before;
+            Qt::WindowStates after;
+        };
+        const Case cases[] = {
+            {"minimised", Qt::WindowMinimized, Qt::WindowNoState},
+            {"minimised from maximised", Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMaximized},
+            {"maximised", Qt::WindowMaximized, Qt::WindowMaximized},
+        };
+        constexpr Qt::WindowStates kShown = Qt::WindowMinimized | Qt::WindowMaximized;
+        for (const Case& c : cases) {
+            frame->setWindowState(c.before);
+            QTRY_COMPARE(frame->windowState() & kShown, c.before);
+            m_f->m_app->SetPendingSearch("", false);
+            QVERIFY2(m_f->m_app->OpenDocumentFile(m_f->m_index), c.name);
+            QTRY_COMPARE(frame->windowState() & kShown, c.after);
+        }
+        frame->setWindowState(Qt::WindowNoState);
+    }
+
+    // A second start's line that names an index which does not open, or no
+    // index at all, leaves the open index and the criteria as they are.
+    void aLaterLineKeepsTheOpenIndex() {
+        const std::string cwd = m_f->m_dir.path().toStdString();
+        QVERIFY(m_f->m_app->ProcessCommandLine(ParseCommandLine({m_f->m_index, "-s", "cat"}, cwd)));
+        CTovrinDoc* doc = m_f->m_app->Document();
+        m_f->m_app->GetSearchCriteria().SetFileName("*.txt");
+        struct Case {
+            const char* name;
+            std::vector<std::string> args;
+            std::size_t messages;
+        };
+        const Case cases[] = {
+            {"an index that is not there", {"missing.Tov", "dog"}, 1},
+            {"no index", {"-s"}, 0},
+        };
+        const int rows = m_f->m_app->ListPane()->List().GetCount();
+        QVERIFY(rows > 0);
+        // A new index would open its Index Properties: counted and closed.
+        int dialogs = 0;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&dialogs] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                d->reject();
+            }
+        });
+        closer.start(20);
+        for (const Case& c : cases) {
+            m_f->m_presenter->m_texts.clear();
+            QVERIFY2(m_f->m_app->ProcessCommandLine(ParseCommandLine(c.args, cwd)), c.name);
+            QTest::qWait(100);
+            QVERIFY2(dialogs == 0, c.name);
+            QVERIFY2(m_f->m_presenter->m_texts.size() == c.messages, c.name);
+            QCOMPARE(S(doc->GetPathName()), S(m_f->m_index));
+            QVERIFY2(m_f->m_app->ListPane()->List().GetCount() == rows, c.name);
+            QCOMPARE(S(m_f->m_app->GetSearchCriteria().GetFileName()), QStringLiteral("*.txt"));
+        }
+    }
+
+    // A long status text keeps its first 256 characters, not 256 bytes cut
+    // inside a character, which would show the whole line garbled.
+    void aLongStatusTextIsCutBetweenCharacters() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        const std::string e = "\xc3\xa9";
+        frame->SetStatusText("Loading /" + std::string(246, 'd') + e + e + "/f.txt - click to stop");
+        QCOMPARE(frame->GetStatusText(),
+                 QStringLiteral("Loading /") + QString(246, 'd') + QString::fromUtf8(e));
     }
 
     // A phrase given with an index that does not open is not searched in

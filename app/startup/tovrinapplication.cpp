@@ -256,6 +256,9 @@ bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
         case A::kAutomation:
             return false;
         case A::kDefault: {
+            // A later line naming no index (a second start's "-s") leaves
+            // the window, its index and the criteria as they are.
+            if (m_bStartCompleted) break;
             m_criteria.LoadLastCriteria();
             const std::string first =
                 RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "");
@@ -266,7 +269,10 @@ bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
         }
         case A::kOpen:
             SetPendingSearch(line.phrase, line.showSearchDialog);
-            if (!OpenDocumentFile(line.path) && !m_pDoc->OpenEmptiedIndex()) OnFileNew();
+            // Only the start's own window is left without an index when the
+            // open fails; a later line (a hand-over) keeps the open one.
+            if (!OpenDocumentFile(line.path) && !m_bStartCompleted && !m_pDoc->OpenEmptiedIndex())
+                OnFileNew();
             break;
         case A::kBuild:
         case A::kUpdate:
@@ -301,11 +307,7 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
     const std::string path = NormalDocumentPath(requested);
     if (IsSameDocument(path, m_pDoc->GetPathName())) {
         // Already open: a reload would throw away what is not saved yet.
-        if (m_pFrame) {
-            if (m_pFrame->isMinimized()) m_pFrame->showNormal();
-            m_pFrame->raise();
-            m_pFrame->activateWindow();
-        }
+        if (m_pFrame) m_pFrame->BringForward();
         RunPendingSearch();
         return true;
     }

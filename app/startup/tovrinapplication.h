@@ -55,7 +55,8 @@ public:
     void CreateMainWindow();
     // Processes a command line (at start and for a hand-over); false: the
     // program ends. An interactive start that went through is complete, and
-    // only such a start saves the criteria at exit.
+    // only such a start saves the criteria at exit. After it, a line whose
+    // index does not open, or that names none, leaves the open index.
     bool ProcessCommandLine(const CommandLine& line);
     // What the process returns when its event loop ends.
     int ExitCode() const { return m_nExitCode; }
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<CSearchDriver> m_pDriver;
     std::string m_strPendingPhrase;
     bool m_bShowSearchDialog = true;
+    // The start's command line went through: the window holds an index
+    // (opened or new) from then on.
     bool m_bStartCompleted = false;
     int m_nExitCode = 0;
     // The Index menu, the worker's end and the program-wide dialogs.

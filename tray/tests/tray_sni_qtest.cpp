@@ -45,25 +45,6 @@ QStringList MenuLabels(const QDBusArgument& layout) {
     return labels;
 }
 
-// The tooltip's title and text from (sa(iiay)ss).
-QString ToolTipText(const QDBusArgument& tip) {
-    QString iconName, title, text;
-    tip.beginStructure();
-    tip >> iconName;
-    tip.beginArray();
-    while (!tip.atEnd()) {
-        int w = 0, h = 0;
-        QByteArray bytes;
-        tip.beginStructure();
-        tip >> w >> h >> bytes;
-        tip.endStructure();
-    }
-    tip.endArray();
-    tip >> title >> text;
-    tip.endStructure();
-    return title + QLatin1Char('|') + text;
-}
-
 // The largest picture of an item's IconPixmap (a(iiay), ARGB32 in network
 // byte order).
 QImage LargestPixmap(const QDBusArgument& pixmaps) {
@@ -86,6 +67,17 @@ QImage LargestPixmap(const QDBusArgument& pixmaps) {
     }
     pixmaps.endArray();
     return largest;
+}
+
+// The tooltip's title and text from (sa(iiay)ss).
+QString ToolTipText(const QDBusArgument& tip) {
+    QString iconName, title, text;
+    tip.beginStructure();
+    tip >> iconName;
+    LargestPixmap(tip);
+    tip >> title >> text;
+    tip.endStructure();
+    return title + QLatin1Char('|') + text;
 }
 
 }  // namespace
