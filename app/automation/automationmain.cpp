@@ -44,7 +44,8 @@ int RunBroker() {
     return QCoreApplication::exec();
 }
 
-int RunServer(const std::string& token, const std::string& owner, unsigned idleSeconds) {
+int RunServer(const std::string& token, const std::string& broker, const std::string& owner,
+              unsigned idleSeconds) {
     CAutomationApp app;
     // Nobody could see or close a window made on the offscreen platform for
     // want of a display, and an open window keeps the server.
@@ -61,7 +62,7 @@ int RunServer(const std::string& token, const std::string& owner, unsigned idleS
         CAutomationServer server(app, QDBusConnection::sessionBus(), QString::fromStdString(owner),
                                  idleSeconds);
         QString error;
-        if (!server.Start(QString::fromStdString(token), error)) {
+        if (!server.Start(QString::fromStdString(token), QString::fromStdString(broker), error)) {
             Complain(error);
             return 1;
         }
@@ -82,6 +83,7 @@ int RunAutomation(int argc, char** argv) {
     const std::string token = TakeVariable(automation::kTokenVariable);
     const std::string owner = TakeVariable(automation::kOwnerVariable);
     const std::string idle = TakeVariable(automation::kIdleVariable);
+    const std::string broker = TakeVariable(automation::kBrokerVariable);
     // A server shows a window only on request and the password prompt only
     // with a display: without one it runs on the offscreen platform.
     if (!std::getenv("QT_QPA_PLATFORM")) {
@@ -105,5 +107,5 @@ int RunAutomation(int argc, char** argv) {
     UseDesktopIcons();
     if (token.empty()) return RunBroker();
     const unsigned idleSeconds = static_cast<unsigned>(std::strtoul(idle.c_str(), nullptr, 10));
-    return RunServer(token, owner, idleSeconds);
+    return RunServer(token, broker, owner, idleSeconds);
 }

@@ -26,6 +26,9 @@ inline const QString kErrorServerStartFailed =
 inline constexpr char kTokenVariable[] = "TOVRIN_BROKER_TOKEN";
 inline constexpr char kOwnerVariable[] = "TOVRIN_AUTOMATION_OWNER";
 inline constexpr char kIdleVariable[] = "TOVRIN_AUTOMATION_IDLE";
+// The unique name of the broker that started a server: it registers there,
+// since the broker may already have given up its well-known name.
+inline constexpr char kBrokerVariable[] = "TOVRIN_BROKER_NAME";
 
 // Set by the program that chose the display platform itself (none was asked
 // for): an offscreen one then means there is no display at all.

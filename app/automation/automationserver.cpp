@@ -65,7 +65,7 @@ CAutomationServer::~CAutomationServer() {
     m_pFrame.reset();
 }
 
-bool CAutomationServer::Start(const QString& token, QString& error) {
+bool CAutomationServer::Start(const QString& token, const QString& broker, QString& error) {
     if (!m_bus.isConnected()) {
         error = QString::fromStdString(LoadAppString(kNoSessionBus));
         return false;
@@ -89,9 +89,10 @@ bool CAutomationServer::Start(const QString& token, QString& error) {
             return false;
         }
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        automation::kBrokerName, automation::kRootPath, automation::kBrokerInterface,
-        QStringLiteral("RegisterServer"));
+    const QString brokerName = broker.isEmpty() ? QString(automation::kBrokerName) : broker;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(brokerName, automation::kRootPath,
+                                       automation::kBrokerInterface, QStringLiteral("RegisterServer"));
     call << token;
     const QDBusMessage reply = m_bus.call(call, QDBus::Block, kRegisterTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {

@@ -42,9 +42,10 @@ public:
                       unsigned idleSeconds);
     ~CAutomationServer() override;
 
-    // Registers the objects and then the server with the broker; false with
-    // the reason when that fails (the process then ends).
-    bool Start(const QString& token, QString& error);
+    // Registers the objects and then the server with the broker (by its
+    // unique name when given, else the well-known one); false with the
+    // reason when that fails (the process then ends).
+    bool Start(const QString& token, const QString& broker, QString& error);
 
     CTovrinDoc& Doc() { return *m_pDoc; }
     CAutomationApp& App() { return m_app; }

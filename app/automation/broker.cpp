@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <cstdlib>
 
 #include "adaptorready.h"
 #include "automationnames.h"
@@ -17,10 +20,29 @@ constexpr unsigned kNoSessionBus = 10001;
 
 constexpr qint64 kRegisterWithinMs = 20000;
 // How long the broker stays without anything to do; the bus starts it again.
-constexpr qint64 kBrokerIdleMs = 30000;
+// Tests shorten it through the environment.
+qint64 BrokerIdleMs() {
+    const char* value = std::getenv("TOVRIN_BROKER_IDLE_MS");
+    const long long ms = value ? std::atoll(value) : 0;
+    return ms > 0 ? ms : 30000;
+}
 constexpr int kTickMs = 250;
+// How long the broker still answers after it gave up its name: calls the bus
+// routed here before that are already on their way.
+constexpr qint64 kDrainMs = 1000;
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// The folder the calling process works in, so that a relative path the
+// caller hands its server means what it means to the caller; empty when it
+// cannot be told (the server then keeps the broker's folder).
+QString CallerFolder(QDBusConnection& bus, const QString& service) {
+    const auto pid = bus.interface()->servicePid(service);
+    if (!pid.isValid()) return {};
+    const QFileInfo link(QStringLiteral("/proc/%1/cwd").arg(pid.value()));
+    const QString folder = link.symLinkTarget();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
 
 QString NewToken() {
     quint32 words[4];
@@ -70,11 +92,13 @@ QString CAutomationBroker::CreateFileIndex(uint idleSeconds, QDBusObjectPath&) {
     env.insert(QLatin1String(automation::kOwnerVariable),
                idleSeconds > 0 ? QString() : message().service());
     env.insert(QLatin1String(automation::kIdleVariable), QString::number(idleSeconds));
+    env.insert(QLatin1String(automation::kBrokerVariable), m_bus.baseService());
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
     process.setArguments({QLatin1String(automation::kAutomationOption)});
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(CallerFolder(m_bus, message().service()));
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
         sendErrorReply(automation::kErrorServerStartFailed,
@@ -119,5 +143,15 @@ void CAutomationBroker::OnTick() {
         it = m_pending.erase(it);
         m_nIdleSince = now;
     }
-    if (m_pending.empty() && now - m_nIdleSince >= kBrokerIdleMs) QCoreApplication::quit();
+    if (!m_pending.empty()) return;
+    if (m_nReleasedAt == 0) {
+        // The name goes first, so that a call sent from now on starts a new
+        // broker instead of meeting this one's object gone.
+        if (now - m_nIdleSince >= BrokerIdleMs()) {
+            m_bus.unregisterService(automation::kBrokerName);
+            m_nReleasedAt = now;
+        }
+    } else if (now - m_nReleasedAt >= kDrainMs) {
+        QCoreApplication::quit();
+    }
 }

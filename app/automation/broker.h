@@ -6,8 +6,10 @@
 // the call is answered once that process has registered with the token, or
 // with Error.ServerStartFailed after 20 s. A registration counts only from
 // the process the broker started (its process id is checked) and only once.
-// The broker ends by itself when nothing has been pending for a while, and
-// when its bus goes away.
+// The broker ends by itself when nothing has been pending for a while (it
+// gives up its name first and answers what was already on its way), and
+// when its bus goes away. The servers it starts register with its unique
+// name, and work in their caller's folder.
 // User-interface thread only.
 #pragma once
 
@@ -48,4 +50,5 @@ private:
     std::map<QString, Pending> m_pending;  // by token
     QTimer m_timer;
     qint64 m_nIdleSince = 0;
+    qint64 m_nReleasedAt = 0;  // when the well-known name was given up, else 0
 };

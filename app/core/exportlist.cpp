@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/cp1252.h"
+#include "os/currentfolder.h"
+#include "os/dirlist.h"
 #include "os/replacefile.h"
 #include "registry.h"
 
@@ -50,10 +52,15 @@ bool WriteExportFile(const std::string& path, const std::string& text, int& err)
 }
 
 std::string GetExportFolder(const std::string& indexFolder) {
-    std::string fallback = indexFolder;
-    while (fallback.size() > 1 && fallback.back() == '/') fallback.pop_back();
-    std::string folder = RegReadString(RegRoot::CurrentUser, "Settings", "ExportPath", "");
-    return folder.empty() ? fallback : folder;
+    // A folder that is not there would open the dialog elsewhere with the
+    // missing folder in its name field, and Save would fail.
+    for (std::string folder : {RegReadString(RegRoot::CurrentUser, "Settings", "ExportPath", ""), indexFolder}) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        DirEntry info;
+        if (!folder.empty() && GetPathInfo(folder, info, true) == 0 && info.type == EntryType::folder)
+            return folder;
+    }
+    return os::CurrentFolder();
 }
 
 void RememberExportFolder(const std::string& path) {

@@ -26,7 +26,9 @@ std::string FileListText(const std::vector<std::vector<std::string>>& rows);
 bool WriteExportFile(const std::string& path, const std::string& text, int& err);
 
 // The folder the Export dialog opens in: "Settings" "ExportPath", else the
-// index folder; no trailing '/'.
+// index folder, each only while it is a folder (a stick taken out, an index
+// folder not made yet), else the current folder; no trailing '/'; empty when
+// even the current folder cannot be read.
 std::string GetExportFolder(const std::string& indexFolder);
 // Stores the folder of path as the next export's folder.
 void RememberExportFolder(const std::string& path);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "fileactionstest.h"
+#include "os/currentfolder.h"
 #include "os/replacefile.h"
 #include "registry.h"
 
@@ -59,11 +60,23 @@ TEST_F(ExportListTest, FailedExportKeepsTheOldFile) {
     EXPECT_EQ(Read(path), "");
 }
 
-TEST_F(ExportListTest, NextExportStartsInTheLastFolder) {
-    EXPECT_EQ(GetExportFolder("/idx/folder/"), "/idx/folder");
-    RememberExportFolder("/home/u/lists/FileList.txt");
-    EXPECT_EQ(GetExportFolder("/idx/folder/"), "/home/u/lists");
-    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Settings", "ExportPath", ""), "/home/u/lists");
+// The last export's folder, else the index folder, each only while it is
+// there; else the current folder.
+TEST_F(ExportListTest, NextExportStartsInTheLastFolderThatIsThere) {
+    const std::string index = (m_root / "indexes").string();
+    const std::string lists = (m_root / "lists").string();
+    const std::string current = os::CurrentFolder();
+    EXPECT_EQ(GetExportFolder(index + "/"), current) << "no folder made yet";
+    fs::create_directories(index);
+    EXPECT_EQ(GetExportFolder(index + "/"), index);
+    fs::create_directories(lists);
+    RememberExportFolder(lists + "/FileList.txt");
+    EXPECT_EQ(GetExportFolder(index + "/"), lists);
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Settings", "ExportPath", ""), lists);
+    fs::remove(lists);
+    EXPECT_EQ(GetExportFolder(index + "/"), index) << "the last folder was taken away";
+    Write("lists", "a file of that name");
+    EXPECT_EQ(GetExportFolder(index + "/"), index) << "a file is no folder";
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ std::string SearchTemplateReadPath(const std::string& programFolder, const std::
     const std::string user = SearchTemplateWritePath(name);
     DirEntry info;
     if (!user.empty() && GetPathInfo(user, info, true) == 0) return user;
-    return InFolder(programFolder, name);
+    const std::string installed = InFolder(programFolder, name);
+    if (user.empty() || (!installed.empty() && GetPathInfo(installed, info, true) == 0)) return installed;
+    return user;
 }
 
 std::string FormatSearchTemplate(const SearchTemplateFields& f) {

@@ -3,7 +3,8 @@
 // Before=, After=, Attributes=, MinSize=, MaxSize=, UseSoundex=, Reverse=).
 // The key Before carries the field labelled "After" (the lower date bound)
 // and After the field labelled "Before"; reading maps them back. Texts are
-// Windows-1252 as typed; dates as the fields showed them.
+// written as typed in UTF-8 (the dialog reads a file in Windows-1252 too);
+// dates as the fields showed them.
 // The user's templates live in the data folder ($XDG_DATA_HOME/tovrin/); the
 // installed ones in the program folder are offered too, the user's copy of
 // a name winning. Saving writes the data folder through a temporary sibling
@@ -31,8 +32,9 @@ struct SearchTemplateFields {
 bool IsValidTemplateName(std::string_view name);
 // The names of the templates, sorted, without ".wtp".
 std::vector<std::string> ListSearchTemplates(const std::string& programFolder);
-// Where a template of that name is read from (the user's file when there is
-// one, else the installed one) and where it is written.
+// The file that holds a template of that name (the user's when there is one,
+// else the installed one; where the user's would be when there is neither),
+// and where it is written.
 std::string SearchTemplateReadPath(const std::string& programFolder, const std::string& name);
 std::string SearchTemplateWritePath(const std::string& name);
 

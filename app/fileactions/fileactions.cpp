@@ -125,8 +125,8 @@ std::vector<std::vector<std::string>> RowTexts(const CResultRows& list) {
 
 void CFileActions::ExportFileList() {
     const std::string folder = GetExportFolder(GetTovrinApp()->GetIndexPath());
-    const std::optional<std::string> path =
-        m_dialogs.AskExportFile(m_pWindow, (folder == "/" ? folder : folder + "/") + "FileList.txt");
+    const std::string proposed = folder.empty() || folder == "/" ? folder + "FileList.txt" : folder + "/FileList.txt";
+    const std::optional<std::string> path = m_dialogs.AskExportFile(m_pWindow, proposed);
     if (!path) return;
     int err = 0;
     if (!WriteExportFile(*path, FileListText(RowTexts(m_rows)), err)) {

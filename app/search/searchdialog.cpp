@@ -217,8 +217,8 @@ bool CSearchDlg::PhraseLost() const {
 void CSearchDlg::CriteriaToFields() {
     m_pSoundex->setChecked(m_criteria.Soundex == 1);
     m_pReverse->setChecked(m_criteria.Reverse == 1);
-    m_pFileName->setText(Cp(m_criteria.FileName));
-    m_pFolderName->setText(Cp(m_criteria.FolderName));
+    m_pFileName->setText(FromPath(m_criteria.FileName));
+    m_pFolderName->setText(FromPath(m_criteria.FolderName));
     m_pAfter->setText(m_criteria.OnOrBefore != 0 ? FormatOleDate(m_criteria.OnOrBefore, true) : QString());
     m_pBefore->setText(m_criteria.OnOrAfter != 0 ? FormatOleDate(m_criteria.OnOrAfter, true) : QString());
     m_pMinSize->setText(QString::fromStdString(SizeFieldText(m_criteria.MinSize)));
@@ -258,10 +258,11 @@ void CSearchDlg::accept() {
             return;
         }
     }
-    m_criteria.FileName = Cp(m_pFileName->text());
+    // Name patterns are matched against the names' own bytes.
+    m_criteria.FileName = ToPath(m_pFileName->text());
     m_criteria.Soundex = m_pSoundex->isChecked() ? 1 : 0;
     m_criteria.Reverse = m_pReverse->isChecked() ? 1 : 0;
-    m_criteria.SetFolderName(Cp(m_pFolderName->text()));
+    m_criteria.SetFolderName(ToPath(m_pFolderName->text()));
     m_criteria.OnOrBefore = after;
     m_criteria.OnOrAfter = before;
     m_criteria.MinSize = ParseSizeField(Cp(m_pMinSize->text()));
@@ -311,8 +312,9 @@ void CSearchDlg::OnDeleteTemplate() {
         return;
     }
     int err = 0;
+    // An installed template is never deleted: the message names its file.
     if (!DeleteSearchTemplate(name, err))
-        AppMessageBox(LoadAppString(kProblemDeleting) + SearchTemplateWritePath(name));
+        AppMessageBox(LoadAppString(kProblemDeleting) + SearchTemplateReadPath(m_strProgramFolder, name));
     RemoveTemplateEntry(shown);
 }
 
@@ -329,14 +331,15 @@ void CSearchDlg::OnGetTemplate() {
 }
 
 SearchTemplateFields CSearchDlg::FieldsShown() const {
+    // UTF-8, so a template keeps every letter of a name pattern.
     SearchTemplateFields fields;
-    fields.fileName = Cp(m_pFileName->text());
-    fields.folderName = Cp(m_pFolderName->text());
-    fields.after = Cp(m_pAfter->text());
-    fields.before = Cp(m_pBefore->text());
-    fields.attributes = Cp(m_pAttributes->text());
-    fields.minSize = Cp(m_pMinSize->text());
-    fields.maxSize = Cp(m_pMaxSize->text());
+    fields.fileName = ToPath(m_pFileName->text());
+    fields.folderName = ToPath(m_pFolderName->text());
+    fields.after = ToPath(m_pAfter->text());
+    fields.before = ToPath(m_pBefore->text());
+    fields.attributes = ToPath(m_pAttributes->text());
+    fields.minSize = ToPath(m_pMinSize->text());
+    fields.maxSize = ToPath(m_pMaxSize->text());
     fields.soundex = m_pSoundex->isChecked();
     fields.reverse = m_pReverse->isChecked();
     return fields;
@@ -345,20 +348,26 @@ SearchTemplateFields CSearchDlg::FieldsShown() const {
 void CSearchDlg::LoadTemplate(const std::string& name) {
     m_pOk->setDefault(true);
     m_pGet->setDefault(false);
-    SearchTemplateFields fields = FieldsShown();
+    const SearchTemplateFields shown = FieldsShown();
+    SearchTemplateFields fields = shown;
     int err = 0;
     if (!LoadSearchTemplate(m_strProgramFolder, name, fields, err)) {
         const std::string path = SearchTemplateReadPath(m_strProgramFolder, name);
         AppMessageBox(LoadAppString(err == ENOENT || err == EINVAL ? kCouldNotOpen : kProblemReading) + path);
         return;
     }
-    m_pFileName->setText(Cp(fields.fileName));
-    m_pFolderName->setText(Cp(fields.folderName));
-    m_pAfter->setText(Cp(fields.after));
-    m_pBefore->setText(Cp(fields.before));
-    m_pAttributes->setText(Cp(fields.attributes));
-    m_pMinSize->setText(Cp(fields.minSize));
-    m_pMaxSize->setText(Cp(fields.maxSize));
+    // A field the file leaves out keeps what it shows; a file written in
+    // Windows-1252 still reads.
+    auto put = [](QLineEdit* edit, const std::string& was, const std::string& loaded) {
+        if (loaded != was) edit->setText(FromMessage(loaded));
+    };
+    put(m_pFileName, shown.fileName, fields.fileName);
+    put(m_pFolderName, shown.folderName, fields.folderName);
+    put(m_pAfter, shown.after, fields.after);
+    put(m_pBefore, shown.before, fields.before);
+    put(m_pAttributes, shown.attributes, fields.attributes);
+    put(m_pMinSize, shown.minSize, fields.minSize);
+    put(m_pMaxSize, shown.maxSize, fields.maxSize);
     m_pSoundex->setChecked(fields.soundex);
     m_pReverse->setChecked(fields.reverse);
     m_pTemplate->setEditText(FromPath(name));

@@ -16,6 +16,7 @@
 #include "core/commandids.h"
 #include "core/searchhistory.h"
 #include "core/searchtemplates.h"
+#include "criteria/searchcriteria.h"
 #include "host/strings.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
@@ -179,6 +180,43 @@ private slots:
         QVERIFY(m_f->m_app->OpenDocumentFile(zipIndex));
         QAbstractItemModel* model = m_f->m_app->ListPane()->model();
         QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf16(u"two\uFFFDlines.txt"));
+    }
+
+    // Name patterns are matched against the names' own bytes, so a letter
+    // beyond ASCII finds its files, and the dialog shows it back as typed.
+    void accentedNamePatternsFindTheirFiles() {
+        const std::string folder = m_f->m_dir.path().toStdString() + "/R\xC3\xA9sum\xC3\xA9s/";
+        QDir().mkpath(QString::fromUtf8(folder.c_str()));
+        std::ofstream(folder + "caf\xC3\xA9.txt") << "a cat here\n";
+        std::ofstream(folder + "plain.txt") << "a cat too\n";
+        CTovrinDoc* doc = m_f->m_app->Document();
+        doc->m_index.AddInclude((folder + "*").c_str());
+        doc->m_index.Build();
+        const std::string index = m_f->m_dir.path().toStdString() + "/accents.Tov";
+        QVERIFY(doc->DoSave(index));
+        struct Case {
+            const char* field;
+            const char16_t* typed;
+            const char* rows;
+            const char16_t* shown;  // at the next open, as the criteria keep it
+        } cases[] = {
+            {"File Name", u"caf\u00E9*", "caf\xC3\xA9.txt", u"caf\u00E9*"},
+            {"Folder Name", u"R\u00E9sum\u00E9s", "caf\xC3\xA9.txt plain.txt", u"*/R\u00E9sum\u00E9s/"},
+        };
+        for (const Case& c : cases) {
+            OnSearchDialog([c](CSearchDlg& d) {
+                d.PhraseBox()->setEditText("cat");
+                d.Field("File Name")->clear();
+                d.Field("Folder Name")->clear();
+                d.Field(c.field)->setText(QString::fromUtf16(c.typed));
+            });
+            QVERIFY(m_f->m_app->OpenDocumentFile(index));
+            QCOMPARE(S(Rows(m_f->m_app->ListPane())), S(c.rows));
+            OnSearchDialog([c](CSearchDlg& d) {
+                QCOMPARE(d.Field(c.field)->text(), QString::fromUtf16(c.shown));
+            }, false);
+            QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
+        }
     }
 
     // An index built in its folder with drive-relative roots, and the whole
@@ -357,6 +395,64 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kSearchFind));
         QCOMPARE(m_f->m_app->Document()->GetSearchPhrase(), std::string("zz1"));
         QCOMPARE(LoadSearchHistory().front(), std::string("zz1"));
+    }
+
+    // A template gives back every letter that was saved, from any script;
+    // one written in Windows-1252 still reads.
+    void templatesKeepEveryLetterOfTheirPatterns() {
+        const std::string folder = m_f->m_dir.path().toStdString() + "/program";
+        QDir().mkpath(QString::fromStdString(folder));
+        std::ofstream(folder + "/old.wtp", std::ios::binary) << "FileName=caf\xE9*\r\nFolderName=R\xE9sum\xE9s\r\n";
+        CSearchCriteria criteria;
+        CSearchDlg::Setup setup;
+        setup.programFolder = folder;
+        CSearchDlg d(m_f->m_app->Frame(), criteria, setup);
+        d.Field("File Name")->setText(QString::fromUtf16(u"\u041E\u0442\u0447\u0451\u0442*|\u5831\u544A*"));
+        d.Field("Folder Name")->setText(QString::fromUtf16(u"\u0394\u03B5\u03BB\u03C4\u03AF\u03B1"));
+        d.TemplateBox()->setEditText("scripts");
+        Click(d, "SaveTemplate");
+        struct Case {
+            const char* name;
+            const char16_t* fileName;
+            const char16_t* folderName;
+        } const cases[] = {
+            {"scripts", u"\u041E\u0442\u0447\u0451\u0442*|\u5831\u544A*", u"\u0394\u03B5\u03BB\u03C4\u03AF\u03B1"},
+            {"old", u"caf\u00E9*", u"R\u00E9sum\u00E9s"},
+        };
+        for (const Case& c : cases) {
+            d.Field("File Name")->clear();
+            d.Field("Folder Name")->clear();
+            d.TemplateBox()->setEditText(c.name);
+            Click(d, "Get");
+            QCOMPARE(d.Field("File Name")->text(), QString::fromUtf16(c.fileName));
+            QCOMPARE(d.Field("Folder Name")->text(), QString::fromUtf16(c.folderName));
+        }
+    }
+
+    // Delete Template names the file that holds the template: an installed
+    // one is never deleted, and its message names it, not a file of the
+    // user's that never was.
+    void deleteTemplateNamesTheFileThatHoldsIt() {
+        const std::string folder = m_f->m_dir.path().toStdString() + "/program";
+        QDir().mkpath(QString::fromStdString(folder));
+        std::ofstream(folder + "/Web pages.wtp") << "FileName=*.htm\r\n";
+        CSearchCriteria criteria;
+        CSearchDlg::Setup setup;
+        setup.programFolder = folder;
+        const std::string kProblem = "Sorry, but there was a problem deleting:\n";
+        const std::pair<const char*, std::string> cases[] = {
+            {"Web pages", folder + "/Web pages.wtp"},
+            {"nowhere", SearchTemplateWritePath("nowhere")},
+        };
+        for (const auto& [name, path] : cases) {
+            CSearchDlg d(m_f->m_app->Frame(), criteria, setup);
+            d.TemplateBox()->setEditText(name);
+            m_f->m_presenter->m_texts.clear();
+            Click(d, "DeleteTemplate");
+            QCOMPARE(m_f->m_presenter->m_texts, std::vector<std::string>{kProblem + path});
+            QCOMPARE(d.TemplateBox()->findText(name), -1);
+        }
+        QVERIFY(QFile::exists(QString::fromStdString(folder + "/Web pages.wtp")));
     }
 
     // Save As with a name typed without ".Tov" asks before it replaces the

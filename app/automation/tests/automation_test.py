@@ -137,6 +137,25 @@ class LifetimeTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: not alive(pid), 4.0))
         self.assertGreater(time.monotonic() - started, 0.5)
 
+    def test_relative_paths_mean_the_callers_folder(self):
+        folder = os.path.join(BASE, 'caller')
+        os.makedirs(folder, exist_ok=True)
+        write(os.path.join(folder, 'here', 'one.txt'), 'relative words\n')
+        before = os.getcwd()
+        os.chdir(folder)
+        try:
+            name, index = create_index(dbus.SessionBus())
+        finally:
+            os.chdir(before)
+        index.ClearIncludes()
+        index.AddInclude('here/*')
+        self.assertTrue(index.Build(-1, timeout=120))
+        self.assertTrue(index.SaveIndex('caller.Tov'))
+        self.assertTrue(os.path.isfile(os.path.join(folder, 'caller.Tov')))
+        results = iface(dbus.SessionBus(), name, index.SearchFor('relative'), 'Results')
+        self.assertEqual([p for p, _ in walk(results)],
+                         [os.path.join(folder, 'here', 'one.txt')])
+
     def test_release_ends_the_server_and_objects_go(self):
         bus = dbus.SessionBus()
         name, index = create_index(bus)
