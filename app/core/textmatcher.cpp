@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <unordered_set>
 
 #include "query/soundex.h"
@@ -162,6 +164,131 @@ void CTextMatcher::RewritePhrase(std::string& phrase, const BYTE* wordChars) {
     p = std::move(out);
 }
 
+// How a phrase is searched: a pattern is a list of elements, each a word
+// with the chain of links ("<N word") that follows it, and matches at a text
+// position when one of its elements does. An element with a link matches when
+// its word does and its tail (the rest of the pattern after the link) is found
+// later, within N words. Tails repeat in every element and at every position,
+// so what was learnt about each is kept: for each tail, the scans already made
+// (from a word start to the first match), and for each text position, which
+// of the pattern's elements were tried there. Each tail is then tried at most
+// once at each position and each element at most once at each position, so a
+// search costs at most the text's positions times the pattern's elements,
+// however the tails nest.
+struct CTextMatcher::Tail {
+    // The elements a search tries before it meets the pattern's own list.
+    std::vector<std::size_t> own;
+    std::size_t join = 0;  // the index in Memo::offsets it meets
+    // Word start of each scan made -> where it ended: its first match, or
+    // the last word start tried when none matched up to the end or a NUL.
+    // Every word start in between did not match.
+    struct Scan {
+        std::size_t end = 0;
+        bool found = false;
+    };
+    std::map<std::size_t, Scan> scans;
+};
+
+struct CTextMatcher::Memo {
+    std::string pattern;
+    bool soundex = false;
+    std::vector<std::size_t> offsets;    // where each element starts, in the order tried
+    std::vector<std::uint32_t> indexAt;  // by pattern offset: its index in offsets + 1 (0: none)
+    std::vector<std::unique_ptr<Tail>> tails;  // by pattern offset
+    // By text position: kFound | the last element matching there, or the
+    // count of elements tried from the last without a match.
+    std::vector<std::uint32_t> tried;
+};
+
+namespace {
+
+constexpr std::uint32_t kFound = 0x80000000u;
+// Beyond this the table of tried elements (four bytes a character) is left
+// out; tails are still kept, so a search costs at most the positions times
+// the elements times the tails.
+constexpr std::size_t kMaxTriedText = std::size_t{16} << 20;
+// Distances up to this are counted word by word; longer ones by blocks.
+constexpr std::size_t kCountDirectly = 4096;
+constexpr std::size_t kWordBlock = 256;
+
+}  // namespace
+
+CTextMatcher::~CTextMatcher() = default;
+
+std::size_t CTextMatcher::SkipSeparators(std::string_view pattern, std::size_t p, bool stopAtLink,
+                                         bool stopAtPlus) const {
+    for (;;) {
+        const BYTE c = At(pattern, p);
+        if (c == 0 || IsPatternChar(c) || (stopAtLink && c == '<') || (stopAtPlus && c == '+'))
+            return p;
+        ++p;
+    }
+}
+
+std::size_t CTextMatcher::SkipWord(std::string_view pattern, std::size_t p) const {
+    while (IsPatternChar(At(pattern, p))) ++p;
+    return p;
+}
+
+// From where an element is tried to where the next one is: past a '+' (and
+// its group) or the word, then the links chained to it.
+std::size_t CTextMatcher::PassOverElement(std::string_view pattern, std::size_t p) const {
+    if (pattern[p] == '+') {
+        if (At(pattern, p + 1) == '(') {
+            int depth;
+            const std::size_t close = FindClosing(pattern, p + 1, &depth);
+            p = close == std::string_view::npos ? pattern.size() : close + 1;
+        } else {
+            ++p;
+        }
+    }
+    p = SkipSeparators(pattern, SkipWord(pattern, p), true, true);
+    while (At(pattern, p) == '<') {
+        ++p;
+        while (IsDigit(At(pattern, p))) ++p;
+        p = SkipSeparators(pattern, p, true, true);
+        p = SkipSeparators(pattern, SkipWord(pattern, p), true, true);
+    }
+    return p;
+}
+
+CTextMatcher::Memo& CTextMatcher::MemoFor(std::string_view pattern, bool soundex) const {
+    if (m_pMemo && m_pMemo->soundex == soundex && m_pMemo->pattern == pattern) return *m_pMemo;
+    auto memo = std::make_unique<Memo>();
+    memo->pattern = std::string(pattern);
+    memo->soundex = soundex;
+    const std::string_view p = memo->pattern;
+    memo->indexAt.assign(p.size() + 1, 0);
+    memo->tails.resize(p.size() + 1);
+    for (std::size_t i = SkipSeparators(p, 0, false, true); i < p.size() && p[i] != 0;
+         i = PassOverElement(p, i)) {
+        memo->offsets.push_back(i);
+        memo->indexAt[i] = static_cast<std::uint32_t>(memo->offsets.size());
+    }
+    m_pMemo = std::move(memo);
+    return *m_pMemo;
+}
+
+CTextMatcher::Tail& CTextMatcher::TailAt(std::size_t offset) const {
+    Memo& memo = *m_pMemo;
+    std::unique_ptr<Tail>& tail = memo.tails[offset];
+    if (tail) return *tail;
+    tail = std::make_unique<Tail>();
+    // Elements are tried again at one position only through a tail, and only
+    // when the pattern has more than one: the table is made for the first.
+    if (memo.tried.empty() && memo.offsets.size() > 1 && m_text.size() <= kMaxTriedText)
+        memo.tried.assign(m_text.size(), 0);
+    const std::string_view p = memo.pattern;
+    std::size_t i = SkipSeparators(p, offset, false, true);
+    // Once its elements reach one of the pattern's, the rest are the same.
+    while (i < p.size() && p[i] != 0 && memo.indexAt[i] == 0) {
+        tail->own.push_back(i);
+        i = PassOverElement(p, i);
+    }
+    tail->join = i < p.size() && p[i] != 0 ? memo.indexAt[i] - 1 : memo.offsets.size();
+    return *tail;
+}
+
 std::size_t CTextMatcher::FindPhrase(std::size_t start, std::string_view pattern, bool soundex,
                                      int limit, bool backward) const {
     std::size_t pos = start;
@@ -177,8 +304,9 @@ std::size_t CTextMatcher::FindPhrase(std::size_t start, std::string_view pattern
     }
     if (pos >= m_text.size() || TextAt(pos) == 0) return npos;
 
+    MemoFor(pattern, soundex);
     for (int i = 0;;) {
-        if (TryPattern(pos, pattern, soundex)) return pos;
+        if (AnyElementFrom(pos, 0)) return pos;
         if (!backward) {
             while (IsWordChar(TextAt(pos))) ++pos;
             while (TextAt(pos) != 0 && !IsWordChar(TextAt(pos))) ++pos;
@@ -197,87 +325,160 @@ std::size_t CTextMatcher::FindPhrase(std::size_t start, std::string_view pattern
     }
 }
 
-// Tries each element of the pattern at one text position.
-bool CTextMatcher::TryPattern(std::size_t pos, std::string_view pattern, bool soundex) const {
-    if (m_nTryDepth == 0) {
-        // A fresh position: the tails remembered belong to the last one.
-        if (!m_failedTails.empty()) m_failedTails = {};
-        m_nTriedPatternLength = pattern.size();
+// Whether one of the pattern's elements from the index-th on matches at pos.
+bool CTextMatcher::AnyElementFrom(std::size_t pos, std::size_t index) const {
+    Memo& memo = *m_pMemo;
+    const std::size_t count = memo.offsets.size();
+    if (index >= count) return false;
+    if (memo.tried.empty()) {
+        for (std::size_t k = index; k < count; ++k)
+            if (ElementMatches(pos, memo.offsets[k])) return true;
+        return false;
     }
-    const std::uint64_t key = std::uint64_t{pos} * (m_nTriedPatternLength + 1) + pattern.size();
-    if (m_nTryDepth > 0 && m_failedTails.count(key) != 0) return false;
-    struct Nested {
-        int& depth;
-        explicit Nested(int& d) : depth(d) { ++depth; }
-        ~Nested() { --depth; }
-    };
-    auto separator = [&](BYTE c, bool stopAtLink, bool stopAtPlus) {
-        return c != 0 && !IsPatternChar(c) && !(stopAtLink && c == '<') &&
-               !(stopAtPlus && c == '+');
-    };
-    auto skipWord = [&](std::size_t& p) {
-        while (IsPatternChar(At(pattern, p))) ++p;
-    };
-    std::size_t p = 0;
-    while (separator(At(pattern, p), false, true)) ++p;
-    while (p < pattern.size() && At(pattern, p) != 0) {
-        if (pattern[p] == '+') {
-            if (At(pattern, p + 1) == '(') {
-                int depth;
-                const std::size_t close = FindClosing(pattern, p + 1, &depth);
-                p = close == std::string_view::npos ? pattern.size() : close + 1;
-            } else {
-                ++p;
-            }
-        } else if (MatchWord(pos, pattern, p, soundex)) {
-            std::size_t q = p;
-            skipWord(q);
-            while (separator(At(pattern, q), true, false)) ++q;
-            if (At(pattern, q) != '<') return true;
-            ++q;
-            long n = 0;
-            bool digits = false;
-            while (IsDigit(At(pattern, q))) {
-                digits = true;
-                n = std::min(kMaxDistance, n * 10 + (At(pattern, q) - '0'));
-                ++q;
-            }
-            const int limit = digits ? static_cast<int>(n) : m_nNear;
-            const std::string_view rest = pattern.substr(q);
-            const Nested nested(m_nTryDepth);
-            auto& noMatchFrom = m_noMatchFrom[soundex ? 1 : 0];
-            if (limit <= 0) {
-                // Without a limit a tail that found nothing from one start
-                // finds nothing from any later one: remember where it failed.
-                auto known = noMatchFrom.find(std::string(rest));
-                if (known == noMatchFrom.end() || pos + 1 < known->second) {
-                    const std::size_t r = FindPhrase(pos + 1, rest, soundex, 0, false);
-                    if (r != npos && r != pos + 1) return true;
-                    if (r == npos) noMatchFrom[std::string(rest)] = pos + 1;
-                }
-            } else {
-                const std::size_t r = FindPhrase(pos + 1, rest, soundex, limit, false);
-                if (r != npos && r != pos + 1) return true;
-            }
+    // Elements are tried from the last, so that what was tried at pos
+    // answers every later question there: a match answers all, and a count
+    // of elements without one answers those it covers.
+    const std::uint32_t known = memo.tried[pos];
+    if (known & kFound) return (known & ~kFound) >= index;
+    std::size_t k = count - known;
+    while (k > index) {
+        --k;
+        if (ElementMatches(pos, memo.offsets[k])) {
+            memo.tried[pos] = kFound | static_cast<std::uint32_t>(k);
+            return true;
         }
-        // The element failed (or was a '+' element): pass over it and the
-        // links chained to it.
-        skipWord(p);
-        while (separator(At(pattern, p), true, true)) ++p;
-        while (At(pattern, p) == '<') {
-            ++p;
-            while (IsDigit(At(pattern, p))) ++p;
-            while (separator(At(pattern, p), true, true)) ++p;
-            skipWord(p);
-            while (separator(At(pattern, p), true, true)) ++p;
-        }
+        memo.tried[pos] = static_cast<std::uint32_t>(count - k);
     }
-    if (m_nTryDepth > 0) m_failedTails.insert(key);
     return false;
+}
+
+bool CTextMatcher::ElementMatches(std::size_t pos, std::size_t offset) const {
+    const std::string_view pattern = m_pMemo->pattern;
+    if (pattern[offset] == '+') return false;
+    if (!MatchWord(pos, pattern, offset, m_pMemo->soundex)) return false;
+    std::size_t q = SkipSeparators(pattern, SkipWord(pattern, offset), true, false);
+    if (At(pattern, q) != '<') return true;
+    ++q;
+    long n = 0;
+    bool digits = false;
+    while (IsDigit(At(pattern, q))) {
+        digits = true;
+        n = std::min(kMaxDistance, n * 10 + (At(pattern, q) - '0'));
+        ++q;
+    }
+    const long limit = digits ? n : m_nNear;
+    // The tail must begin in a later word: a match inside this one does not
+    // count, and the search for it ends there.
+    const std::size_t r = NextMatch(pos + 1, q);
+    if (r == npos || r == pos + 1) return false;
+    return limit <= 0 || WithinWords(pos + 1, r, limit);
+}
+
+bool CTextMatcher::TailMatches(std::size_t pos, Tail& tail) const {
+    for (std::size_t offset : tail.own)
+        if (ElementMatches(pos, offset)) return true;
+    return AnyElementFrom(pos, tail.join);
+}
+
+// The first position at or after start where the tail at tailOffset matches,
+// trying start itself and then each word start, as FindPhrase does.
+std::size_t CTextMatcher::NextMatch(std::size_t start, std::size_t tailOffset) const {
+    std::size_t pos = start;
+    while (TextAt(pos) != 0 && !IsWordChar(TextAt(pos))) ++pos;
+    if (pos >= m_text.size() || TextAt(pos) == 0) return npos;
+    Tail& tail = TailAt(tailOffset);
+    if (!IsWordStart(pos)) {
+        if (TailMatches(pos, tail)) return pos;
+        pos = NextWordStart(pos);
+        if (pos == npos) return npos;
+    }
+    return ScanFrom(pos, tail);
+}
+
+std::size_t CTextMatcher::ScanFrom(std::size_t wordStart, Tail& tail) const {
+    auto next = tail.scans.upper_bound(wordStart);
+    if (next != tail.scans.begin()) {
+        const auto before = std::prev(next);
+        if (wordStart <= before->second.end)
+            return before->second.found ? before->second.end : npos;
+    }
+    // A tail's search only tries later tails, so its own scans stay as they
+    // are while it runs.
+    Tail::Scan scan;
+    for (std::size_t pos = wordStart;;) {
+        if (next != tail.scans.end() && pos == next->first) {
+            scan = next->second;
+            tail.scans.erase(next);
+            break;
+        }
+        if (TailMatches(pos, tail)) {
+            scan = {pos, true};
+            break;
+        }
+        const std::size_t after = NextWordStart(pos);
+        if (after == npos) {
+            // The end, or a NUL: a search from after a NUL is a new one.
+            scan = {pos, false};
+            break;
+        }
+        pos = after;
+    }
+    tail.scans[wordStart] = scan;
+    return scan.found ? scan.end : npos;
+}
+
+std::size_t CTextMatcher::NextWordStart(std::size_t pos) const {
+    while (IsWordChar(TextAt(pos))) ++pos;
+    while (TextAt(pos) != 0 && !IsWordChar(TextAt(pos))) ++pos;
+    return pos >= m_text.size() || TextAt(pos) == 0 ? npos : pos;
+}
+
+// Whether found is among the first limit word starts after the position a
+// search from start tries first.
+bool CTextMatcher::WithinWords(std::size_t start, std::size_t found, long limit) const {
+    std::size_t first = start;
+    while (first < found && !IsWordChar(TextAt(first))) ++first;
+    auto countDirectly = [&](std::size_t from, std::size_t to) {
+        std::size_t n = 0;
+        for (std::size_t pos = from; pos < to; ++pos) n += IsWordStart(pos) ? 1 : 0;
+        return n;
+    };
+    const std::size_t from = first + 1;
+    const std::size_t to = found + 1;
+    std::size_t words;
+    if (to - from <= kCountDirectly) {
+        words = countDirectly(from, to);
+    } else {
+        // Whole blocks lie after every position a search changed (the text
+        // may have changed before where it began), so their counts hold.
+        const std::size_t a = (from + kWordBlock - 1) / kWordBlock;
+        const std::size_t b = to / kWordBlock;
+        words = countDirectly(from, a * kWordBlock) +
+                (WordStartsBefore(b * kWordBlock) - WordStartsBefore(a * kWordBlock)) +
+                countDirectly(b * kWordBlock, to);
+    }
+    return words <= static_cast<std::size_t>(limit);
+}
+
+// Word starts before pos, pos at a block's start.
+std::size_t CTextMatcher::WordStartsBefore(std::size_t pos) const {
+    if (m_wordStartsBeforeBlock.empty()) {
+        const std::size_t blocks = m_text.size() / kWordBlock + 1;
+        m_wordStartsBeforeBlock.resize(blocks + 1);
+        std::size_t n = 0;
+        for (std::size_t block = 0; block < blocks; ++block) {
+            m_wordStartsBeforeBlock[block] = n;
+            const std::size_t end = std::min(m_text.size(), (block + 1) * kWordBlock);
+            for (std::size_t p = block * kWordBlock; p < end; ++p) n += IsWordStart(p) ? 1 : 0;
+        }
+        m_wordStartsBeforeBlock[blocks] = n;
+    }
+    return m_wordStartsBeforeBlock[pos / kWordBlock];
 }
 
 bool CTextMatcher::MatchWord(std::size_t textPos, std::string_view pattern, std::size_t patternPos,
                              bool soundex) const {
+    ++m_nWordsTried;
     if (soundex) {
         BYTE a[4];
         BYTE b[4];

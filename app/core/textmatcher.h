@@ -6,16 +6,19 @@
 // matches, and evaluates a rewritten phrase over a whole text.
 // A matcher is a light view: it does not own the text or the word-character
 // table (256 entries, 1 for a word character) and the caller keeps both alive
-// and unchanged while it is used. Phrases are lower-cased by the caller; only
-// the text side is folded. One thread at a time.
+// while it is used; the text may change only before the position each later
+// search starts from (what a search learnt stays valid for what follows).
+// Phrases are lower-cased by the caller; only the text side is folded.
+// One thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/types.h"
 
@@ -26,7 +29,7 @@ public:
 
     // text must be followed by a NUL (text.data()[text.size()] == 0).
     CTextMatcher(std::string_view text, const BYTE* wordChars, int nearCount = kDefaultNear);
-    virtual ~CTextMatcher() = default;
+    virtual ~CTextMatcher();
 
     // Rewrites quoted phrases and near operators in place, in time and output
     // size linear in the phrase's length.
@@ -44,6 +47,8 @@ public:
     bool EvaluatePhrase(bool value, std::string_view phrase, bool soundex) const;
 
     bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
+    // Pattern words compared with text words so far: what the searches cost.
+    std::size_t GetWordsTried() const { return m_nWordsTried; }
 
 protected:
     // Whether a group without inner groups matches anywhere in the text; a
@@ -60,7 +65,25 @@ private:
     }
     bool IsPatternChar(BYTE c) const { return IsWordChar(c) || c == '*' || c == '?'; }
     bool IsWildcard(BYTE c) const { return (c == '*' || c == '?') && !IsWordChar(c); }
-    bool TryPattern(std::size_t pos, std::string_view pattern, bool soundex) const;
+    struct Memo;
+    struct Tail;
+    std::size_t SkipSeparators(std::string_view pattern, std::size_t p, bool stopAtLink,
+                               bool stopAtPlus) const;
+    std::size_t SkipWord(std::string_view pattern, std::size_t p) const;
+    std::size_t PassOverElement(std::string_view pattern, std::size_t p) const;
+    Memo& MemoFor(std::string_view pattern, bool soundex) const;
+    Tail& TailAt(std::size_t offset) const;
+    bool AnyElementFrom(std::size_t pos, std::size_t index) const;
+    bool ElementMatches(std::size_t pos, std::size_t offset) const;
+    bool TailMatches(std::size_t pos, Tail& tail) const;
+    std::size_t NextMatch(std::size_t start, std::size_t tailOffset) const;
+    std::size_t ScanFrom(std::size_t wordStart, Tail& tail) const;
+    bool WithinWords(std::size_t start, std::size_t found, long limit) const;
+    std::size_t WordStartsBefore(std::size_t pos) const;
+    std::size_t NextWordStart(std::size_t pos) const;
+    bool IsWordStart(std::size_t pos) const {
+        return IsWordChar(TextAt(pos)) && (pos == 0 || !IsWordChar(TextAt(pos - 1)));
+    }
     bool MatchFrom(std::size_t t, std::string_view pattern, std::size_t p,
                    std::unordered_set<std::uint64_t>* failed) const;
     bool Evaluate(bool value, std::string_view phrase, bool soundex, int depth) const;
@@ -68,14 +91,11 @@ private:
     std::string_view m_text;
     const BYTE* m_wordChars;
     int m_nNear;
-    // Chain tails that matched nothing without a limit, with the start from
-    // which they were sought (one map for each sound-alike setting).
-    mutable std::unordered_map<std::string, std::size_t> m_noMatchFrom[2];
-    // While one position is tried, the chain tails already found not to match
-    // at a text position: a chain of words that all occur often would else
-    // try the same tails again along every path, exponentially. A tail is a
-    // suffix of the pattern tried at that position, so its length names it.
-    mutable std::unordered_set<std::uint64_t> m_failedTails;
-    mutable std::size_t m_nTriedPatternLength = 0;
-    mutable int m_nTryDepth = 0;
+    // What was learnt about the last pattern searched for; a search for the
+    // same pattern (the outline's, line after line) goes on from it.
+    mutable std::unique_ptr<Memo> m_pMemo;
+    // Word starts before each block of the text, for distances too long to
+    // count word by word; built when first needed.
+    mutable std::vector<std::size_t> m_wordStartsBeforeBlock;
+    mutable std::size_t m_nWordsTried = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +181,133 @@ TEST(TextMatcher, EvaluatesLeftToRight) {
     EXPECT_FALSE(m.EvaluatePhrase(true, Rewrite("\"cat black\""), false));
     EXPECT_TRUE(m.EvaluatePhrase(true, Rewrite("cat :2 black"), false));
     EXPECT_FALSE(m.EvaluatePhrase(true, Rewrite("cat >1 a"), false));
+}
+
+// Every match of a pattern, forward from each match's next character and
+// backward from each match, as Find Next and Find Previous step.
+std::string AllMatches(const std::string& text, const std::string& pattern, bool soundex,
+                       int nearCount) {
+    const CTextMatcher m(text, kWords.chars, nearCount);
+    std::string out;
+    for (std::size_t s = 0;;) {
+        const std::size_t f = m.FindPhrase(s, pattern, soundex, 0, false);
+        if (f == CTextMatcher::npos) break;
+        out += (out.empty() ? "" : " ") + std::to_string(f);
+        s = f + 1;
+    }
+    out += '|';
+    bool first = true;
+    for (std::size_t s = text.size();;) {
+        const std::size_t f = m.FindPhrase(s, pattern, soundex, 0, true);
+        if (f == CTextMatcher::npos) break;
+        out += (first ? "" : " ") + std::to_string(f);
+        first = false;
+        s = f;
+    }
+    return out;
+}
+
+// Chains of words that occur everywhere, with and without limits, tails that
+// match inside the word they follow, '+' elements, sound-alike words, long
+// distances and a NUL: what each found before the search remembered its tails.
+TEST(TextMatcher, RememberedTailsFindWhatEverySearchFound) {
+    std::string wide = "alpha";
+    for (int i = 0; i < 2500; ++i) wide += " wx";
+    wide += " omega alpha omega";
+    const std::string texts[] = {
+        "The black old cat sat; the cat's seas ease eyes, else sets trees ss s e Cot",
+        "a b c a b a c c b a ab b c",
+        wide,
+        std::string("cat dog cat\0cat dog", 19),
+    };
+    struct Case {
+        int text;
+        const char* phrase;
+        bool soundex;
+        int nearCount;
+        const char* matches;  // forward | backward
+    };
+    const Case cases[] = {
+        {0, "black old", false, 8, "4 10|10 4"},
+        {0, "\"black old cat\"", false, 8, "4|4"},
+        {0, "\"old black\"", false, 8, "|"},
+        {0, "cat <2 sat", false, 8, "14|14"},
+        {0, "cat <0 e", false, 8, "14 27|27 14"},
+        {0, "cat < e", false, 8, "|"},
+        {0, "cat < e", false, 0, "14 27|27 14"},
+        {0, "*s <0 s", false, 8, "31 33 34 43 44 54 55 59 60 61|59 54 43 33 31"},
+        {0, "*s <0 s *s <0 s *s <0 s", false, 8, "31 33 34 43 44 54 55 59 60 61|59 54 43 33 31"},
+        {0, "*e <1 e", false, 8, "|"},
+        {0, "s* <2 *s <3 e*", false, 8, "31 54|54 31"},
+        {0, "cat :3 the", false, 8, "0 14 23|23 14 0"},
+        {0, "the >2 cat", false, 8, "14|14"},
+        {0, "ss <1 s", false, 8, "|"},
+        {0, "\"ss s\"", false, 8, "|"},
+        {0, "*s <1 *s <1 *s", false, 8, "|"},
+        {0, "e <0 *s", false, 8, "|"},
+        {0, "+cat sat", false, 8, "18|18"},
+        {0, "+(cat <1 sat) old", false, 8, "10|10"},
+        {0, "kat <2 sit", true, 8, "|"},
+        {0, "c?t < e*", true, 2, "|"},
+        {1, "a <1 c", false, 8, "0 10|10 0"},
+        {1, "a <0 a <0 a", false, 8, "0 6|6 0"},
+        {1, "b <1 a <1 c", false, 8, "8|8"},
+        {1, "a b <2 c", false, 2, "0 2 6 8 10 18 23|23 18 10 8 6 2 0"},
+        {1, "\"a b\" <3 \"c b\"", false, 8, "0 6|6 0"},
+        {1, "c <1 *", false, 8, "4 12 14|14 12 4"},
+        {1, "a <0 ab <0 c", false, 8, "0 6 10 18|18 10 6 0"},
+        {2, "alpha <2500 omega", false, 8, "7512|7512"},
+        {2, "alpha <2499 omega", false, 8, "7512|7512"},
+        {2, "alpha <1 omega", false, 8, "7512|7512"},
+        {2, "wx <2 alpha", false, 8, "7503|7503"},
+        {2, "alpha < omega", false, 0, "0 7512|7512 0"},
+        {3, "cat <1 cat", false, 8, "|"},
+        {3, "dog <0 dog", false, 8, "|"},
+        {3, "cat", false, 8, "0 8|12 8 0"},
+        {2, "alpha <2501 omega", false, 8, "0 7512|7512 0"},
+        {0, "cet <2 sed", true, 8, "14|14"},
+        {0, "*s <0 s", true, 8, "|"},
+        {0, "sez <1 eez", true, 8, "|"},
+        {0, "*s <0 s *s <0 s *s <0 s *s <0 s *s <0 s *s <0 s", false, 8,
+         "31 33 34 43 44 54 55 59 60 61|59 54 43 33 31"},
+        {0, "*e <0 e *e <0 e *e <0 e *e <0 e", false, 0, "0 23 38 39 49 50|49 38 23 0"},
+        {0, "\"the cat\" | black <3 \"old cat\"", false, 8, "0 4 23|23 4 0"},
+        {1, "a <1 b <1 c <1 a", false, 1, "0|0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AllMatches(texts[c.text], Rewrite(c.phrase), c.soundex, c.nearCount), c.matches)
+            << c.text << ": " << c.phrase;
+}
+
+// A phrase whose tails all match often, and which fails in the end, took time
+// exponential in its length: each tail is now tried at most once at each
+// position and each element once at each position.
+TEST(TextMatcher, AHostilePhraseCostsAtMostTheTextTimesItsTerms) {
+    const char* words[] = {"these",  "terms",   "and",    "conditions", "are",     "for",
+                           "copies", "sources", "notice", "the",        "license", "s"};
+    std::string text;
+    for (unsigned x = 1; text.size() < 35000;) {
+        x = x * 1103515245u + 12345u;
+        text += words[(x >> 16) % 12];
+        text += (x >> 8) % 9 == 0 ? "\n" : " ";
+    }
+    for (const char* unit : {"*s <0 s", "*e <0 e"}) {
+        const int k = 24;
+        std::string phrase;
+        for (int i = 0; i < k; ++i) phrase += std::string(unit) + " ";
+        phrase = Rewrite(phrase);
+        // The outline's search, line by line, with one matcher.
+        const CTextMatcher m(text, kWords.chars);
+        std::size_t lines = 0;
+        for (std::size_t r = m.FindPhrase(0, phrase, false, 0, false); r != CTextMatcher::npos;) {
+            ++lines;
+            const std::size_t next = text.find('\n', r);
+            r = next == std::string::npos ? CTextMatcher::npos
+                                          : m.FindPhrase(next + 1, phrase, false, 0, false);
+        }
+        EXPECT_EQ(lines, unit[1] == 's' ? 574u : 0u) << unit;
+        EXPECT_LE(m.GetWordsTried(), text.size() * 2 * k) << unit;
+    }
 }
 
 }  // namespace

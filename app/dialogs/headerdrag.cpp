@@ -43,8 +43,10 @@ CHeaderDrag::CHeaderDrag(CFileListView* list)
     list->header()->viewport()->installEventFilter(this);
 }
 
+// Targets and the mark are counted in the header's content, which the
+// viewport shows from the header's offset on when the list is scrolled sideways.
 void CHeaderDrag::ShowMark(int target) {
-    int left = 0;
+    int left = -m_pList->header()->offset();
     for (int i = 0; i < target && i < int(m_widths.size()); ++i) left += m_widths[std::size_t(i)];
     const int h = m_pList->header()->viewport()->height();
     m_pMark->move(left - kMarkHalfWidth, h - 1 - kMarkHeight);
@@ -79,7 +81,8 @@ bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
                 break;
             }
             if (m_bDragging) {
-                const int target = HeaderDropTarget(m_widths, int(mouse->position().x()));
+                const int target =
+                    HeaderDropTarget(m_widths, int(mouse->position().x()) + header->offset());
                 if (target != m_nTarget) {
                     m_nTarget = target;
                     ShowMark(target);
@@ -99,7 +102,7 @@ bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
             if (m_bDragging && mouse->button() == Qt::LeftButton) {
                 m_bDragging = false;
                 m_pMark->hide();
-                Drop(HeaderDropTarget(m_widths, int(mouse->position().x())));
+                Drop(HeaderDropTarget(m_widths, int(mouse->position().x()) + header->offset()));
                 // The header would report a click too: the drop has done it all.
                 return true;
             }

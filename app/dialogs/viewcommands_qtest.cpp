@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "commandids.h"
@@ -307,6 +308,36 @@ private slots:
         // Sorted once: a second sort on the same first key would reverse it.
         if (key == column1) QCOMPARE(core.IsSortDescending(0), !descending);
         else QVERIFY(!core.IsSortDescending(0));
+    }
+
+    // With the list scrolled sideways the header's items stand one offset
+    // to the left: the mark and the drop follow the pointer, not the content.
+    void headerDragFollowsTheScrolledHeader() {
+        m_f->m_app->SearchDriver()->RunSearch("", m_f->m_app->GetSearchCriteria());
+        CResultsList& core = List()->List();
+        QHeaderView* header = List()->header();
+        QWidget* port = header->viewport();
+        QVERIFY(header->count() >= 4);
+        for (int s = 0; s < header->count(); ++s) header->resizeSection(s, 250);
+        QCoreApplication::processEvents();
+        List()->horizontalScrollBar()->setValue(200);
+        QCOMPARE(header->offset(), 200);
+        auto middle = [header](int s) {
+            return QPoint(header->sectionViewportPosition(s) + header->sectionSize(s) / 2, 5);
+        };
+        QVERIFY(middle(3).x() < port->width());
+        const int moved = core.GetDisplayColumn(3);
+        QTest::mousePress(port, Qt::LeftButton, {}, middle(3));
+        for (const int s : {3, 2}) {
+            QMouseEvent move(QEvent::MouseMove, middle(s), port->mapToGlobal(middle(s)),
+                             Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(port, &move);
+        }
+        QWidget* mark = port->findChild<QWidget*>(QStringLiteral("HeaderDropMark"));
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->geometry().center().x(), header->sectionViewportPosition(2));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, middle(2));
+        QCOMPARE(core.GetDisplayColumn(2), moved);
     }
 
     void printsTheList() {

@@ -50,6 +50,22 @@ std::string ResolveDots(const std::string& path) {
     return resolved.empty() ? "/" : resolved;
 }
 
+// A value as a box may show it: one a disc makes a megabyte long would take
+// the box seconds to lay out, so its middle gives way to "...", never inside
+// a UTF-8 sequence.
+std::string Readable(const std::string& value) {
+    constexpr std::size_t kKeep = 120;
+    if (value.size() <= 2 * kKeep + 3) return value;
+    auto continuation = [&](std::size_t i) {
+        return (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80;
+    };
+    std::size_t head = kKeep;
+    while (head > 0 && continuation(head)) --head;
+    std::size_t tail = value.size() - kKeep;
+    while (tail > head && continuation(tail)) --tail;
+    return value.substr(0, head) + "..." + value.substr(tail);
+}
+
 bool IsWithin(const std::string& path, const std::string& folder) {
     const std::string p = ResolveDots(path), f = ResolveDots(folder);
     return p == f || p.rfind(f == "/" ? f : f + "/", 0) == 0;
@@ -80,7 +96,7 @@ std::string CLauncherCore::IgnoredPathsMessage() const {
     for (const PathKey& p : kPathKeys) {
         const std::string value = GetIniValue(p.key);
         if (!IniPathValue(value).empty() && MediaPath(p.belowIndexDir ? GetIndexDir() : m_strFolder, p.key).empty())
-            lines += std::string("\n") + p.key + "=" + value;
+            lines += std::string("\n") + p.key + "=" + Readable(value);
     }
     if (lines.empty()) return {};
     return "These settings of CDTovrin.ini name a place outside the disc and are ignored:\n" + lines;

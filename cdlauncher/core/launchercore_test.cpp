@@ -196,6 +196,17 @@ TEST_F(LauncherCoreTest, PathsThatLeaveTheDiscAreIgnoredAndTold) {
     EXPECT_EQ(Recorded("Tovrin"), Disc() + "/data/../idx/Demo.Tov\n");
 }
 
+// A disc's ini may hold a line of a megabyte: the box names it readably.
+TEST_F(LauncherCoreTest, AnIgnoredValueIsShownAtAReadableLength) {
+    const std::string value =
+        "../../" + std::string(1 << 19, 'x') + "\xC3\xA9" + std::string(119, 'y');
+    CLauncherCore core = Disc("editor=" + value + "\r\n");
+    EXPECT_EQ(core.LaunchSearch(),
+              "These settings of CDTovrin.ini name a place outside the disc and are ignored:\n"
+              "\neditor=../../" + std::string(114, 'x') + "...\xC3\xA9" + std::string(119, 'y'));
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, "Options", "editor", "-"), "-");
+}
+
 TEST_F(LauncherCoreTest, AMachineWhereTheMainProgramRanIsNotSeeded) {
     ASSERT_TRUE(RegWriteString(RegRoot::LocalMachine, "Settings", "Version", "2.0"));
     CLauncherCore core = Disc("index=Demo.Tov\ninitialindex=Demo.Tov\nnear=4\n");

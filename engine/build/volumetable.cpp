@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "os/currentfolder.h"
+#include "store/textstorage.h"
 
 CVolumeTable::CVolumeTable() {
     std::vector<os::MountedVolume> volumes;
@@ -34,6 +35,9 @@ const os::MountedVolume& CVolumeTable::ForDevice(std::uint64_t device, const std
 }
 
 std::string VolumeRecordText(const os::MountedVolume& volume) {
-    if (volume.label.empty()) return volume.mountPoint;
+    // A first byte 0xFF would read as the deleted mark: such a label is left out.
+    if (volume.label.empty() ||
+        static_cast<unsigned char>(volume.label[0]) == CTextStorage::kDeleted)
+        return volume.mountPoint;
     return volume.label + " (" + volume.mountPoint + ")";
 }

@@ -308,6 +308,17 @@ TEST_F(IndexBuildTest, NameBeginningWithTheDeletedMarkIsSkippedAndLogged) {
                              "byte 0xFF cannot be stored in the index\n");
 }
 
+// A volume label is the start of the volume record's text: one beginning with
+// the byte 0xFF would make the record read as deleted.
+TEST(VolumeRecordText, ALabelBeginningWithTheDeletedMarkIsLeftOut) {
+    os::MountedVolume volume;
+    volume.mountPoint = "/media/stick";
+    volume.label = "\xFF" "disc";
+    EXPECT_EQ(VolumeRecordText(volume), "/media/stick");
+    volume.label = "d\xFF" "sc";
+    EXPECT_EQ(VolumeRecordText(volume), "d\xFF" "sc (/media/stick)");
+}
+
 // Answers the stop query with yes from its n-th call on.
 class StopAfterApp : public CHeadlessApp {
 public:
