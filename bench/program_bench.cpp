@@ -39,6 +39,7 @@
 #include "os/threadpriority.h"
 #include "query/hitmap.h"
 #include "searchdriver.h"
+#include "textcheckpanes.h"
 #include "tovrindoc.h"
 
 using namespace bench;
@@ -81,26 +82,6 @@ int EngineRun(const std::string& what, const std::string& document) {
     if (doc.GetWorkerOutcome() != WorkerOutcome::kSucceeded) return 1;
     return doc.DoFileSave() ? 0 : 1;
 }
-
-// Panes without windows: the driver reads the candidates' texts through the
-// contents pane's core.
-class TextCheckPanes : public CSearchPanes {
-public:
-    CResultsList* GetList() override { return nullptr; }
-    void ListChanged() override {}
-    int GetFocusedItem() const override { return 0; }
-    void SelectItem(int) override {}
-    CContentsCore* GetContents() override { return &m_contents; }
-    void ReloadContents() override {}
-    void MoveCaretToEnd() override {}
-    bool FindNext(const std::string&, bool, bool) override { return false; }
-    void RepaintAll() override {}
-    bool RunSearchDialog(SearchDialogRequest&) override { return false; }
-    void ChangeIndex(const std::string&, const std::string&) override {}
-
-private:
-    CContentsCore m_contents;
-};
 
 // Open and one search; with the text check as the program's search driver
 // runs it, or the query over the index alone.

@@ -33,6 +33,7 @@
 #include "os/usage.h"
 #include "query/hitmap.h"
 #include "searchdriver.h"
+#include "textcheckpanes.h"
 #include "tovrindoc.h"
 
 using namespace bench;
@@ -57,26 +58,6 @@ const std::vector<std::string> kDefaultPhrases = {
 };
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Panes without windows: the search driver reads the candidates' display
-// texts through the contents pane's core.
-class TextCheckPanes : public CSearchPanes {
-public:
-    CResultsList* GetList() override { return nullptr; }
-    void ListChanged() override {}
-    int GetFocusedItem() const override { return 0; }
-    void SelectItem(int) override {}
-    CContentsCore* GetContents() override { return &m_contents; }
-    void ReloadContents() override {}
-    void MoveCaretToEnd() override {}
-    bool FindNext(const std::string&, bool, bool) override { return false; }
-    void RepaintAll() override {}
-    bool RunSearchDialog(SearchDialogRequest&) override { return false; }
-    void ChangeIndex(const std::string&, const std::string&) override {}
-
-private:
-    CContentsCore m_contents;
-};
 
 // A search as the program runs it: the syntax check, lower-casing, the
 // query over the index, then the text check of quoted phrases and near

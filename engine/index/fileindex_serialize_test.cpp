@@ -72,14 +72,7 @@ protected:
 
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
 
-    void Save(CFileIndex& index, const std::string& path) {
-        CPathDocument doc(path);
-        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-        CArchive ar(&file, CArchive::store, &doc);
-        index.Serialize(ar);
-        ar.Close();
-        file.Close();
-    }
+    void Save(CFileIndex& index, const std::string& path) { SaveIndexDocument(index, path); }
 
     // Reads file as the index document whose companions are named after
     // docPath (the same file unless a test loads a changed copy).
