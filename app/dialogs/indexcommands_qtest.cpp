@@ -107,6 +107,8 @@ private slots:
         fs::remove(skip);
         fs::create_directory(skip);
         CMainFrame* frame = m_f->m_app->Frame();
+        // Escape is a window shortcut: it reaches Stop only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(frame));
         const QString title = frame->windowTitle();
         bool pressed = false;
         m_f->m_presenter->m_onShow = [&](const std::string& text) {
