@@ -55,12 +55,14 @@ void CHeaderDrag::ShowMark(int target) {
 }
 
 bool CHeaderDrag::eventFilter(QObject* watched, QEvent* event) {
-    QHeaderView* header = m_pList->header();
-    if (watched != header->viewport()) return QObject::eventFilter(watched, event);
+    // The list is not asked for its header before a mouse event: while it
+    // is being destroyed its last events still pass here.
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
         return QObject::eventFilter(watched, event);
+    QHeaderView* header = m_pList->header();
+    if (watched != header->viewport()) return QObject::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (type) {
         case QEvent::MouseButtonPress: {

@@ -70,7 +70,8 @@ CViewCommands::CViewCommands(CTovrinApplication& app) : QObject(app.Frame()), m_
     }
     if (CContentsView* pane = m_app.ContentsPane()) {
         pane->installEventFilter(this);
-        pane->viewport()->installEventFilter(this);
+        m_paneViewport = pane->viewport();
+        m_paneViewport->installEventFilter(this);
         pane->SetReloadHook([this] {
             if (m_app.Document() && m_app.Document()->m_bAutoQuickView) RunQuickView();
         });
@@ -328,7 +329,7 @@ bool CViewCommands::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
     }
-    if (pane && watched == pane->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (m_paneViewport && watched == m_paneViewport && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         RunQuickView();
     return QObject::eventFilter(watched, event);

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <string>
 
@@ -57,5 +59,8 @@ private:
     std::string ViewedFile() const;
 
     CTovrinApplication& m_app;
+    // Kept from the start: the pane cannot be asked for it while it is
+    // being destroyed, when its last events still pass the filter.
+    QPointer<QWidget> m_paneViewport;
     std::unique_ptr<CFontChooser> m_pFontChooser = std::make_unique<CQtFontChooser>();
 };
