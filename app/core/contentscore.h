@@ -14,6 +14,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     // tagDepth is the HTML tag nesting, kept by the caller across chunks.
     std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
                              int* tagDepth) const;
+    // As above for a file whose HTML is hidden when html is set, whatever
+    // file the pane shows; callable from any thread.
+    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
+                             int* tagDepth, bool html) const;
     // The character of an HTML entity name (the text between '&' and ';').
     BYTE LookupEntity(std::string_view name) const;
     void BuildWordCharTable();
@@ -90,6 +95,15 @@ public:
     // are; only a folder is listed into the pane); false when it cannot be
     // read. A stop request or a lack of memory passes on as its exception.
     bool CheckFileMatches(const std::string& path, std::string_view phrase, bool soundex);
+    // True when CheckFileMatches of path needs this thread (a folder or an
+    // archive member); any other path can go to CheckPlainFileMatches.
+    static bool NeedsPaneToCheck(const std::string& path);
+    // CheckFileMatches of a file that NeedsPaneToCheck does not claim, from
+    // any thread while the settings stay unchanged; nearCount is the
+    // document's. Answers false when stopped is set on the way; a lack of
+    // memory passes on as its exception.
+    bool CheckPlainFileMatches(const std::string& path, std::string_view phrase, bool soundex,
+                               int nearCount, const std::atomic<bool>& stopped) const;
     // The display text of a file, an archive member or a folder listing,
     // whole, as LoadFile would show it without a cap; false (text empty)
     // when it cannot be read.
@@ -138,6 +152,11 @@ private:
     void SetText(std::string_view text, std::size_t bufferSize);
     void RemoveExtractedFile();
     bool LoadPlainFile(const std::string& path, bool outline, std::uint64_t maxBuffer);
+    // The whole display text of a plain file; stopRequested() is asked
+    // after every chunk and ends the read with a CUserException. False (text
+    // empty) when the file cannot be read.
+    template <class StopTest>
+    bool ReadPlainWholeText(const std::string& file, std::string& text, StopTest stopRequested) const;
     // HTML markup of this file is hidden: the option is on and it is named so.
     bool IsHiddenHtml(const std::string& path) const;
     bool ListFolderContents(const std::string& folder);

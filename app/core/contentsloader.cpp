@@ -10,6 +10,7 @@
 
 #include "base/exceptions.h"
 #include "base/file.h"
+#include "anchoredmatcher.h"
 #include "contentscore.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
@@ -271,19 +272,18 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
             }
         }
     } removeCopy{copy};
-    // The converter reads the HTML flag of the file shown; this file's own
-    // is set for the read and the shown one's put back.
-    struct HtmlFlag {
-        bool& flag;
-        const bool shown;
-        ~HtmlFlag() { flag = shown; }
-    } htmlFlag{m_bHtmlFile, m_bHtmlFile};
+    return ReadPlainWholeText(file, text, [] { return GetTovrinApp()->IsStopRequested(); });
+}
+
+template <class StopTest>
+bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& text,
+                                       StopTest stopRequested) const {
+    text.clear();
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
-        m_bHtmlFile = IsHiddenHtml(file);
+        const bool html = IsHiddenHtml(file);
         CFileSource bytes(source);
         CChunkReader reader(!m_bDosText, kChunkSize);
-        CTovrinApp* app = GetTovrinApp();
         int tagDepth = 0;
         while (reader.Next(bytes, std::string())) {
             // A chunk's text is never more than twice its bytes (a line
@@ -292,12 +292,29 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
             const std::size_t room = 2 * reader.Length() + 64;
             text.resize(at + room);
             text.resize(at + ConvertChunk(reader.Data(), reader.Length(), text.data() + at, room,
-                                          &tagDepth));
-            if (app->IsStopRequested()) throw CUserException();
+                                          &tagDepth, html));
+            if (stopRequested()) throw CUserException();
         }
         return true;
     } catch (const CFileException&) {
         text.clear();
         return false;
     }
+}
+
+bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
+    return path.empty() || EndsWith(path, "/") || FindMemberArchive(path) != std::string::npos;
+}
+
+bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_view phrase,
+                                          bool soundex, int nearCount,
+                                          const std::atomic<bool>& stopped) const {
+    std::string text;
+    try {
+        if (!ReadPlainWholeText(os::AbsolutePath(path), text, [&] { return stopped.load(); }))
+            return false;
+    } catch (const CUserException&) {
+        return false;
+    }
+    return CAnchoredMatcher(text, m_wordChars, nearCount).EvaluatePhrase(true, phrase, soundex);
 }

@@ -26,6 +26,11 @@ BYTE CContentsCore::LookupEntity(std::string_view name) const {
 
 std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
                                         int* tagDepth) const {
+    return ConvertChunk(chunk, n, out, room, tagDepth, m_bHtmlFile);
+}
+
+std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
+                                        int* tagDepth, bool html) const {
     assert(room >= 1 && tagDepth);
     const BYTE* in = reinterpret_cast<const BYTE*>(chunk);
     const bool rtf = n >= 5 && std::memcmp(chunk, "{\\rtf", 5) == 0;
@@ -36,7 +41,6 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
             if (!IsPlainByte(in[i])) plain = false;
     }
     if (m_bDosText && plain) OemToAnsiBuffer(chunk, n);
-    const bool html = m_bHtmlFile;
 
     const std::size_t limit = room - 1;
     std::size_t w = 0;  // characters written

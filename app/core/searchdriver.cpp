@@ -1,6 +1,8 @@
 #include "searchdriver.h"
 
+#include <atomic>
 #include <exception>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "build/fileattributes.h"
@@ -14,6 +16,7 @@
 #include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/localtime.h"
+#include "parallelcheck.h"
 #include "resultslist.h"
 #include "searchhistory.h"
 #include "store/filestorage.h"
@@ -222,9 +225,17 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
     contents->RewritePhrase(r);
     if (r.find_first_of("<>:") == std::string::npos) return false;
     CTovrinApp* app = GetTovrinApp();
+    const bool shown = app->GetMainFrame() != nullptr;
     const std::size_t total = map.GetCount();
-    std::size_t i = 1;
-    for (auto it = map.begin(); it != map.end(); ++i) {
+    const bool soundex = Soundex();
+    struct Candidate {
+        CHitMap::iterator hit;
+        std::string name;
+        std::string path;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(total);
+    for (auto it = map.begin(); it != map.end(); ++it) {
         const SearchHit hit = it->second;
         std::string path;
         if (hit.pFolder) {
@@ -233,15 +244,57 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
         }
         const char* name = m_doc.m_index.m_pFiles ? m_doc.m_index.m_pFiles->GetText(hit.pFile) : nullptr;
         if (name) path += name;
-        if (app->GetMainFrame()) {
-            Status(FillMessage(LoadAppString(kCheckingNear), {std::string(name ? name : ""),
-                                                             static_cast<long long>(i),
-                                                             static_cast<long long>(total)}));
-            if (app->IsStopRequested()) throw CUserException();
-        }
-        const bool keep = name && contents->CheckFileMatches(os::AbsolutePath(path), r, Soundex());
-        it = keep ? std::next(it) : map.erase(it);
+        // A hit without a name is never kept; it has nothing to read.
+        candidates.push_back({it, name ? name : "", name ? os::AbsolutePath(path) : std::string()});
     }
+    auto showChecking = [&](std::size_t i) {
+        if (!shown) return;
+        Status(FillMessage(LoadAppString(kCheckingNear),
+                           {candidates[i].name, static_cast<long long>(i + 1),
+                            static_cast<long long>(total)}));
+        if (app->IsStopRequested()) throw CUserException();
+    };
+    // Plain files are read and checked on several threads; folders and
+    // archive members need the pane and its archive link, so this thread
+    // checks them, in order, after the others.
+    std::vector<std::size_t> plain;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!candidates[i].name.empty() && !CContentsCore::NeedsPaneToCheck(candidates[i].path))
+            plain.push_back(i);
+    const int nearCount = contents->GetNearCount();
+    ParallelCheck work;
+    work.check = [&](std::size_t k, const std::atomic<bool>& stopped) {
+        return contents->CheckPlainFileMatches(candidates[plain[k]].path, r, soundex, nearCount,
+                                               stopped);
+    };
+    work.progress = [&](std::size_t, std::size_t last) { showChecking(plain[last]); };
+    // A stop keeps every candidate not yet found to fail.
+    std::vector<CheckAnswer> answers;
+    auto dropFailed = [&] {
+        for (std::size_t k = 0; k < answers.size(); ++k)
+            if (answers[k] == CheckAnswer::kNo) map.erase(candidates[plain[k]].hit);
+    };
+    try {
+        RunChecks(plain.size(), work, answers);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (k < plain.size() && plain[k] == i) {
+                ++k;
+                continue;
+            }
+            if (candidates[i].name.empty()) {
+                map.erase(candidates[i].hit);
+                continue;
+            }
+            showChecking(i);
+            if (!contents->CheckFileMatches(candidates[i].path, r, soundex))
+                map.erase(candidates[i].hit);
+        }
+    } catch (...) {
+        dropFailed();
+        throw;
+    }
+    dropFailed();
     return true;
 }
 

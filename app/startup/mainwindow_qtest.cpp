@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
 #include "contents/contentsview.h"
 #include "core/commandids.h"
 #include "core/searchhistory.h"
@@ -272,6 +276,50 @@ private slots:
         m_f->m_app->SearchDriver()->DoSearch(false);
         QCOMPARE(Rows(m_f->m_app->ListPane()), std::string("2027.txt"));
         QCOMPARE(S(std::string(pane->GetTextView())), S("turnover doubled\n"));
+    }
+
+    // Candidates of a near query are checked on several threads, archive
+    // members in the window's own: every one is decided as the text says,
+    // whatever the mix, and the list holds exactly those that hold the phrase.
+    void nearQueriesKeepExactlyTheCandidatesThatHoldThePhrase() {
+        const std::string root = m_f->m_dir.path().toStdString() + "/near/";
+        QVERIFY(QDir().mkpath(QString::fromStdString(root)));
+        for (int i = 0; i < 60; ++i) {
+            const std::string name = "f" + std::to_string(100 + i) + ".txt";
+            std::ofstream out(root + name);
+            // Every file holds both words; a third hold them side by side,
+            // some only past a long run of other text.
+            const std::string filler(i % 7 == 0 ? 300000 : 40, 'x');
+            if (i % 3 == 0) {
+                out << filler << " memory barrier here\n";
+            } else {
+                out << "memory " << filler << " barrier\n";
+            }
+        }
+        std::ofstream(root + "in.txt") << "a memory barrier inside\n";
+        std::ofstream(root + "out.txt") << "memory and no barrier\n";
+        QVERIFY(AddFilesToZipArchive({root + "in.txt", root + "out.txt"}, root + "z.zip", ""));
+        QVERIFY(QFile::remove(QString::fromStdString(root + "in.txt")));
+        QVERIFY(QFile::remove(QString::fromStdString(root + "out.txt")));
+        CTovrinDoc* doc = m_f->m_app->Document();
+        doc->m_index.SetZip(1);
+        doc->m_index.ClearIncludes();
+        doc->m_index.AddInclude((root + "*").c_str());
+        doc->m_index.Build();
+        const std::string index = m_f->m_dir.path().toStdString() + "/near.Tov";
+        QVERIFY(doc->DoSave(index));
+        m_f->m_app->SetPendingSearch("\"memory barrier\"", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(index));
+        std::vector<std::string> rows;
+        CFileListView* list = m_f->m_app->ListPane();
+        for (int r = 0; r < list->List().GetCount(); ++r) rows.push_back(list->List().GetFilePath(r));
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> want;
+        for (int i = 0; i < 60; i += 3) want.push_back(root + "f" + std::to_string(100 + i) + ".txt");
+        want.push_back(root + "z.zip/in.txt");
+        std::sort(want.begin(), want.end());
+        QCOMPARE(rows.size(), want.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) QCOMPARE(S(rows[i]), S(want[i]));
     }
 
     void failedOpenNeverLeavesTheWindowNamingAnEmptiedIndex() {
