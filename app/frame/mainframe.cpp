@@ -79,6 +79,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // The panes' focus leaves as they are destroyed, after this object is
+    // no longer a frame: the slot must not run then.
+    disconnect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
     // The engine must not post to a window that is gone.
     if (CTovrinApp* app = PeekTovrinApp())
         if (app->GetMainFrame() == this) app->SetMainFrame(nullptr);
