@@ -11,7 +11,7 @@
 // shows; it does not own the document or archive links (see contentslinks.h),
 // which must outlive it or be reset to null. The application object
 // (GetTovrinApp) must be installed while files are loaded.
-// User-interface thread only.
+// User-interface thread only, except where a member says otherwise.
 #pragma once
 
 #include <atomic>

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -282,17 +283,26 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& tex
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
+        // The text is about as long as the file (a guess of at most 1 GiB,
+        // the text grows past it when need be); converting into a scratch
+        // buffer spares clearing twice a chunk's room in the text each time.
+        const std::uint64_t length = source.GetLength();
+        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + length / 8 + 64, 1u << 30)));
         CFileSource bytes(source);
         CChunkReader reader(!m_bDosText, kChunkSize);
+        std::size_t scratchSize = 0;
+        std::unique_ptr<char[]> scratch;
         int tagDepth = 0;
         while (reader.Next(bytes, std::string())) {
             // A chunk's text is never more than twice its bytes (a line
             // break after every character at the narrowest wrap).
-            const std::size_t at = text.size();
             const std::size_t room = 2 * reader.Length() + 64;
-            text.resize(at + room);
-            text.resize(at + ConvertChunk(reader.Data(), reader.Length(), text.data() + at, room,
-                                          &tagDepth, html));
+            if (room > scratchSize) {
+                scratch = std::make_unique_for_overwrite<char[]>(room);
+                scratchSize = room;
+            }
+            text.append(scratch.get(), ConvertChunk(reader.Data(), reader.Length(), scratch.get(),
+                                                    room, &tagDepth, html));
             if (stopRequested()) throw CUserException();
         }
         return true;
