@@ -11,7 +11,7 @@ namespace {
 constexpr long kMaxDistance = 1000000000;
 // The folded copy grows by this much at first, then doubles: a match near
 // the start folds little of a long text.
-constexpr std::size_t kFoldBlock = 65536;
+constexpr std::size_t kFoldBlock = 4096;
 
 BYTE FoldByte(BYTE c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC1 && c <= 0xDE)) return static_cast<BYTE>(c + 0x20);
