@@ -9,9 +9,13 @@ namespace {
 
 // As the matcher reads a distance: longer ones are as good as none.
 constexpr long kMaxDistance = 1000000000;
-// The folded copy grows by this much at first, then doubles: a match near
-// the start folds little of a long text.
-constexpr std::size_t kFoldBlock = 4096;
+// How common a letter is in text, most common first: the scan looks for a
+// word's least common letter. Other bytes count as rarer than any letter.
+int LetterRank(char c) {
+    static constexpr char kByFrequency[] = "etaoinshrdlcumwfgypbvkjxqz";
+    const char* at = std::strchr(kByFrequency, c);
+    return c != 0 && at ? static_cast<int>(sizeof kByFrequency - (at - kByFrequency)) : 0;
+}
 
 BYTE FoldByte(BYTE c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC1 && c <= 0xDE)) return static_cast<BYTE>(c + 0x20);
@@ -135,46 +139,55 @@ std::size_t CAnchoredMatcher::CountOccurrences(std::string_view word, std::size_
     return count;
 }
 
-void CAnchoredMatcher::FoldMore() const {
-    const std::string_view text = GetTextView();
-    if (!m_pFolded) m_pFolded = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    const std::size_t end = std::min(text.size(), m_nFolded + std::max(kFoldBlock, m_nFolded));
-    for (; m_nFolded < end; ++m_nFolded) {
-        const BYTE c = static_cast<BYTE>(text[m_nFolded]);
-        if (c == 0) {
-            m_bFoldedAll = true;
-            return;
-        }
-        m_pFolded[m_nFolded] = static_cast<char>(FoldByte(c));
-    }
-    if (m_nFolded >= text.size()) m_bFoldedAll = true;
-}
-
 std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t from) const {
     const std::string_view text = GetTextView();
+    if (word.empty()) return npos;
+    // The matcher never looks past the first NUL, and neither does the scan.
+    if (m_nScanEnd == npos) {
+        const void* nul = std::memchr(text.data(), 0, text.size());
+        m_nScanEnd = nul ? static_cast<const char*>(nul) - text.data() : text.size();
+    }
+    const std::size_t end = m_nScanEnd;
+    // The scan looks for the word's least common letter, in both cases, with
+    // memchr over the text itself: no folded copy is made.
+    std::size_t key = 0;
+    for (std::size_t k = 1; k < word.size(); ++k)
+        if (LetterRank(word[k]) < LetterRank(word[key])) key = k;
+    const BYTE folded = static_cast<BYTE>(word[key]);
+    BYTE forms[2];
+    int nForms = 0;
+    if (FoldByte(folded) == folded) forms[nForms++] = folded;
+    if (folded >= 0x20 && FoldByte(static_cast<BYTE>(folded - 0x20)) == folded)
+        forms[nForms++] = static_cast<BYTE>(folded - 0x20);
+    if (nForms == 0) return npos;  // no text byte folds to it
+
     auto textAt = [&](std::size_t i) {
         return i < text.size() ? static_cast<BYTE>(text[i]) : BYTE{0};
     };
-    for (;;) {
-        if (from + word.size() <= m_nFolded) {
-            const char* base = m_pFolded.get();
-            const void* hit = memmem(base + from, m_nFolded - from, word.data(), word.size());
-            if (hit) {
-                const std::size_t at = static_cast<const char*>(hit) - base;
-                bool whole = (at == 0 || !IsWordChar(textAt(at - 1))) &&
-                             !IsWordChar(textAt(at + word.size()));
-                for (std::size_t k = 0; k < word.size() && whole; ++k)
-                    whole = IsWordChar(textAt(at + k));
-                if (whole) return at;
-                from = at + 1;
-                continue;
+    std::size_t next[2] = {npos, npos};  // the next place of each form, once sought
+    std::size_t pos = from + key;        // where the key letter is sought from
+    while (pos < end && pos - key + word.size() <= end) {
+        std::size_t found = npos;
+        for (int f = 0; f < nForms; ++f) {
+            if (next[f] == npos || next[f] < pos) {
+                const void* hit = std::memchr(text.data() + pos, forms[f], end - pos);
+                next[f] = hit ? static_cast<const char*>(hit) - text.data() : end;
             }
-            // What is folded holds none; a place may still end past it.
-            from = m_nFolded - word.size() + 1;
+            found = std::min(found, next[f]);
         }
-        if (m_bFoldedAll) return npos;
-        FoldMore();
+        if (found >= end) return npos;
+        pos = found + 1;
+        const std::size_t at = found - key;
+        if (at + word.size() > end) return npos;
+        bool same = true;
+        for (std::size_t k = 0; k < word.size() && same; ++k)
+            same = FoldByte(static_cast<BYTE>(text[at + k])) == static_cast<BYTE>(word[k]);
+        if (!same) continue;
+        bool whole = (at == 0 || !IsWordChar(textAt(at - 1))) && !IsWordChar(textAt(at + word.size()));
+        for (std::size_t k = 0; k < word.size() && whole; ++k) whole = IsWordChar(textAt(at + k));
+        if (whole) return at;
     }
+    return npos;
 }
 
 std::size_t CAnchoredMatcher::PreviousWordStart(std::size_t pos) const {

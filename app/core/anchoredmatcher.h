@@ -2,13 +2,13 @@
 // whole text. A group that is a single chain of words ('a <3 b <1 c') can
 // only match where its words stand, so it is decided from the places of its
 // rarest plain word (no wildcard, every link before it bounded): the text is
-// scanned for that word first, over a folded copy, and the full matcher runs
+// scanned for that word first (memchr for its least common letter in either
+// case, then a folded comparison; no copy of the text), and the full matcher runs
 // only from the few words before each place that could start a match. Every
 // other group (sound-alike, alternatives, wildcards only, no bound) goes to
 // the plain matcher, so the answers are always those of CTextMatcher.
-// Like CTextMatcher it does not own the text or the word-character table; it
-// owns the folded copy, made as far as the scan needs it. One thread at a
-// time.
+// Like CTextMatcher it does not own the text or the word-character table.
+// One thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -40,14 +40,9 @@ private:
     std::size_t NextOccurrence(std::string_view word, std::size_t from) const;
     // The places of word, counted up to most.
     std::size_t CountOccurrences(std::string_view word, std::size_t most) const;
-    // Folds the next stretch of the text into the copy.
-    void FoldMore() const;
     // The start of the word before the one at pos; npos when there is none.
     std::size_t PreviousWordStart(std::size_t pos) const;
 
-    // The text folded as the matcher folds it, as far as m_nFolded; the
-    // matcher never looks past the first NUL, and neither does the scan.
-    mutable std::unique_ptr<char[]> m_pFolded;
-    mutable std::size_t m_nFolded = 0;
-    mutable bool m_bFoldedAll = false;
+    // Where the scan ends: the first NUL or the text's end, once found.
+    mutable std::size_t m_nScanEnd = npos;
 };
