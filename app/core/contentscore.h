@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/types.h"
 #include "contentslinks.h"
@@ -34,6 +35,9 @@ public:
     static constexpr std::uint64_t kDefaultMaxBuffer = 1000000;
     // Bytes read per chunk; every chunk is converted on its own.
     static constexpr std::size_t kChunkSize = 0xFFFF;
+    // From this size on, a whole-text read of a file without HTML converts
+    // its chunks on several threads.
+    static constexpr std::uint64_t kPartedTextSize = 4u << 20;
     // The user's settings of the pane, and the widths before any is chosen.
     static constexpr char kSettingsSection[] = "Contents View";
     static constexpr int kDefaultTabWidth = 4;
@@ -157,6 +161,12 @@ private:
     // empty) when the file cannot be read.
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, std::string& text, StopTest stopRequested) const;
+    // Appends to text the display text of a file without HTML whose chunks,
+    // as the reader gave them, lie one after the other in raw, chunk k
+    // ending at ends[k]; the chunks are converted on several threads (raw
+    // may be changed in place).
+    void ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
+                        std::string& text) const;
     // HTML markup of this file is hidden: the option is on and it is named so.
     bool IsHiddenHtml(const std::string& path) const;
     bool ListFolderContents(const std::string& folder);

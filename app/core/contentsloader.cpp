@@ -13,6 +13,7 @@
 #include "base/file.h"
 #include "anchoredmatcher.h"
 #include "contentscore.h"
+#include "parallelcheck.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
@@ -20,6 +21,7 @@
 #include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
+#include "os/memoryadvice.h"
 #include "zip/zipmember.h"
 
 namespace {
@@ -288,8 +290,24 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& tex
         // buffer spares clearing twice a chunk's room in the text each time.
         const std::uint64_t length = source.GetLength();
         text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + length / 8 + 64, 1u << 30)));
+        os::AdviseLargeBuffer(text.data(), text.capacity());
         CFileSource bytes(source);
         CChunkReader reader(!m_bDosText, kChunkSize);
+        if (!html && length >= kPartedTextSize) {
+            // Without HTML every chunk converts on its own: the chunks of a
+            // large file are read in order and converted on several threads.
+            std::string raw;
+            raw.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
+            os::AdviseLargeBuffer(raw.data(), raw.capacity());
+            std::vector<std::size_t> ends;  // where each chunk ends in raw
+            while (reader.Next(bytes, std::string())) {
+                raw.append(reader.Data(), reader.Length());
+                ends.push_back(raw.size());
+                if (stopRequested()) throw CUserException();
+            }
+            ConvertInParts(raw, ends, text);
+            return true;
+        }
         std::size_t scratchSize = 0;
         std::unique_ptr<char[]> scratch;
         int tagDepth = 0;
@@ -310,6 +328,35 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& tex
         text.clear();
         return false;
     }
+}
+
+void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
+                                   std::string& text) const {
+    // Chunk k's text goes to its own place in one buffer, at most twice its
+    // bytes and a little (as in the read chunk by chunk), then all to text.
+    std::vector<std::size_t> at(ends.size() + 1, 0);
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const std::size_t bytes = ends[k] - (k ? ends[k - 1] : 0);
+        at[k + 1] = at[k] + 2 * bytes + 64;
+    }
+    auto out = std::make_unique_for_overwrite<char[]>(at.back() + 1);
+    os::AdviseLargeBuffer(out.get(), at.back());
+    std::vector<std::size_t> written(ends.size(), 0);
+    ParallelCheck work;
+    work.check = [&](std::size_t k, const std::atomic<bool>&) {
+        const std::size_t begin = k ? ends[k - 1] : 0;
+        int tagDepth = 0;
+        written[k] = ConvertChunk(raw.data() + begin, ends[k] - begin, out.get() + at[k],
+                                  at[k + 1] - at[k], &tagDepth, false);
+        return true;
+    };
+    std::vector<CheckAnswer> answers;
+    RunChecks(ends.size(), work, answers);
+    std::size_t size = text.size();
+    for (std::size_t n : written) size += n;
+    text.reserve(size);
+    os::AdviseLargeBuffer(text.data(), text.capacity());
+    for (std::size_t k = 0; k < ends.size(); ++k) text.append(out.get() + at[k], written[k]);
 }
 
 bool CContentsCore::NeedsPaneToCheck(const std::string& path) {

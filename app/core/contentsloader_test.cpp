@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -298,4 +300,62 @@ TEST_F(ContentsLoaderTest, NearTestReadsTheWholeTextAndLeavesTheShownOne) {
 
     m_app.SetStopKeyPending(true);
     EXPECT_THROW(core.CheckFileMatches(big, phrase, false), CUserException);
+}
+
+// A large file without HTML is converted in parts on several threads: its
+// text must be the one the pane shows, byte for byte, whatever the chunk
+// boundaries cut (a UTF-8 character, a binary run, a line being wrapped).
+TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    auto grow = [&](auto&& piece) {
+        std::string s;
+        while (s.size() < CContentsCore::kPartedTextSize + 3 * CContentsCore::kChunkSize) s += piece();
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool dos;
+    };
+    const Case cases[] = {
+        {"utf8.txt", grow([&] {
+             const char* words[] = {"caf\xC3\xA9 ", "\xE2\x80\x9Cquoted\xE2\x80\x9D ",
+                                    "\xE6\x97\xA5\xE6\x9C\xAC ", "plain ", "word\n"};
+             return std::string(words[next() % 5]);
+         }),
+         false},
+        {"latin1.txt", grow([&] {
+             const char* words[] = {"caf\xE9 ", "na\xEFve ", "plain ", "x\n", "\xC4rger "};
+             return std::string(words[next() % 5]);
+         }),
+         false},
+        {"dos.txt", grow([&] { return std::string("d\x82j\x85 vu ") + (next() % 7 ? "" : "\r\n"); }),
+         true},
+        {"oneline.js", grow([&] { return "\"memory\":[" + std::to_string(next() % 1000) + "],"; }),
+         false},
+        {"binary.bin", grow([&] {
+             std::string s(16, '\0');
+             for (char& c : s) c = static_cast<char>(next() >> 13);
+             return s + (next() % 3 ? "" : " some words inside ");
+         }),
+         false},
+        {"doc.rtf", "{\\rtf1\\ansi " + grow([&] {
+             return std::string(next() % 2 ? "\\par " : "\\b bold\\b0 ") + "text {\\i it} ";
+         }),
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        CContentsCore core;
+        core.SetDosText(c.dos);
+        ASSERT_TRUE(core.LoadFile(path, false, CContentsCore::kMaxBufferLimit)) << c.name;
+        const std::string shown(core.GetTextView());
+        std::string whole;
+        ASSERT_TRUE(core.ReadWholeText(path, whole)) << c.name;
+        ASSERT_EQ(whole.size(), shown.size()) << c.name;
+        EXPECT_TRUE(whole == shown) << c.name << ": first difference at "
+                                    << std::mismatch(whole.begin(), whole.end(), shown.begin()).first -
+                                           whole.begin();
+    }
 }

@@ -1,5 +1,6 @@
 #include "searchdriver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <vector>
@@ -232,42 +233,53 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
         CHitMap::iterator hit;
         std::string name;
         std::string path;
+        DWORD size = 0;  // as the index last saw it
+        bool plain = false;
     };
     std::vector<Candidate> candidates;
     candidates.reserve(total);
+    CFileStorage* files = m_doc.m_index.m_pFiles.get();
     for (auto it = map.begin(); it != map.end(); ++it) {
         const SearchHit hit = it->second;
         std::string path;
         if (hit.pFolder) {
-            const char* folder = m_doc.m_index.m_pFiles ? m_doc.m_index.m_pFiles->GetText(hit.pFolder) : nullptr;
+            const char* folder = files ? files->GetText(hit.pFolder) : nullptr;
             if (folder) path = folder;
         }
-        const char* name = m_doc.m_index.m_pFiles ? m_doc.m_index.m_pFiles->GetText(hit.pFile) : nullptr;
+        const char* name = files ? files->GetText(hit.pFile) : nullptr;
         if (name) path += name;
-        // A hit without a name is never kept; it has nothing to read.
-        candidates.push_back({it, name ? name : "", name ? os::AbsolutePath(path) : std::string()});
+        Candidate c{it, name ? name : "", name ? os::AbsolutePath(path) : std::string()};
+        if (name) {
+            if (const FileRecordHeader header = files->GetFileHeader(hit.pFile)) c.size = header.GetSize();
+            // Folders and archive members need the pane and its archive
+            // link: this thread checks them after the others.
+            c.plain = !CContentsCore::NeedsPaneToCheck(c.path);
+        }
+        candidates.push_back(std::move(c));
     }
-    auto showChecking = [&](std::size_t i) {
+    auto showChecking = [&](const Candidate& c, std::size_t number) {
         if (!shown) return;
         Status(FillMessage(LoadAppString(kCheckingNear),
-                           {candidates[i].name, static_cast<long long>(i + 1),
-                            static_cast<long long>(total)}));
+                           {c.name, static_cast<long long>(number), static_cast<long long>(total)}));
         if (app->IsStopRequested()) throw CUserException();
     };
-    // Plain files are read and checked on several threads; folders and
-    // archive members need the pane and its archive link, so this thread
-    // checks them, in order, after the others.
+    // Plain files are read and checked on several threads, the largest
+    // first, so that the longest read never starts last.
     std::vector<std::size_t> plain;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (!candidates[i].name.empty() && !CContentsCore::NeedsPaneToCheck(candidates[i].path))
-            plain.push_back(i);
+        if (candidates[i].plain) plain.push_back(i);
+    std::stable_sort(plain.begin(), plain.end(), [&](std::size_t a, std::size_t b) {
+        return candidates[a].size > candidates[b].size;
+    });
     const int nearCount = contents->GetNearCount();
     ParallelCheck work;
     work.check = [&](std::size_t k, const std::atomic<bool>& stopped) {
         return contents->CheckPlainFileMatches(candidates[plain[k]].path, r, soundex, nearCount,
                                                stopped);
     };
-    work.progress = [&](std::size_t, std::size_t last) { showChecking(plain[last]); };
+    work.progress = [&](std::size_t done, std::size_t last) {
+        showChecking(candidates[plain[last]], done + 1);
+    };
     // A stop keeps every candidate not yet found to fail.
     std::vector<CheckAnswer> answers;
     auto dropFailed = [&] {
@@ -276,19 +288,15 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
     };
     try {
         RunChecks(plain.size(), work, answers);
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (k < plain.size() && plain[k] == i) {
-                ++k;
+        std::size_t number = plain.size();
+        for (const Candidate& c : candidates) {
+            if (c.plain) continue;
+            if (c.name.empty()) {
+                map.erase(c.hit);
                 continue;
             }
-            if (candidates[i].name.empty()) {
-                map.erase(candidates[i].hit);
-                continue;
-            }
-            showChecking(i);
-            if (!contents->CheckFileMatches(candidates[i].path, r, soundex))
-                map.erase(candidates[i].hit);
+            showChecking(c, ++number);
+            if (!contents->CheckFileMatches(c.path, r, soundex)) map.erase(c.hit);
         }
     } catch (...) {
         dropFailed();
