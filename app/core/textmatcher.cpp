@@ -445,19 +445,22 @@ bool CTextMatcher::WithinWords(std::size_t start, std::size_t found, long limit)
     };
     const std::size_t from = first + 1;
     const std::size_t to = found + 1;
-    std::size_t words;
-    if (to - from <= kCountDirectly) {
-        words = countDirectly(from, to);
-    } else {
-        // Whole blocks lie after every position a search changed (the text
-        // may have changed before where it began), so their counts hold.
-        const std::size_t a = (from + kWordBlock - 1) / kWordBlock;
-        const std::size_t b = to / kWordBlock;
-        words = countDirectly(from, a * kWordBlock) +
-                (WordStartsBefore(b * kWordBlock) - WordStartsBefore(a * kWordBlock)) +
-                countDirectly(b * kWordBlock, to);
-    }
-    return words <= static_cast<std::size_t>(limit);
+    const std::size_t most = static_cast<std::size_t>(limit);
+    // A near distance is a few words: counting stops once it is passed, so a
+    // far match costs no count of the text between.
+    std::size_t counted = 0;
+    std::size_t pos = from;
+    for (; pos < to && pos - from < kCountDirectly; ++pos)
+        if (IsWordStart(pos) && ++counted > most) return false;
+    if (pos == to) return true;
+    // Whole blocks lie after every position a search changed (the text may
+    // have changed before where it began), so their counts hold.
+    const std::size_t a = (from + kWordBlock - 1) / kWordBlock;
+    const std::size_t b = to / kWordBlock;
+    const std::size_t words = countDirectly(from, a * kWordBlock) +
+                              (WordStartsBefore(b * kWordBlock) - WordStartsBefore(a * kWordBlock)) +
+                              countDirectly(b * kWordBlock, to);
+    return words <= most;
 }
 
 // Word starts before pos, pos at a block's start.
