@@ -159,14 +159,24 @@ private:
     // The whole display text of a plain file; stopRequested() is asked
     // after every chunk and ends the read with a CUserException. False (text
     // empty) when the file cannot be read.
+    // A file's whole display text: in a string, or, read in parts, in the
+    // buffer the parts were converted into (sparing a copy of many MB).
+    struct WholeText {
+        std::string text;
+        std::unique_ptr<char[]> parts;
+        std::size_t partsLength = 0;
+        std::string_view View() const {
+            return parts ? std::string_view(parts.get(), partsLength) : std::string_view(text);
+        }
+    };
     template <class StopTest>
-    bool ReadPlainWholeText(const std::string& file, std::string& text, StopTest stopRequested) const;
-    // Appends to text the display text of a file without HTML whose chunks,
-    // as the reader gave them, lie one after the other in raw, chunk k
-    // ending at ends[k]; the chunks are converted on several threads (raw
+    bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested) const;
+    // The display text of a file without HTML whose chunks, as the reader
+    // gave them, lie one after the other in raw, chunk k ending at ends[k],
+    // into whole's buffer; the chunks are converted on several threads (raw
     // may be changed in place).
     void ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
-                        std::string& text) const;
+                        WholeText& whole) const;
     // HTML markup of this file is hidden: the option is on and it is named so.
     bool IsHiddenHtml(const std::string& path) const;
     bool ListFolderContents(const std::string& folder);

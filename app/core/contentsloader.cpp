@@ -275,13 +275,23 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
             }
         }
     } removeCopy{copy};
-    return ReadPlainWholeText(file, text, [] { return GetTovrinApp()->IsStopRequested(); });
+    WholeText whole;
+    if (!ReadPlainWholeText(file, whole, [] { return GetTovrinApp()->IsStopRequested(); }))
+        return false;
+    if (whole.parts)
+        text.assign(whole.View());
+    else
+        text = std::move(whole.text);
+    return true;
 }
 
 template <class StopTest>
-bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& text,
+bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole,
                                        StopTest stopRequested) const {
+    std::string& text = whole.text;
     text.clear();
+    whole.parts.reset();
+    whole.partsLength = 0;
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
@@ -305,7 +315,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& tex
                 ends.push_back(raw.size());
                 if (stopRequested()) throw CUserException();
             }
-            ConvertInParts(raw, ends, text);
+            ConvertInParts(raw, ends, whole);
             return true;
         }
         std::size_t scratchSize = 0;
@@ -331,7 +341,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, std::string& tex
 }
 
 void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
-                                   std::string& text) const {
+                                   WholeText& whole) const {
     // Chunk k's text goes to its own place in one buffer, at most twice its
     // bytes and a little (as in the read chunk by chunk), then all to text.
     std::vector<std::size_t> at(ends.size() + 1, 0);
@@ -352,11 +362,15 @@ void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size
     };
     std::vector<CheckAnswer> answers;
     RunChecks(ends.size(), work, answers);
-    std::size_t size = text.size();
-    for (std::size_t n : written) size += n;
-    text.reserve(size);
-    os::AdviseLargeBuffer(text.data(), text.capacity());
-    for (std::size_t k = 0; k < ends.size(); ++k) text.append(out.get() + at[k], written[k]);
+    // Each part's text moves down to follow the one before it.
+    std::size_t length = 0;
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        std::memmove(out.get() + length, out.get() + at[k], written[k]);
+        length += written[k];
+    }
+    out[length] = 0;
+    whole.parts = std::move(out);
+    whole.partsLength = length;
 }
 
 bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
@@ -366,12 +380,13 @@ bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
 bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_view phrase,
                                           bool soundex, int nearCount,
                                           const std::atomic<bool>& stopped) const {
-    std::string text;
+    WholeText whole;
     try {
-        if (!ReadPlainWholeText(os::AbsolutePath(path), text, [&] { return stopped.load(); }))
+        if (!ReadPlainWholeText(os::AbsolutePath(path), whole, [&] { return stopped.load(); }))
             return false;
     } catch (const CUserException&) {
         return false;
     }
-    return CAnchoredMatcher(text, m_wordChars, nearCount).EvaluatePhrase(true, phrase, soundex);
+    return CAnchoredMatcher(whole.View(), m_wordChars, nearCount)
+        .EvaluatePhrase(true, phrase, soundex);
 }
