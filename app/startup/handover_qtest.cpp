@@ -221,8 +221,12 @@ private slots:
                     ++saved;
                     continue;
                 }
+                // The winner is named while it runs (IndexJobLockTest holds it
+                // there); one that ended before the refused run looked for it
+                // can no longer be named.
                 const QString error = QString::fromLocal8Bit(run->readAllStandardError());
-                QVERIFY2(error.contains(" is being built, updated or saved by another run (process "),
+                QVERIFY2(error.contains(" is being built, updated or saved by another run (process ") ||
+                             error.contains(" is being built, updated or saved by another program."),
                          qPrintable(error));
             }
             QVERIFY2(saved >= 1, qPrintable(QString("round %1").arg(round)));
