@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 
 #include "base/types.h"
 #include "contentslinks.h"
+
+class CFile;
 
 class CContentsCore {
 public:
@@ -171,6 +174,13 @@ private:
     };
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested) const;
+    // The display text of a large file without HTML read and converted on
+    // several threads, chunk by chunk, into whole's buffer; checkStop is
+    // called on this thread meanwhile and may throw. False when the file
+    // turns out to be one the reader decodes (UTF-8) or it changed
+    // meanwhile: it must then be read in order.
+    bool ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
+                            const std::function<void()>& checkStop) const;
     // The display text of a file without HTML whose chunks, as the reader
     // gave them, lie one after the other in raw, chunk k ending at ends[k],
     // into whole's buffer; the chunks are converted on several threads (raw

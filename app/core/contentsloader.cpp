@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
 #include "anchoredmatcher.h"
@@ -295,17 +297,17 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
-        // The text is about as long as the file (a guess of at most 1 GiB,
-        // the text grows past it when need be); converting into a scratch
-        // buffer spares clearing twice a chunk's room in the text each time.
         const std::uint64_t length = source.GetLength();
-        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + length / 8 + 64, 1u << 30)));
-        os::AdviseLargeBuffer(text.data(), text.capacity());
         CFileSource bytes(source);
         CChunkReader reader(!m_bDosText, kChunkSize);
         if (!html && length >= kPartedTextSize) {
-            // Without HTML every chunk converts on its own: the chunks of a
-            // large file are read in order and converted on several threads.
+            // Without HTML every chunk converts on its own, so the chunks of
+            // a large file are converted on several threads: read there too
+            // when they lie at fixed places, else read in order first.
+            if (ConvertFixedChunks(source, length, whole, [&] {
+                    if (stopRequested()) throw CUserException();
+                }))
+                return true;
             std::string raw;
             raw.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             os::AdviseLargeBuffer(raw.data(), raw.capacity());
@@ -318,6 +320,11 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
             ConvertInParts(raw, ends, whole);
             return true;
         }
+        // The text is about as long as the file (a guess of at most 1 GiB,
+        // the text grows past it when need be); converting into a scratch
+        // buffer spares clearing twice a chunk's room in the text each time.
+        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + length / 8 + 64, 1u << 30)));
+        os::AdviseLargeBuffer(text.data(), text.capacity());
         std::size_t scratchSize = 0;
         std::unique_ptr<char[]> scratch;
         int tagDepth = 0;
@@ -338,6 +345,56 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         text.clear();
         return false;
     }
+}
+
+bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
+                                       const std::function<void()>& checkStop) const {
+    // The reader takes whole chunks of kChunkSize bytes from a file it does
+    // not decode, so chunk k is the file's bytes from k * kChunkSize on.
+    const std::size_t count = static_cast<std::size_t>((length + kChunkSize - 1) / kChunkSize);
+    auto bytesOf = [&](std::size_t k) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, length - k * std::uint64_t(kChunkSize)));
+    };
+    std::vector<std::size_t> at(count + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + 2 * bytesOf(k) + 64;
+    auto out = std::make_unique_for_overwrite<char[]>(at.back() + 1);
+    os::AdviseLargeBuffer(out.get(), at.back());
+    std::vector<std::size_t> read(count, 0);
+    std::vector<std::size_t> written(count, 0);
+    std::vector<Utf8Verdict> verdicts(count, Utf8Verdict::kUndecided);
+    const bool judged = !m_bDosText;
+    ParallelCheck work;
+    work.check = [&](std::size_t k, const std::atomic<bool>&) {
+        auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
+        read[k] = source.ReadAt(chunk.get(), bytesOf(k), k * std::uint64_t(kChunkSize));
+        if (judged) verdicts[k] = JudgeUtf8(chunk.get(), read[k]);
+        int tagDepth = 0;
+        written[k] = ConvertChunk(chunk.get(), read[k], out.get() + at[k], at[k + 1] - at[k],
+                                  &tagDepth, false);
+        return true;
+    };
+    work.progress = [&](std::size_t, std::size_t) { checkStop(); };
+    std::vector<CheckAnswer> answers;
+    RunChecks(count, work, answers);
+    // A file that changed meanwhile, or that the reader would decode as
+    // UTF-8 (its first chunk with a byte above 0x7F decides), is read in
+    // order instead.
+    for (std::size_t k = 0; k < count; ++k)
+        if (read[k] != bytesOf(k)) return false;
+    if (source.GetLength() != length) return false;
+    for (const Utf8Verdict verdict : verdicts) {
+        if (verdict == Utf8Verdict::kUtf8) return false;
+        if (verdict == Utf8Verdict::kNotUtf8) break;
+    }
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::memmove(out.get() + size, out.get() + at[k], written[k]);
+        size += written[k];
+    }
+    out[size] = 0;
+    whole.parts = std::move(out);
+    whole.partsLength = size;
+    return true;
 }
 
 void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,

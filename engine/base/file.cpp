@@ -108,6 +108,13 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t CFile::ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const {
+    assert(m_fd >= 0);
+    std::size_t done = 0;
+    if (int err = os::ReadFileAt(m_fd, buffer, count, offset, &done)) Throw(err, m_strPath);
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
     assert(m_fd >= 0);
     if (int err = os::WriteFile(m_fd, buffer, count)) Throw(err, m_strPath);

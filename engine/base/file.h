@@ -56,6 +56,9 @@ public:
 
     // Reads up to count bytes; returns the number read (0 at the end).
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to count bytes at offset without moving the position; any
+    // thread may read its own part of one open file so.
+    std::size_t ReadAt(void* buffer, std::size_t count, std::uint64_t offset) const;
     // Writes all bytes or throws (diskFull, hardIO, ...).
     void Write(const void* buffer, std::size_t count);
     std::uint64_t Seek(std::int64_t offset, SeekPosition from);

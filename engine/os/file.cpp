@@ -118,6 +118,23 @@ int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
     return 0;
 }
 
+int ReadFileAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* done) {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t total = 0;
+    while (total < count) {
+        ssize_t n = ::pread(fd, p + total, count - total, static_cast<off_t>(offset + total));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *done = total;
+            return errno;
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    *done = total;
+    return 0;
+}
+
 int WriteFile(int fd, const void* buffer, std::size_t count) {
     if (const WriteHook hook = g_writeHook.load()) hook(fd);
     if (int injected = g_nextWriteError.exchange(0)) return injected;

@@ -46,6 +46,9 @@ int OpenFile(const std::string& path, const FileOpenOptions& options, int* fd);
 int CloseFile(int fd);
 // Reads until count bytes or the end of the file; *done gets the bytes read.
 int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done);
+// As ReadFile at offset, without moving the file position (any thread may
+// read its own part of one descriptor so).
+int ReadFileAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* done);
 // Writes all count bytes.
 int WriteFile(int fd, const void* buffer, std::size_t count);
 // whence: 0 begin, 1 current, 2 end; *position gets the new position.
