@@ -101,11 +101,16 @@ int CloseFile(int fd) {
     return 0;
 }
 
-int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
+namespace {
+
+// Reads until count bytes or the end of the file; readSome(dest, n, total)
+// is one read(2) or pread(2) call.
+template <class ReadSome>
+int ReadUntilDone(void* buffer, std::size_t count, std::size_t* done, ReadSome readSome) {
     auto* p = static_cast<char*>(buffer);
     std::size_t total = 0;
     while (total < count) {
-        ssize_t n = ::read(fd, p + total, count - total);
+        ssize_t n = readSome(p + total, count - total, total);
         if (n < 0) {
             if (errno == EINTR) continue;
             *done = total;
@@ -118,21 +123,17 @@ int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
     return 0;
 }
 
+}  // namespace
+
+int ReadFile(int fd, void* buffer, std::size_t count, std::size_t* done) {
+    return ReadUntilDone(buffer, count, done,
+                         [fd](char* dest, std::size_t n, std::size_t) { return ::read(fd, dest, n); });
+}
+
 int ReadFileAt(int fd, void* buffer, std::size_t count, std::uint64_t offset, std::size_t* done) {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t total = 0;
-    while (total < count) {
-        ssize_t n = ::pread(fd, p + total, count - total, static_cast<off_t>(offset + total));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *done = total;
-            return errno;
-        }
-        if (n == 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    *done = total;
-    return 0;
+    return ReadUntilDone(buffer, count, done, [fd, offset](char* dest, std::size_t n, std::size_t total) {
+        return ::pread(fd, dest, n, static_cast<off_t>(offset + total));
+    });
 }
 
 int WriteFile(int fd, const void* buffer, std::size_t count) {
