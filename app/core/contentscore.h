@@ -174,6 +174,13 @@ private:
     };
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested) const;
+    // Converts count chunks of a file without HTML on several threads into
+    // whole's buffer: chunk k has at most bytes(k) bytes, which load(k, dest)
+    // puts at dest and counts; checkStop (may be empty) is called on this
+    // thread meanwhile and may throw.
+    void ConvertChunks(std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
+                       const std::function<std::size_t(std::size_t, char*)>& load,
+                       const std::function<void()>& checkStop, WholeText& whole) const;
     // The display text of a large file without HTML read and converted on
     // several threads, chunk by chunk, into whole's buffer; checkStop is
     // called on this thread meanwhile and may throw. False when the file

@@ -347,45 +347,28 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
     }
 }
 
-bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
-                                       const std::function<void()>& checkStop) const {
-    // The reader takes whole chunks of kChunkSize bytes from a file it does
-    // not decode, so chunk k is the file's bytes from k * kChunkSize on.
-    const std::size_t count = static_cast<std::size_t>((length + kChunkSize - 1) / kChunkSize);
-    auto bytesOf = [&](std::size_t k) {
-        return static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, length - k * std::uint64_t(kChunkSize)));
-    };
+void CContentsCore::ConvertChunks(std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
+                                  const std::function<std::size_t(std::size_t, char*)>& load,
+                                  const std::function<void()>& checkStop, WholeText& whole) const {
+    // Chunk k's text goes to its own place in one buffer, at most twice its
+    // bytes and a little (as in the read chunk by chunk), then moves down to
+    // follow the one before it.
     std::vector<std::size_t> at(count + 1, 0);
-    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + 2 * bytesOf(k) + 64;
+    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + 2 * bytes(k) + 64;
     auto out = std::make_unique_for_overwrite<char[]>(at.back() + 1);
     os::AdviseLargeBuffer(out.get(), at.back());
-    std::vector<std::size_t> read(count, 0);
     std::vector<std::size_t> written(count, 0);
-    std::vector<Utf8Verdict> verdicts(count, Utf8Verdict::kUndecided);
-    const bool judged = !m_bDosText;
     ParallelCheck work;
     work.check = [&](std::size_t k, const std::atomic<bool>&) {
-        auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
-        read[k] = source.ReadAt(chunk.get(), bytesOf(k), k * std::uint64_t(kChunkSize));
-        if (judged) verdicts[k] = JudgeUtf8(chunk.get(), read[k]);
+        auto chunk = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes(k), 1));
+        const std::size_t n = load(k, chunk.get());
         int tagDepth = 0;
-        written[k] = ConvertChunk(chunk.get(), read[k], out.get() + at[k], at[k + 1] - at[k],
-                                  &tagDepth, false);
+        written[k] = ConvertChunk(chunk.get(), n, out.get() + at[k], at[k + 1] - at[k], &tagDepth, false);
         return true;
     };
-    work.progress = [&](std::size_t, std::size_t) { checkStop(); };
+    if (checkStop) work.progress = [&](std::size_t, std::size_t) { checkStop(); };
     std::vector<CheckAnswer> answers;
     RunChecks(count, work, answers);
-    // A file that changed meanwhile, or that the reader would decode as
-    // UTF-8 (its first chunk with a byte above 0x7F decides), is read in
-    // order instead.
-    for (std::size_t k = 0; k < count; ++k)
-        if (read[k] != bytesOf(k)) return false;
-    if (source.GetLength() != length) return false;
-    for (const Utf8Verdict verdict : verdicts) {
-        if (verdict == Utf8Verdict::kUtf8) return false;
-        if (verdict == Utf8Verdict::kNotUtf8) break;
-    }
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
         std::memmove(out.get() + size, out.get() + at[k], written[k]);
@@ -394,40 +377,51 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
     out[size] = 0;
     whole.parts = std::move(out);
     whole.partsLength = size;
-    return true;
+}
+
+bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
+                                       const std::function<void()>& checkStop) const {
+    // The reader takes whole chunks of kChunkSize bytes from a file it does
+    // not decode, so chunk k is the file's bytes from k * kChunkSize on.
+    const std::size_t count = static_cast<std::size_t>((length + kChunkSize - 1) / kChunkSize);
+    auto bytes = [&](std::size_t k) {
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(kChunkSize, length - k * std::uint64_t(kChunkSize)));
+    };
+    std::vector<std::size_t> read(count, 0);
+    std::vector<Utf8Verdict> verdicts(count, Utf8Verdict::kUndecided);
+    const bool judged = !m_bDosText;
+    ConvertChunks(
+        count, bytes,
+        [&](std::size_t k, char* chunk) {
+            read[k] = source.ReadAt(chunk, bytes(k), k * std::uint64_t(kChunkSize));
+            if (judged) verdicts[k] = JudgeUtf8(chunk, read[k]);
+            return read[k];
+        },
+        checkStop, whole);
+    // A file that changed meanwhile, or that the reader would decode as
+    // UTF-8 (its first chunk with a byte above 0x7F decides), is read in
+    // order instead.
+    bool fixed = source.GetLength() == length;
+    for (std::size_t k = 0; k < count && fixed; ++k) fixed = read[k] == bytes(k);
+    for (const Utf8Verdict verdict : verdicts) {
+        if (verdict == Utf8Verdict::kUtf8) fixed = false;
+        if (verdict != Utf8Verdict::kUndecided) break;
+    }
+    if (!fixed) whole = WholeText();
+    return fixed;
 }
 
 void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
                                    WholeText& whole) const {
-    // Chunk k's text goes to its own place in one buffer, at most twice its
-    // bytes and a little (as in the read chunk by chunk), then all to text.
-    std::vector<std::size_t> at(ends.size() + 1, 0);
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        const std::size_t bytes = ends[k] - (k ? ends[k - 1] : 0);
-        at[k + 1] = at[k] + 2 * bytes + 64;
-    }
-    auto out = std::make_unique_for_overwrite<char[]>(at.back() + 1);
-    os::AdviseLargeBuffer(out.get(), at.back());
-    std::vector<std::size_t> written(ends.size(), 0);
-    ParallelCheck work;
-    work.check = [&](std::size_t k, const std::atomic<bool>&) {
-        const std::size_t begin = k ? ends[k - 1] : 0;
-        int tagDepth = 0;
-        written[k] = ConvertChunk(raw.data() + begin, ends[k] - begin, out.get() + at[k],
-                                  at[k + 1] - at[k], &tagDepth, false);
-        return true;
-    };
-    std::vector<CheckAnswer> answers;
-    RunChecks(ends.size(), work, answers);
-    // Each part's text moves down to follow the one before it.
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        std::memmove(out.get() + length, out.get() + at[k], written[k]);
-        length += written[k];
-    }
-    out[length] = 0;
-    whole.parts = std::move(out);
-    whole.partsLength = length;
+    auto begin = [&](std::size_t k) { return k ? ends[k - 1] : 0; };
+    ConvertChunks(
+        ends.size(), [&](std::size_t k) { return ends[k] - begin(k); },
+        [&](std::size_t k, char* chunk) {
+            std::memcpy(chunk, raw.data() + begin(k), ends[k] - begin(k));
+            return ends[k] - begin(k);
+        },
+        nullptr, whole);
 }
 
 bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
