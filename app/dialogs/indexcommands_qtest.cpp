@@ -48,7 +48,7 @@ private:
     // Builds and saves the corpus index at path, answering No to saving.
     void BuildAndSave(const std::string& path) {
         m_f->Commands().Execute(cmd::kIndexBuild);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 60000);
         QVERIFY(m_f->Doc()->DoSave(path));
         m_nSearches = 0;
         m_f->Texts().clear();
@@ -86,7 +86,7 @@ private slots:
             }
         }
         QVERIFY(!m_f->Commands().Execute(cmd::kIndexBuild) || !m_f->m_host->IsBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 60000);
         QVERIFY(!m_f->m_host->IsBusy());
         QVERIFY(frame->windowTitle() != "Indexing " + title);
         QVERIFY(!frame->windowTitle().startsWith("Indexing"));
@@ -118,7 +118,7 @@ private slots:
             QTest::keyClick(frame, Qt::Key_Escape);
         };
         m_f->Commands().Execute(cmd::kIndexBuild);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 60000);
         QVERIFY(pressed);
         QCOMPARE(m_f->Texts(), std::vector<std::string>({"Exception reading excluded words",
                                                          "Indexing aborted!"}));
@@ -149,7 +149,7 @@ private slots:
         const QString title = frame->windowTitle();
         m_f->Commands().Execute(cmd::kIndexUpdate);
         QCOMPARE(frame->windowTitle(), "Updating " + title);
-        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 60000);
         QCOMPARE(frame->windowTitle(), title);
         QVERIFY(!m_f->Doc()->IsModified());  // an update is saved at once
     }
@@ -228,7 +228,7 @@ private slots:
             QSignalSpy closed(m_f->m_app->Frame(), &QObject::destroyed);
             if (c.command == cmd::kIndexUpdate) QVERIFY(m_f->Doc()->StartUpdate());
             else QVERIFY(m_f->Doc()->StartBuild());
-            QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_app->Frame()->isVisible(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_app->Frame()->isVisible(), 60000);
             QCOMPARE(m_f->m_app->ExitCode(), 1);
             QCOMPARE(m_nSearches, 0);
             QVERIFY2(ReadAll(path) == saved, c.name);

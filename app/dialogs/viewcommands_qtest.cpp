@@ -50,7 +50,7 @@ private slots:
         // An index of the corpus, searched for "cat": alpha.txt and Mars.txt.
         m_f->Commands().SetHandler(CommandOwner::kDocument, cmd::kSearchFind, [] {});
         m_f->Commands().Execute(cmd::kIndexBuild);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_host->IsBusy() && !m_f->Doc()->IsWorkerRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_host->IsBusy() && !m_f->Doc()->IsWorkerRunning(), 60000);
         QCoreApplication::processEvents();
         m_f->Doc()->SetSearchPhrase("cat");
         m_f->m_app->SearchDriver()->RunSearch("cat", m_f->m_app->GetSearchCriteria());

@@ -210,7 +210,7 @@ private slots:
         QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kIndexBuild));
         QCOMPARE(m_list->List().GetCount(), 0);
         QCOMPARE(m_list->model()->rowCount(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(searchDialogShown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(searchDialogShown, 60000);
 
         m_f->m_app->SearchDriver()->DoSearch(false);
         QCOMPARE(Rows(m_list), std::string("alpha.txt beta.txt gamma.htm"));

@@ -296,7 +296,8 @@ TEST_F(IndexUpdateTest, AFileIndexedAgainIsCountedOnce) {
         {"it shrinks", [&] { Write("docs/f3.txt", "zz"); }, total - f3 + 2},
         {"a member changes", [&] {
              fs::remove(zip);
-             WriteTestZip(zip, {TestMember("m.txt", "inside out").Time(now + 4)});
+             // Newer than any update of the test, however slowly it runs.
+             WriteTestZip(zip, {TestMember("m.txt", "inside out").Time(now + 3600)});
          }, total - f3 + 2 + 4},
     };
     for (const Step& step : steps) {
@@ -658,7 +659,7 @@ TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreD
     Write("docs/a.txt", "alpha");
     const std::string zip = m_root + "docs/x.zip";
     // Zip dates have 2 s steps: the members are clearly older or newer than
-    // the build.
+    // the build, however slowly the test runs.
     const std::time_t now = std::time(nullptr);
     const TestMember nested = TestMember("sub/n.txt", "nested").Time(now - 3600);
     WriteTestZip(zip, {TestMember("m.txt", "inside").Time(now - 3600), nested});
@@ -666,7 +667,7 @@ TEST_F(IndexUpdateTest, AChangedArchiveIsIndexedAgainAndAVanishedOnesMembersAreD
     ExpectFound(m_index, {{"inside", "docs/x.zip/m.txt"}, {"nested", "docs/x.zip/sub/n.txt"}});
 
     fs::remove(zip);
-    WriteTestZip(zip, {TestMember("m.txt", "changed").Time(now + 4), nested});
+    WriteTestZip(zip, {TestMember("m.txt", "changed").Time(now + 3600), nested});
     m_index.Update();
     ExpectFound(m_index, {{"inside", ""},
                           {"changed", "docs/x.zip/m.txt"},
