@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,7 @@
 
 #include "base/types.h"
 #include "contentslinks.h"
+#include "os/largebuffer.h"
 
 class CFile;
 
@@ -38,9 +40,9 @@ public:
     static constexpr std::uint64_t kDefaultMaxBuffer = 1000000;
     // Bytes read per chunk; every chunk is converted on its own.
     static constexpr std::size_t kChunkSize = 0xFFFF;
-    // From this size on, a whole-text read of a file without HTML converts
-    // its chunks on several threads.
-    static constexpr std::uint64_t kPartedTextSize = 4u << 20;
+    // From this size on, a whole-text read of a file converts its chunks on
+    // several threads.
+    static constexpr std::uint64_t kPartedTextSize = 1u << 20;
     // The user's settings of the pane, and the widths before any is chosen.
     static constexpr char kSettingsSection[] = "Contents View";
     static constexpr int kDefaultTabWidth = 4;
@@ -111,6 +113,10 @@ public:
     // memory passes on as its exception.
     bool CheckPlainFileMatches(const std::string& path, std::string_view phrase, bool soundex,
                                int nearCount, const std::atomic<bool>& stopped) const;
+    // Frees the texts that CheckPlainFileMatches keeps for its next files
+    // (their pages are filled once per thread instead of once per file):
+    // the near filter calls it when it is done.
+    void ReleaseSpareTexts();
     // The display text of a file, an archive member or a folder listing,
     // whole, as LoadFile would show it without a cap; false (text empty)
     // when it cannot be read.
@@ -162,24 +168,22 @@ private:
     // The whole display text of a plain file; stopRequested() is asked
     // after every chunk and ends the read with a CUserException. False (text
     // empty) when the file cannot be read.
-    // A file's whole display text: in a string, or, read in parts, in the
-    // buffer the parts were converted into (sparing a copy of many MB).
+    // A file's whole display text, in a buffer whose pages the near check
+    // reuses from file to file.
     struct WholeText {
-        std::string text;
-        std::unique_ptr<char[]> parts;
-        std::size_t partsLength = 0;
-        std::string_view View() const {
-            return parts ? std::string_view(parts.get(), partsLength) : std::string_view(text);
-        }
+        os::CLargeBuffer text;
+        std::string_view View() const { return std::string_view(text.Data(), text.Size()); }
     };
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested) const;
-    // Converts count chunks of a file without HTML on several threads into
-    // whole's buffer: chunk k has at most bytes(k) bytes, which load(k, dest)
-    // puts at dest and counts; checkStop (may be empty) is called on this
-    // thread meanwhile and may throw.
+    // Converts count chunks of a file on several threads into whole's
+    // buffer: chunk k has at most bytes(k) bytes, which load(k, dest) puts at
+    // dest and counts, and starts inside tagDepths[k] HTML tags (none when
+    // tagDepths is empty); checkStop (may be empty) is called on this thread
+    // meanwhile and may throw.
     void ConvertChunks(std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
                        const std::function<std::size_t(std::size_t, char*)>& load,
+                       const std::vector<int>& tagDepths, bool html,
                        const std::function<void()>& checkStop, WholeText& whole) const;
     // The display text of a large file without HTML read and converted on
     // several threads, chunk by chunk, into whole's buffer; checkStop is
@@ -188,12 +192,18 @@ private:
     // meanwhile: it must then be read in order.
     bool ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
                             const std::function<void()>& checkStop) const;
-    // The display text of a file without HTML whose chunks, as the reader
-    // gave them, lie one after the other in raw, chunk k ending at ends[k],
-    // into whole's buffer; the chunks are converted on several threads (raw
-    // may be changed in place).
-    void ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
+    // The display text of a file whose chunks, as the reader gave them, lie
+    // one after the other in raw, chunk k ending at ends[k], into whole's
+    // buffer; the chunks are converted on several threads (raw may be
+    // changed in place), with HTML hidden when html is set.
+    void ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
                         WholeText& whole) const;
+    // The HTML tag depth after the converter has gone through a chunk that
+    // began at depth.
+    static int TagDepthAfter(const char* chunk, std::size_t n, int depth);
+    // The near check's spare whole texts (any thread).
+    WholeText TakeSpareText() const;
+    void KeepSpareText(WholeText&& whole) const;
     // HTML markup of this file is hidden: the option is on and it is named so.
     bool IsHiddenHtml(const std::string& path) const;
     bool ListFolderContents(const std::string& folder);
@@ -210,6 +220,8 @@ private:
     int m_nWordWrap = kDefaultWordWrap;
     DWORD m_dwLanguageFlags = 0;
     bool m_bDosText = false;
+    mutable std::mutex m_spareLock;
+    mutable std::vector<WholeText> m_spareTexts;
     BYTE m_wordChars[256] = {};
     BYTE m_punctChars[256] = {};
     std::string m_strAddedChars;

@@ -7,15 +7,15 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "anchoredmatcher.h"
 #include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
-#include "anchoredmatcher.h"
 #include "contentscore.h"
-#include "parallelcheck.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
@@ -23,7 +23,8 @@
 #include "os/currentfolder.h"
 #include "os/dirlist.h"
 #include "os/errtext.h"
-#include "os/memoryadvice.h"
+#include "os/largebuffer.h"
+#include "parallelcheck.h"
 #include "zip/zipmember.h"
 
 namespace {
@@ -280,90 +281,98 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
     WholeText whole;
     if (!ReadPlainWholeText(file, whole, [] { return GetTovrinApp()->IsStopRequested(); }))
         return false;
-    if (whole.parts)
-        text.assign(whole.View());
-    else
-        text = std::move(whole.text);
+    text.assign(whole.View());
     return true;
 }
 
 template <class StopTest>
 bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole,
                                        StopTest stopRequested) const {
-    std::string& text = whole.text;
-    text.clear();
-    whole.parts.reset();
-    whole.partsLength = 0;
+    os::CLargeBuffer& text = whole.text;
+    text.Clear();
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
         const std::uint64_t length = source.GetLength();
         CFileSource bytes(source);
         CChunkReader reader(!m_bDosText, kChunkSize);
-        if (!html && length >= kPartedTextSize) {
-            // Without HTML every chunk converts on its own, so the chunks of
-            // a large file are converted on several threads: read there too
-            // when they lie at fixed places, else read in order first.
-            if (ConvertFixedChunks(source, length, whole, [&] {
+        if (length >= kPartedTextSize) {
+            // The chunks of a large file are converted on several threads:
+            // read there too when they lie at fixed places, else (decoded
+            // UTF-8, or HTML, whose tags run on from chunk to chunk) read in
+            // order first.
+            if (!html && ConvertFixedChunks(source, length, whole, [&] {
                     if (stopRequested()) throw CUserException();
                 }))
                 return true;
-            std::string raw;
-            raw.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
-            os::AdviseLargeBuffer(raw.data(), raw.capacity());
+            os::CLargeBuffer raw;
+            raw.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             std::vector<std::size_t> ends;  // where each chunk ends in raw
             while (reader.Next(bytes, std::string())) {
-                raw.append(reader.Data(), reader.Length());
-                ends.push_back(raw.size());
+                raw.Append(reader.Data(), reader.Length());
+                ends.push_back(raw.Size());
                 if (stopRequested()) throw CUserException();
             }
-            ConvertInParts(raw, ends, whole);
+            ConvertInParts(raw.Data(), ends, html, whole);
             return true;
         }
         // The text is about as long as the file (a guess of at most 1 GiB,
-        // the text grows past it when need be); converting into a scratch
-        // buffer spares clearing twice a chunk's room in the text each time.
-        text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + length / 8 + 64, 1u << 30)));
-        os::AdviseLargeBuffer(text.data(), text.capacity());
-        std::size_t scratchSize = 0;
-        std::unique_ptr<char[]> scratch;
+        // the text grows past it when need be) and each chunk converts
+        // straight into it; a chunk's text is never more than twice its
+        // bytes (a line break after every character at the narrowest wrap).
+        const std::size_t chunkRoom = 2 * kChunkSize + 64;
+        text.Reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(length + length / 8 + chunkRoom, 1u << 30)));
         int tagDepth = 0;
         while (reader.Next(bytes, std::string())) {
-            // A chunk's text is never more than twice its bytes (a line
-            // break after every character at the narrowest wrap).
             const std::size_t room = 2 * reader.Length() + 64;
-            if (room > scratchSize) {
-                scratch = std::make_unique_for_overwrite<char[]>(room);
-                scratchSize = room;
-            }
-            text.append(scratch.get(), ConvertChunk(reader.Data(), reader.Length(), scratch.get(),
-                                                    room, &tagDepth, html));
+            const std::size_t size = text.Size();
+            text.Reserve(size + room);
+            text.Resize(size + ConvertChunk(reader.Data(), reader.Length(), text.Data() + size,
+                                            room, &tagDepth, html));
             if (stopRequested()) throw CUserException();
         }
         return true;
     } catch (const CFileException&) {
-        text.clear();
+        text.Clear();
         return false;
     }
 }
 
-void CContentsCore::ConvertChunks(std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
+int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
+    // As the converter counts: '<' opens a tag, '>' closes one when one is
+    // open. A "<P>" or "<br>" it turns into a line break leaves the depth as
+    // these counts do, and nothing else it skips holds either character.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chunk[i] == '<')
+            ++depth;
+        else if (chunk[i] == '>' && depth > 0)
+            --depth;
+    }
+    return depth;
+}
+
+void CContentsCore::ConvertChunks(std::size_t count,
+                                  const std::function<std::size_t(std::size_t)>& bytes,
                                   const std::function<std::size_t(std::size_t, char*)>& load,
+                                  const std::vector<int>& tagDepths, bool html,
                                   const std::function<void()>& checkStop, WholeText& whole) const {
     // Chunk k's text goes to its own place in one buffer, at most twice its
     // bytes and a little (as in the read chunk by chunk), then moves down to
     // follow the one before it.
     std::vector<std::size_t> at(count + 1, 0);
     for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + 2 * bytes(k) + 64;
-    auto out = std::make_unique_for_overwrite<char[]>(at.back() + 1);
-    os::AdviseLargeBuffer(out.get(), at.back());
+    os::CLargeBuffer& out = whole.text;
+    out.Clear();
+    out.Reserve(at.back() + 1);
     std::vector<std::size_t> written(count, 0);
     ParallelCheck work;
     work.check = [&](std::size_t k, const std::atomic<bool>&) {
         auto chunk = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes(k), 1));
         const std::size_t n = load(k, chunk.get());
-        int tagDepth = 0;
-        written[k] = ConvertChunk(chunk.get(), n, out.get() + at[k], at[k + 1] - at[k], &tagDepth, false);
+        int tagDepth = tagDepths.empty() ? 0 : tagDepths[k];
+        written[k] =
+            ConvertChunk(chunk.get(), n, out.Data() + at[k], at[k + 1] - at[k], &tagDepth, html);
         return true;
     };
     if (checkStop) work.progress = [&](std::size_t, std::size_t) { checkStop(); };
@@ -371,12 +380,11 @@ void CContentsCore::ConvertChunks(std::size_t count, const std::function<std::si
     RunChecks(count, work, answers);
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        std::memmove(out.get() + size, out.get() + at[k], written[k]);
+        std::memmove(out.Data() + size, out.Data() + at[k], written[k]);
         size += written[k];
     }
-    out[size] = 0;
-    whole.parts = std::move(out);
-    whole.partsLength = size;
+    out.Data()[size] = 0;
+    out.Resize(size);
 }
 
 bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length, WholeText& whole,
@@ -398,7 +406,7 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
             if (judged) verdicts[k] = JudgeUtf8(chunk, read[k]);
             return read[k];
         },
-        checkStop, whole);
+        {}, false, checkStop, whole);
     // A file that changed meanwhile, or that the reader would decode as
     // UTF-8 (its first chunk with a byte above 0x7F decides), is read in
     // order instead.
@@ -408,20 +416,28 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
         if (verdict == Utf8Verdict::kUtf8) fixed = false;
         if (verdict != Utf8Verdict::kUndecided) break;
     }
-    if (!fixed) whole = WholeText();
+    if (!fixed) whole.text.Clear();
     return fixed;
 }
 
-void CContentsCore::ConvertInParts(std::string& raw, const std::vector<std::size_t>& ends,
+void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
                                    WholeText& whole) const {
     auto begin = [&](std::size_t k) { return k ? ends[k - 1] : 0; };
+    // Each chunk of HTML starts inside as many tags as the ones before it
+    // left open.
+    std::vector<int> tagDepths;
+    if (html) {
+        tagDepths.assign(ends.size(), 0);
+        for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+            tagDepths[k + 1] = TagDepthAfter(raw + begin(k), ends[k] - begin(k), tagDepths[k]);
+    }
     ConvertChunks(
         ends.size(), [&](std::size_t k) { return ends[k] - begin(k); },
         [&](std::size_t k, char* chunk) {
-            std::memcpy(chunk, raw.data() + begin(k), ends[k] - begin(k));
+            std::memcpy(chunk, raw + begin(k), ends[k] - begin(k));
             return ends[k] - begin(k);
         },
-        nullptr, whole);
+        tagDepths, html, nullptr, whole);
 }
 
 bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
@@ -431,7 +447,12 @@ bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
 bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_view phrase,
                                           bool soundex, int nearCount,
                                           const std::atomic<bool>& stopped) const {
-    WholeText whole;
+    WholeText whole = TakeSpareText();
+    struct GiveBack {
+        const CContentsCore& core;
+        WholeText& whole;
+        ~GiveBack() { core.KeepSpareText(std::move(whole)); }
+    } giveBack{*this, whole};
     try {
         if (!ReadPlainWholeText(os::AbsolutePath(path), whole, [&] { return stopped.load(); }))
             return false;
@@ -440,4 +461,23 @@ bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_v
     }
     return CAnchoredMatcher(whole.View(), m_wordChars, nearCount)
         .EvaluatePhrase(true, phrase, soundex);
+}
+
+CContentsCore::WholeText CContentsCore::TakeSpareText() const {
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    if (m_spareTexts.empty()) return WholeText();
+    WholeText whole = std::move(m_spareTexts.back());
+    m_spareTexts.pop_back();
+    return whole;
+}
+
+void CContentsCore::KeepSpareText(WholeText&& whole) const {
+    whole.text.Clear();
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    m_spareTexts.push_back(std::move(whole));
+}
+
+void CContentsCore::ReleaseSpareTexts() {
+    std::lock_guard<std::mutex> lock(m_spareLock);
+    m_spareTexts.clear();
 }

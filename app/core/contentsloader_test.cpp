@@ -302,9 +302,9 @@ TEST_F(ContentsLoaderTest, NearTestReadsTheWholeTextAndLeavesTheShownOne) {
     EXPECT_THROW(core.CheckFileMatches(big, phrase, false), CUserException);
 }
 
-// A large file without HTML is converted in parts on several threads: its
-// text must be the one the pane shows, byte for byte, whatever the chunk
-// boundaries cut (a UTF-8 character, a binary run, a line being wrapped).
+// A large file is converted in parts on several threads: its text must be
+// the one the pane shows, byte for byte, whatever the chunk boundaries cut
+// (a UTF-8 character, a binary run, a line being wrapped, an HTML tag).
 TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
@@ -338,6 +338,15 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
              std::string s(16, '\0');
              for (char& c : s) c = static_cast<char>(next() >> 13);
              return s + (next() % 3 ? "" : " some words inside ");
+         }),
+         false},
+        {"page.htm", grow([&] {
+             const std::string pieces[] = {
+                 "<a href=\"x\">link</a> ", "<P>", "<br>", "caf&eacute; ", "<<nested> still in>",
+                 "> lone ", "<!-- a <b> comment -->",
+                 "<p class=\"" + std::string(next() % 300, 'c') + "\">", "\xE6\x97\xA5\xC3\xA9 ",
+                 "word\r\n", "<"};
+             return pieces[next() % 11];
          }),
          false},
         {"doc.rtf", "{\\rtf1\\ansi " + grow([&] {

@@ -1,6 +1,7 @@
 // The display converter of CContentsCore: one forward pass over a chunk with
 // a fixed amount of state; removals only move the output position back.
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -63,7 +64,58 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
         return true;
     };
 
+    // Bytes that every step below would just copy while the text is in a word
+    // (letters, digits, blanks and punctuation attached to a word): most of a
+    // text, copied in a tight loop with exactly the steps' effects.
+    bool ordinary[256];
+    for (int c = 0; c < 256; ++c)
+        ordinary[c] = IsWordChar(static_cast<BYTE>(c)) || IsPunctChar(static_cast<BYTE>(c));
+    ordinary[0] = ordinary[0x80] = false;
+    if (html)
+        ordinary[static_cast<BYTE>('<')] = ordinary[static_cast<BYTE>('>')] =
+            ordinary[static_cast<BYTE>('&')] = false;
+    if (rtf)
+        ordinary[static_cast<BYTE>('\\')] = ordinary[static_cast<BYTE>('{')] =
+            ordinary[static_cast<BYTE>('}')] = ordinary[static_cast<BYTE>('\r')] = false;
+    // What may end the skipping inside a tag (a NUL and 0x80 have steps of their own).
+    bool tagEnd[256] = {};
+    tagEnd[0] = tagEnd[0x80] = tagEnd[static_cast<BYTE>('<')] = tagEnd[static_cast<BYTE>('>')] =
+        true;
+    const std::size_t wrap = static_cast<std::size_t>(m_nWordWrap < 0 ? 0 : m_nWordWrap);
+
     for (std::size_t i = 0; i < n && !full; ++i) {
+        if (wordLike && highBytes == 0 && (!html || *tagDepth == 0) && ordinary[in[i]]) {
+            // Past the wrap column a blank ends the line, which the steps do.
+            const std::size_t room = std::min(n - i, limit - w);
+            const std::size_t blanksAllowed = std::min(room, wrap > column ? wrap - column : 0);
+            std::size_t k = 0;
+            while (k < blanksAllowed && ordinary[in[i + k]]) ++k;
+            if (k == blanksAllowed)
+                while (k < room && ordinary[in[i + k]] && in[i + k] != ' ' && in[i + k] != '\t')
+                    ++k;
+            if (k > 0) {
+                std::memcpy(out + w, in + i, k);
+                w += k;
+                column += k;
+                run += k;
+                i += k;
+                prev = in[i - 1];
+                skippedNul = false;
+                loosePunct = false;
+                if (i == n) break;
+            }
+        }
+        if (html && *tagDepth > 0) {
+            // Inside a tag nothing is shown until it ends or another begins.
+            std::size_t k = i;
+            while (k < n && !tagEnd[in[k]]) ++k;
+            if (k > i) {
+                prev = in[k - 1];
+                skippedNul = false;
+                i = k;
+                if (i == n) break;
+            }
+        }
         BYTE c = in[i];
 
         if (c == 0 && i > 0 && IsWordChar(prev) && !skippedNul) {
@@ -196,8 +248,7 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
             ++column;
             ++run;
         }
-        if (column > static_cast<std::size_t>(m_nWordWrap < 0 ? 0 : m_nWordWrap) &&
-            (c == ' ' || c == '\t' || run == 0)) {
+        if (column > wrap && (c == ' ' || c == '\t' || run == 0)) {
             if (!put('\n')) break;
             column = 0;
             wordLike = true;

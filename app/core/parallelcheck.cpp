@@ -13,76 +13,193 @@ namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr unsigned kMaxThreads = 8;
 
+// One RunChecks call: its candidates are claimed one at a time by whoever
+// works on it. What follows stopped is guarded by the pool's lock.
+struct Job {
+    std::size_t count = 0;
+    const ParallelCheck* work = nullptr;
+    std::vector<CheckAnswer>* answers = nullptr;
+    unsigned allowed = 1;  // most threads on it at once
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> last{0};
+    std::atomic<bool> stopped{false};
+    bool open = true;    // still offered to the pool's threads
+    bool inner = false;  // made by a check: the check waits for it
+    unsigned working = 0;
+    std::size_t done = 0;
+    std::exception_ptr failure;
+};
+
+// The threads that run every RunChecks of the process. They are started
+// once and kept: a thread started per call costs a stack mapped and unmapped,
+// and such changes of the address space make every other thread's page
+// faults wait (the near filter's reads fault on fresh buffers all the time).
+// A check may itself call RunChecks (a large file's chunks): such inner
+// jobs are served first, the oldest first (the largest file's candidates
+// start first), since the checks that made them wait for them; and the
+// pool thread that makes one works on it too, so the pool never waits on
+// itself.
+class CCheckPool {
+public:
+    static CCheckPool& Instance() {
+        static CCheckPool pool;
+        return pool;
+    }
+    ~CCheckPool() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+
+    void Run(Job& job) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        job.inner = t_inPool;
+        StartThreads(job.allowed);
+        m_jobs.push_back(&job);
+        m_wake.notify_all();
+        // Without a thread of the pool this thread decides them all.
+        const bool helping = t_inPool || m_threads.empty();
+        if (helping) {
+            ++job.working;
+            guard.unlock();
+            WorkOn(job, true);
+            guard.lock();
+            --job.working;
+        }
+        while (job.open || job.working > 0) {
+            m_finished.wait_for(guard, kProgressInterval);
+            if (helping || !job.work->progress || job.stopped.load() ||
+                (!job.open && job.working == 0))
+                continue;
+            const std::size_t done = job.done;
+            guard.unlock();
+            try {
+                job.work->progress(done, job.last.load());
+            } catch (...) {
+                guard.lock();
+                Fail(job, std::current_exception());
+                continue;
+            }
+            guard.lock();
+        }
+        if (job.failure) std::rethrow_exception(job.failure);
+    }
+
+private:
+    void StartThreads(unsigned wanted) {
+        wanted = std::min(wanted, kMaxThreads);
+        try {
+            while (m_threads.size() < wanted) m_threads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked still decide every candidate.
+        }
+    }
+
+    // Under the lock: the job takes no more workers and passes on its first failure.
+    void Fail(Job& job, std::exception_ptr failure) {
+        if (!job.failure) job.failure = failure;
+        job.stopped.store(true);
+        Close(job);
+    }
+    void Close(Job& job) {
+        if (!job.open) return;
+        job.open = false;
+        m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+        m_finished.notify_all();
+    }
+
+    // Claims and decides the job's candidates until none is left; a helping
+    // caller also calls progress between them, which may stop the job.
+    void WorkOn(Job& job, bool helping) {
+        auto lastProgress = std::chrono::steady_clock::now();
+        for (;;) {
+            const std::size_t i = job.next.fetch_add(1);
+            if (i >= job.count || job.stopped.load()) break;
+            job.last.store(i);
+            std::exception_ptr failure;
+            try {
+                const bool yes = job.work->check(i, job.stopped);
+                if (!job.stopped.load())
+                    (*job.answers)[i] = yes ? CheckAnswer::kYes : CheckAnswer::kNo;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::size_t done;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (failure) Fail(job, failure);
+                done = ++job.done;
+            }
+            if (!helping || !job.work->progress || job.stopped.load() ||
+                std::chrono::steady_clock::now() - lastProgress < kProgressInterval)
+                continue;
+            lastProgress = std::chrono::steady_clock::now();
+            try {
+                job.work->progress(done, i);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(m_lock);
+                Fail(job, std::current_exception());
+            }
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        Close(job);
+    }
+
+    // Under the lock: the oldest inner job with room for one more thread,
+    // else the newest outer one.
+    Job* NextJob() const {
+        for (Job* job : m_jobs)
+            if (job->inner && job->working < job->allowed) return job;
+        for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it)
+            if ((*it)->working < (*it)->allowed) return *it;
+        return nullptr;
+    }
+
+    void Serve() {
+        t_inPool = true;
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            Job* job = nullptr;
+            m_wake.wait(guard, [&] {
+                if (m_quit) return true;
+                job = NextJob();
+                return job != nullptr;
+            });
+            if (m_quit) return;
+            ++job->working;
+            guard.unlock();
+            WorkOn(*job, false);
+            guard.lock();
+            if (--job->working == 0) m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;      // a job was offered, or the pool ends
+    std::condition_variable m_finished;  // a job closed or lost its last worker
+    std::vector<Job*> m_jobs;            // open jobs, the newest last
+    std::vector<std::thread> m_threads;
+    bool m_quit = false;
+    static thread_local bool t_inPool;
+};
+
+thread_local bool CCheckPool::t_inPool = false;
+
 }  // namespace
 
 void RunChecks(std::size_t count, const ParallelCheck& work, std::vector<CheckAnswer>& answers) {
     answers.assign(count, CheckAnswer::kUnchecked);
     if (count == 0) return;
-    unsigned threads = work.threads ? work.threads
-                                    : std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> last{0};
-    std::atomic<bool> stopped{false};
-    std::mutex lock;
-    std::condition_variable wake;
-    std::size_t done = 0;
-    unsigned running = threads;
-    std::exception_ptr failure;
-
-    auto worker = [&] {
-        for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= count || stopped.load()) break;
-            last.store(i);
-            try {
-                const bool yes = work.check(i, stopped);
-                if (!stopped.load()) answers[i] = yes ? CheckAnswer::kYes : CheckAnswer::kNo;
-            } catch (...) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!failure) failure = std::current_exception();
-                stopped.store(true);
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            ++done;
-        }
-        std::lock_guard<std::mutex> guard(lock);
-        if (--running == 0) wake.notify_all();
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    try {
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked still decide every candidate; none at all
-        // leaves the work to this thread.
-        std::lock_guard<std::mutex> guard(lock);
-        running -= threads - static_cast<unsigned>(pool.size());
-    }
-    if (pool.empty()) {
-        running = 1;
-        worker();
-    }
-
-    std::unique_lock<std::mutex> guard(lock);
-    while (running > 0) {
-        wake.wait_for(guard, kProgressInterval);
-        if (running == 0 || !work.progress || stopped.load()) continue;
-        const std::size_t doneNow = done;
-        guard.unlock();
-        try {
-            work.progress(doneNow, last.load());
-        } catch (...) {
-            guard.lock();
-            if (!failure) failure = std::current_exception();
-            stopped.store(true);
-            continue;
-        }
-        guard.lock();
-    }
-    guard.unlock();
-    for (std::thread& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
+    Job job;
+    job.count = count;
+    job.work = &work;
+    job.answers = &answers;
+    const unsigned threads =
+        work.threads ? work.threads
+                     : std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    job.allowed = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    CCheckPool::Instance().Run(job);
 }

@@ -83,3 +83,24 @@ TEST(RunChecks, AFailingCheckEndsTheRunWithItsException) {
     EXPECT_THROW(RunChecks(50, work, answers), std::bad_alloc);
     EXPECT_EQ(answers[7], CheckAnswer::kUnchecked);
 }
+
+// A check may run checks of its own (a large file's chunks): the threads
+// that wait for such inner runs work on them, so nothing waits for itself,
+// and each run keeps its own answers.
+TEST(RunChecks, ChecksThatRunChecksOfTheirOwn) {
+    ParallelCheck outer;
+    outer.check = [](std::size_t i, const std::atomic<bool>&) {
+        ParallelCheck inner;
+        inner.check = [i](std::size_t j, const std::atomic<bool>&) { return SlowCheck(i + j); };
+        std::vector<CheckAnswer> answers;
+        RunChecks(30, inner, answers);
+        for (std::size_t j = 0; j < answers.size(); ++j)
+            if (answers[j] != (SlowCheck(i + j) ? CheckAnswer::kYes : CheckAnswer::kNo))
+                return false;
+        return i % 2 == 0;
+    };
+    std::vector<CheckAnswer> answers;
+    RunChecks(20, outer, answers);
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], i % 2 == 0 ? CheckAnswer::kYes : CheckAnswer::kNo) << i;
+}

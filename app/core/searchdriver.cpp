@@ -280,6 +280,10 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
     work.progress = [&](std::size_t done, std::size_t last) {
         showChecking(candidates[plain[last]], done + 1);
     };
+    struct ReleaseTexts {
+        CContentsCore* contents;
+        ~ReleaseTexts() { contents->ReleaseSpareTexts(); }
+    } releaseTexts{contents};
     // A stop keeps every candidate not yet found to fail.
     std::vector<CheckAnswer> answers;
     auto dropFailed = [&] {

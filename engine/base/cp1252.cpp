@@ -1,6 +1,7 @@
 #include "base/cp1252.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -66,6 +67,19 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// How many bytes from p on are below 0x80; most text is such runs, so they
+// are looked at eight bytes at a time.
+std::size_t AsciiRun(const unsigned char* p, std::size_t length) {
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < length && p[i] < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 char32_t Cp1252ToUnicode(BYTE byte) {
@@ -114,10 +128,8 @@ Utf8Verdict JudgeUtf8(const char* data, std::size_t length) {
     bool multiByte = false;
     std::size_t i = 0;
     while (i < length) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
+        i += AsciiRun(p + i, length - i);
+        if (i == length) break;
         char32_t cp;
         int n = DecodeOne(p + i, length - i, cp);
         if (n < 0) return Utf8Verdict::kNotUtf8;
@@ -133,9 +145,12 @@ std::size_t CUtf8Decoder::Decode(char* data, std::size_t length) {
     auto* p = reinterpret_cast<unsigned char*>(data);
     std::size_t in = 0, out = 0;
     while (in < length) {
-        if (p[in] < 0x80) {
-            p[out++] = p[in++];
-            continue;
+        const std::size_t ascii = AsciiRun(p + in, length - in);
+        if (ascii > 0) {
+            if (out != in) std::memmove(p + out, p + in, ascii);
+            in += ascii;
+            out += ascii;
+            if (in == length) break;
         }
         char32_t cp;
         int n = DecodeOne(p + in, length - in, cp);

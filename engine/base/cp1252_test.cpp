@@ -69,6 +69,19 @@ TEST(Cp1252, JudgesUtf8OnAChunk) {
         EXPECT_EQ(JudgeUtf8(c.chunk.data(), c.chunk.size()), c.verdict) << c.name;
 }
 
+// Plain runs are skipped a machine word at a time: a character or a broken
+// byte after a run of any length, at any alignment, is still seen.
+TEST(Cp1252, CharactersAfterPlainRunsOfEveryLength) {
+    for (std::size_t run = 0; run <= 19; ++run) {
+        const std::string a(run, 'a'), b(run % 7 + 1, 'b'), c(run * 2, 'c');
+        EXPECT_EQ(Utf8ToCp1252(a + "\xC3\xA9" + b + "\xFF" + c), a + "\xE9" + b + " " + c) << run;
+        const std::string valid = a + "\xC3\xA9" + b, broken = a + "\xE9" + b;
+        EXPECT_EQ(JudgeUtf8(valid.data(), valid.size()), Utf8Verdict::kUtf8) << run;
+        EXPECT_EQ(JudgeUtf8(broken.data(), broken.size()), Utf8Verdict::kNotUtf8) << run;
+        EXPECT_EQ(JudgeUtf8(a.data(), a.size()), Utf8Verdict::kUndecided) << run;
+    }
+}
+
 // A reader's loop: kept-back bytes go in front of the next chunk.
 std::string DecodeInChunks(const std::string& text, std::size_t chunk) {
     CUtf8Decoder decoder;
