@@ -77,7 +77,8 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
     if (rtf)
         ordinary[static_cast<BYTE>('\\')] = ordinary[static_cast<BYTE>('{')] =
             ordinary[static_cast<BYTE>('}')] = ordinary[static_cast<BYTE>('\r')] = false;
-    // What may end the skipping inside a tag (a NUL and 0x80 have steps of their own).
+    // What ends the skipping inside a tag, and the bytes whose own steps
+    // there leave a different last byte behind (a tag's end looks at it).
     bool tagEnd[256] = {};
     tagEnd[0] = tagEnd[0x80] = tagEnd[static_cast<BYTE>('<')] = tagEnd[static_cast<BYTE>('>')] =
         true;

@@ -89,6 +89,52 @@ TEST_F(DisplayConverterTest, WrapsAfterTheBlankPastTheColumn) {
     EXPECT_EQ(Show("long.txt", longWord + " y"), longWord + " \ny");
 }
 
+// Runs of word bytes, blanks and punctuation, and the insides of tags, are
+// copied or skipped a run at a time: every step the byte-by-byte conversion
+// takes inside such a run must still happen there.
+TEST_F(DisplayConverterTest, RunsEndWhereTheStepsWouldActInside) {
+    struct Chunk {
+        const char* name;
+        std::string bytes;
+        bool html;
+        int wrap;
+        std::size_t room;
+        int depth;  // tags open before the chunk
+        std::string shown;
+    };
+    const Chunk chunks[] = {
+        {"blank past the wrap column", "abcde fg hijkl mn", false, 6, 100, 0, "abcde fg \nhijkl mn"},
+        {"tab past the wrap column", "abcdefgh\tij", false, 6, 100, 0, "abcdefgh\t\nij"},
+        {"room ends in a run", "abcdefghijkl", false, 80, 8, 0, "abcdefg"},
+        {"two bytes a character", std::string("W\0o\0r\0d\0 x", 10), false, 80, 100, 0, "Word x"},
+        {"two bytes after a line", std::string("line\nab\0c", 10), false, 80, 100, 0, "line\nabc"},
+        {"0x80 in a word", "ab\x80"
+                           "cd ef",
+         false, 80, 100, 0, "ab cd ef"},
+        {"loose punctuation", "a , ; b\n-- c", false, 80, 100, 0, "a , ; b\n-- c"},
+        {"entity and tags in words", "caf&eacute;s and <b>bold</b>", true, 80, 100, 0,
+         "caf s and bold"},
+        {"NUL and 0x80 inside a tag", std::string("a title=\"x\0y\x80z\">text<i>it</i>", 30), true,
+         80, 100, 1, "textit "},
+        {"blank before a tag's end", "ab<i>x</i><b \x80>\n\n  c<u >\n d", true, 80, 100, 0,
+         "abxc\n d"},
+        {"blank inside a tag's end", "ab<i>x</i><b >\n  c", true, 80, 100, 0, "abxc"},
+        {"lone character between others", std::string("\x01x\x02 words here", 15), false, 80,
+         100, 0, " words here"},
+    };
+    CContentsCore core;
+    for (const Chunk& c : chunks) {
+        core.SetWordWrap(c.wrap);
+        std::string bytes = c.bytes;
+        std::vector<char> out(c.room + 1);
+        int depth = c.depth;
+        const std::size_t n =
+            core.ConvertChunk(bytes.data(), bytes.size(), out.data(), c.room, &depth, c.html);
+        EXPECT_EQ(std::string(out.data(), n), c.shown) << c.name;
+        EXPECT_EQ(depth, 0) << c.name;
+    }
+}
+
 // Random bytes, with the markers that start entities, tags and control words
 // thrown in, never write beyond the room they are given.
 TEST_F(DisplayConverterTest, HostileBytesStayInsideTheRoom) {
