@@ -103,13 +103,15 @@ TEST_F(DisplayConverterTest, RunsEndWhereTheStepsWouldActInside) {
         std::string shown;
     };
     const Chunk chunks[] = {
-        {"blank past the wrap column", "abcde fg hijkl mn", false, 6, 100, 0, "abcde fg \nhijkl mn"},
+        {"blank past the wrap column", "abcde fg hijkl mn", false, 6, 100, 0,
+         "abcde fg \nhijkl mn"},
         {"tab past the wrap column", "abcdefgh\tij", false, 6, 100, 0, "abcdefgh\t\nij"},
         {"room ends in a run", "abcdefghijkl", false, 80, 8, 0, "abcdefg"},
         {"two bytes a character", std::string("W\0o\0r\0d\0 x", 10), false, 80, 100, 0, "Word x"},
         {"two bytes after a line", std::string("line\nab\0c", 10), false, 80, 100, 0, "line\nabc"},
-        {"0x80 in a word", "ab\x80"
-                           "cd ef",
+        {"0x80 in a word",
+         "ab\x80"
+         "cd ef",
          false, 80, 100, 0, "ab cd ef"},
         {"loose punctuation", "a , ; b\n-- c", false, 80, 100, 0, "a , ; b\n-- c"},
         {"entity and tags in words", "caf&eacute;s and <b>bold</b>", true, 80, 100, 0,
@@ -119,8 +121,8 @@ TEST_F(DisplayConverterTest, RunsEndWhereTheStepsWouldActInside) {
         {"blank before a tag's end", "ab<i>x</i><b \x80>\n\n  c<u >\n d", true, 80, 100, 0,
          "abxc\n d"},
         {"blank inside a tag's end", "ab<i>x</i><b >\n  c", true, 80, 100, 0, "abxc"},
-        {"lone character between others", std::string("\x01x\x02 words here", 15), false, 80,
-         100, 0, " words here"},
+        {"lone character between others", std::string("\x01x\x02 words here", 15), false, 80, 100,
+         0, " words here"},
     };
     CContentsCore core;
     for (const Chunk& c : chunks) {
