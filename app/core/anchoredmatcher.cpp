@@ -5,10 +5,16 @@
 #include <limits>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // As the matcher reads a distance: longer ones are as good as none.
 constexpr long kMaxDistance = 1000000000;
+// Chains longer than this many words are searched for over the whole text.
+constexpr std::size_t kMaxPieceWords = 100000;
 // How common a letter is in text, most common first: the scan looks for a
 // word's least common letter. Other bytes count as rarer than any letter.
 int LetterRank(char c) {
@@ -70,6 +76,19 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
         }
     }
 
+    // With every link bounded, a match spans at most `span` word starts from
+    // the chain's first word, so the matcher runs over the piece of text from
+    // a place's first possible start to there: over the whole text its search
+    // for a later word of the chain would go on to the text's end.
+    std::size_t span = 2;
+    bool bounded = true;
+    for (const long link : chain.links) {
+        if (link <= 0 || static_cast<std::size_t>(link) > kMaxPieceWords) bounded = false;
+        if (bounded) span += static_cast<std::size_t>(link) + 1;
+    }
+    if (span > kMaxPieceWords) bounded = false;
+    const std::string_view text = GetTextView();
+
     // Word starts before `tried` have been tried as the chain's start; the
     // places are taken one by one, so an early match ends the scan.
     std::size_t tried = 0;
@@ -86,7 +105,14 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
         // The matcher's limit 0 means no limit: one word more does no harm,
         // a match there is a match anywhere.
         const int limit = static_cast<int>(std::clamp<std::size_t>(words, 1, kMaxDistance));
-        if (FindPhrase(start, inside, false, limit, false) != npos) return true;
+        if (bounded) {
+            const std::size_t end = PieceEnd(start, words + span);
+            const CTextMatcher piece(text.substr(start, end - start), GetWordChars(),
+                                     GetNearCount());
+            if (piece.FindPhrase(0, inside, false, limit, false) != npos) return true;
+        } else if (FindPhrase(start, inside, false, limit, false) != npos) {
+            return true;
+        }
         tried = place + 1;
     }
     return false;
@@ -148,46 +174,79 @@ std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t 
         m_nScanEnd = nul ? static_cast<const char*>(nul) - text.data() : text.size();
     }
     const std::size_t end = m_nScanEnd;
-    // The scan looks for the word's least common letter, in both cases, with
-    // memchr over the text itself: no folded copy is made.
-    std::size_t key = 0;
-    for (std::size_t k = 1; k < word.size(); ++k)
-        if (LetterRank(word[k]) < LetterRank(word[key])) key = k;
-    const BYTE folded = static_cast<BYTE>(word[key]);
-    BYTE forms[2];
-    int nForms = 0;
-    if (FoldByte(folded) == folded) forms[nForms++] = folded;
-    if (folded >= 0x20 && FoldByte(static_cast<BYTE>(folded - 0x20)) == folded)
-        forms[nForms++] = static_cast<BYTE>(folded - 0x20);
-    if (nForms == 0) return npos;  // no text byte folds to it
-
     auto textAt = [&](std::size_t i) {
         return i < text.size() ? static_cast<BYTE>(text[i]) : BYTE{0};
     };
-    std::size_t next[2] = {npos, npos};  // the next place of each form, once sought
-    std::size_t pos = from + key;        // where the key letter is sought from
-    while (pos < end && pos - key + word.size() <= end) {
-        std::size_t found = npos;
-        for (int f = 0; f < nForms; ++f) {
-            if (next[f] == npos || next[f] < pos) {
-                const void* hit = std::memchr(text.data() + pos, forms[f], end - pos);
-                next[f] = hit ? static_cast<const char*>(hit) - text.data() : end;
-            }
-            found = std::min(found, next[f]);
+    auto isPlace = [&](std::size_t at) {
+        for (std::size_t k = 0; k < word.size(); ++k)
+            if (FoldByte(static_cast<BYTE>(text[at + k])) != static_cast<BYTE>(word[k])) return false;
+        if ((at > 0 && IsWordChar(textAt(at - 1))) || IsWordChar(textAt(at + word.size())))
+            return false;
+        for (std::size_t k = 0; k < word.size(); ++k)
+            if (!IsWordChar(textAt(at + k))) return false;
+        return true;
+    };
+    if (from >= end || word.size() > end - from) return npos;
+    const std::size_t last = end - word.size();  // the last place that fits
+
+    // The scan looks for two neighbouring letters of the word, one of them
+    // its least common, in either case, over the text itself (no folded
+    // copy). A byte with the 0x20 bit set is the same in both cases' test
+    // (b | 0x20) == (c | 0x20), which every byte that folds to c passes, and
+    // a few others, which the comparison of the whole word then drops.
+    std::size_t key = 0;
+    for (std::size_t k = 1; k < word.size(); ++k)
+        if (LetterRank(word[k]) < LetterRank(word[key])) key = k;
+    std::size_t pair = key;  // the first of the two letters
+    if (word.size() == 1)
+        pair = 0;
+    else if (key + 1 == word.size() || (key > 0 && LetterRank(word[key - 1]) < LetterRank(word[key + 1])))
+        pair = key - 1;
+    const BYTE first = static_cast<BYTE>(word[pair]) | 0x20;
+    const BYTE second = static_cast<BYTE>(word[word.size() == 1 ? pair : pair + 1]) | 0x20;
+    const std::size_t span = word.size() == 1 ? 1 : 2;
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+
+    std::size_t at = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time while both letters' bytes lie before end.
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i wantSecond = _mm_set1_epi8(static_cast<char>(second));
+    while (at <= last && end - (at + pair) >= 16 + span - 1) {
+        const BYTE* p = bytes + at + pair;
+        const __m128i one = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), caseBit);
+        const __m128i two =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + span - 1)), caseBit);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(one, wantFirst), _mm_cmpeq_epi8(two, wantSecond))));
+        while (mask) {
+            const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (place > last) return npos;
+            if (isPlace(place)) return place;
+            mask &= mask - 1;
         }
-        if (found >= end) return npos;
-        pos = found + 1;
-        const std::size_t at = found - key;
-        if (at + word.size() > end) return npos;
-        bool same = true;
-        for (std::size_t k = 0; k < word.size() && same; ++k)
-            same = FoldByte(static_cast<BYTE>(text[at + k])) == static_cast<BYTE>(word[k]);
-        if (!same) continue;
-        bool whole = (at == 0 || !IsWordChar(textAt(at - 1))) && !IsWordChar(textAt(at + word.size()));
-        for (std::size_t k = 0; k < word.size() && whole; ++k) whole = IsWordChar(textAt(at + k));
-        if (whole) return at;
+        at += 16;
+    }
+#endif
+    for (; at <= last; ++at) {
+        if ((bytes[at + pair] | 0x20) != first || (bytes[at + pair + span - 1] | 0x20) != second)
+            continue;
+        if (isPlace(at)) return at;
     }
     return npos;
+}
+
+std::size_t CAnchoredMatcher::PieceEnd(std::size_t start, std::size_t words) const {
+    const std::string_view text = GetTextView();
+    const std::size_t end = std::min(m_nScanEnd, text.size());
+    std::size_t pos = start;
+    for (std::size_t n = 0; n <= words && pos < end; ++n) {
+        while (pos < end && IsWordChar(static_cast<BYTE>(text[pos]))) ++pos;
+        if (n < words)
+            while (pos < end && !IsWordChar(static_cast<BYTE>(text[pos]))) ++pos;
+    }
+    return pos;
 }
 
 std::size_t CAnchoredMatcher::PreviousWordStart(std::size_t pos) const {

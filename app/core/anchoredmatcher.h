@@ -4,7 +4,8 @@
 // rarest plain word (no wildcard, every link before it bounded): the text is
 // scanned for that word first (memchr for its least common letter in either
 // case, then a folded comparison; no copy of the text), and the full matcher runs
-// only from the few words before each place that could start a match. Every
+// only from the few words before each place that could start a match, over
+// the piece of text a match from there can reach. Every
 // other group (sound-alike, alternatives, wildcards only, no bound) goes to
 // the plain matcher, so the answers are always those of CTextMatcher.
 // Like CTextMatcher it does not own the text or the word-character table.
@@ -40,6 +41,9 @@ private:
     std::size_t NextOccurrence(std::string_view word, std::size_t from) const;
     // The places of word, counted up to most.
     std::size_t CountOccurrences(std::string_view word, std::size_t most) const;
+    // The end of the word `words` word starts after the one at start (or of
+    // the text before its first NUL).
+    std::size_t PieceEnd(std::size_t start, std::size_t words) const;
     // The start of the word before the one at pos; npos when there is none.
     std::size_t PreviousWordStart(std::size_t pos) const;
 

@@ -57,6 +57,7 @@ protected:
         return FindPhrase(0, inside, soundex, 0, false) != npos;
     }
     std::string_view GetTextView() const { return m_text; }
+    const BYTE* GetWordChars() const { return m_wordChars; }
     int GetNearCount() const { return m_nNear; }
 
 private:
