@@ -179,7 +179,8 @@ std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t 
     };
     auto isPlace = [&](std::size_t at) {
         for (std::size_t k = 0; k < word.size(); ++k)
-            if (FoldByte(static_cast<BYTE>(text[at + k])) != static_cast<BYTE>(word[k])) return false;
+            if (FoldByte(static_cast<BYTE>(text[at + k])) != static_cast<BYTE>(word[k]))
+                return false;
         if ((at > 0 && IsWordChar(textAt(at - 1))) || IsWordChar(textAt(at + word.size())))
             return false;
         for (std::size_t k = 0; k < word.size(); ++k)
@@ -200,7 +201,8 @@ std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t 
     std::size_t pair = key;  // the first of the two letters
     if (word.size() == 1)
         pair = 0;
-    else if (key + 1 == word.size() || (key > 0 && LetterRank(word[key - 1]) < LetterRank(word[key + 1])))
+    else if (key + 1 == word.size() ||
+             (key > 0 && LetterRank(word[key - 1]) < LetterRank(word[key + 1])))
         pair = key - 1;
     const BYTE first = static_cast<BYTE>(word[pair]) | 0x20;
     const BYTE second = static_cast<BYTE>(word[word.size() == 1 ? pair : pair + 1]) | 0x20;
@@ -215,7 +217,8 @@ std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t 
     const __m128i wantSecond = _mm_set1_epi8(static_cast<char>(second));
     while (at <= last && end - (at + pair) >= 16 + span - 1) {
         const BYTE* p = bytes + at + pair;
-        const __m128i one = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), caseBit);
+        const __m128i one =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), caseBit);
         const __m128i two =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + span - 1)), caseBit);
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
