@@ -357,31 +357,65 @@ void CContentsCore::ConvertChunks(std::size_t count,
                                   const std::function<std::size_t(std::size_t, char*)>& load,
                                   const std::vector<int>& tagDepths, bool html,
                                   const std::function<void()>& checkStop, WholeText& whole) const {
-    // Chunk k's text goes to its own place in one buffer, at most twice its
-    // bytes and a little (as in the read chunk by chunk), then moves down to
-    // follow the one before it.
+    // Chunk k's text goes to its own place in one buffer, a little longer
+    // than its bytes (a text is seldom longer), then moves down to follow
+    // the one before it. A chunk that fills its place is converted again
+    // into room for twice its bytes (the most a chunk's text can take) of
+    // its own, so the buffer's fresh pages stay few.
+    auto placeFor = [&](std::size_t k) { return bytes(k) + bytes(k) / 8 + 64; };
     std::vector<std::size_t> at(count + 1, 0);
-    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + 2 * bytes(k) + 64;
+    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + placeFor(k);
     os::CLargeBuffer& out = whole.text;
     out.Clear();
     out.Reserve(at.back() + 1);
     std::vector<std::size_t> written(count, 0);
+    std::vector<std::unique_ptr<char[]>> wide(count);
     ParallelCheck work;
     work.check = [&](std::size_t k, const std::atomic<bool>&) {
-        auto chunk = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(bytes(k), 1));
-        const std::size_t n = load(k, chunk.get());
-        int tagDepth = tagDepths.empty() ? 0 : tagDepths[k];
-        written[k] =
-            ConvertChunk(chunk.get(), n, out.Data() + at[k], at[k + 1] - at[k], &tagDepth, html);
+        // The pool's threads are kept, and so is each one's chunk buffer.
+        thread_local std::unique_ptr<char[]> chunk;
+        thread_local std::size_t chunkSize = 0;
+        if (chunkSize < bytes(k) || !chunk) {
+            chunkSize = std::max<std::size_t>(bytes(k), kChunkSize);
+            chunk = std::make_unique_for_overwrite<char[]>(chunkSize);
+        }
+        auto convert = [&](char* dest, std::size_t room) {
+            // The conversion may change the chunk: it is loaded each time.
+            const std::size_t n = load(k, chunk.get());
+            int tagDepth = tagDepths.empty() ? 0 : tagDepths[k];
+            return ConvertChunk(chunk.get(), n, dest, room, &tagDepth, html);
+        };
+        written[k] = convert(out.Data() + at[k], placeFor(k));
+        if (written[k] + 1 >= placeFor(k)) {
+            const std::size_t room = 2 * bytes(k) + 64;
+            wide[k] = std::make_unique_for_overwrite<char[]>(room);
+            written[k] = convert(wide[k].get(), room);
+        }
         return true;
     };
     if (checkStop) work.progress = [&](std::size_t, std::size_t) { checkStop(); };
     std::vector<CheckAnswer> answers;
     RunChecks(count, work, answers);
+    // Moved down in order, a text never lands on one not yet moved unless a
+    // longer one came before it: then all go to a buffer of their own.
     std::size_t size = 0;
+    bool inPlace = true;
     for (std::size_t k = 0; k < count; ++k) {
-        std::memmove(out.Data() + size, out.Data() + at[k], written[k]);
         size += written[k];
+        inPlace = inPlace && size <= at[k + 1];
+    }
+    auto from = [&](std::size_t k) { return wide[k] ? wide[k].get() : out.Data() + at[k]; };
+    if (inPlace) {
+        size = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::memmove(out.Data() + size, from(k), written[k]);
+            size += written[k];
+        }
+    } else {
+        os::CLargeBuffer text;
+        text.Reserve(size + 1);
+        for (std::size_t k = 0; k < count; ++k) text.Append(from(k), written[k]);
+        out = std::move(text);
     }
     out.Data()[size] = 0;
     out.Resize(size);

@@ -317,6 +317,7 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
         const char* name;
         std::string bytes;
         bool dos;
+        int wrap = CContentsCore::kDefaultWordWrap;
     };
     const Case cases[] = {
         {"utf8.txt", grow([&] {
@@ -349,6 +350,15 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
              return pieces[next() % 11];
          }),
          false},
+        // Here and there longer as text than as bytes: at the narrowest
+        // wrap a line break follows each blank.
+        {"narrow.txt", grow([&] {
+             std::string s = "abcdefghij\n";
+             if (next() % 10000 == 0)
+                 for (int i = 0; i < 5000; ++i) s += "a b ";
+             return s;
+         }),
+         false, 1},
         {"doc.rtf", "{\\rtf1\\ansi " + grow([&] {
              return std::string(next() % 2 ? "\\par " : "\\b bold\\b0 ") + "text {\\i it} ";
          }),
@@ -358,6 +368,7 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
         const std::string path = Write(c.name, c.bytes);
         CContentsCore core;
         core.SetDosText(c.dos);
+        core.SetWordWrap(c.wrap);
         ASSERT_TRUE(core.LoadFile(path, false, CContentsCore::kMaxBufferLimit)) << c.name;
         const std::string shown(core.GetTextView());
         std::string whole;
