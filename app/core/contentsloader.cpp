@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anchoredmatcher.h"
+#include "bytescan.h"
 #include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
@@ -343,10 +344,13 @@ int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
     // As the converter counts: '<' opens a tag, '>' closes one when one is
     // open. A "<P>" or "<br>" it turns into a line break leaves the depth as
     // these counts do, and nothing else it skips holds either character.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (chunk[i] == '<')
+    static constexpr BYTE kMarks[] = {'<', '>'};
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(chunk);
+    for (std::size_t i = FindFirstOf(bytes, n, kMarks); i < n;
+         i += 1 + FindFirstOf(bytes + i + 1, n - i - 1, kMarks)) {
+        if (bytes[i] == '<')
             ++depth;
-        else if (chunk[i] == '>' && depth > 0)
+        else if (depth > 0)
             --depth;
     }
     return depth;

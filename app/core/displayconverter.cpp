@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "bytescan.h"
 #include "contentscore.h"
 #include "extract/doscodepage.h"
 #include "extract/htmlentity.h"
@@ -77,23 +78,49 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
     if (rtf)
         ordinary[static_cast<BYTE>('\\')] = ordinary[static_cast<BYTE>('{')] =
             ordinary[static_cast<BYTE>('}')] = ordinary[static_cast<BYTE>('\r')] = false;
-    // What ends the skipping inside a tag, and the bytes whose own steps
+    // What ends the skipping inside a tag, with the bytes whose own steps
     // there leave a different last byte behind (a tag's end looks at it).
     bool tagEnd[256] = {};
     tagEnd[0] = tagEnd[0x80] = tagEnd[static_cast<BYTE>('<')] = tagEnd[static_cast<BYTE>('>')] =
         true;
+    // The printable bytes that end a run in this kind of text (0x7F is no
+    // printable byte: it stands for none); past the wrap column a blank too.
+    BYTE runStops[3] = {0x7F, 0x7F, 0x7F};
+    if (html) runStops[0] = '<', runStops[1] = '>', runStops[2] = '&';
+    if (rtf) runStops[0] = '\\', runStops[1] = '{', runStops[2] = '}';
+    const BYTE lineStops[4] = {runStops[0], runStops[1], runStops[2], ' '};
+    // With the usual word characters every other printable byte is in a run,
+    // and runs of them are found sixteen bytes at a time.
+    bool printableRuns = true;
+    for (int c = 0x20; c < 0x7F; ++c)
+        if (!ordinary[c] && c != runStops[0] && c != runStops[1] && c != runStops[2])
+            printableRuns = false;
     const std::size_t wrap = static_cast<std::size_t>(m_nWordWrap < 0 ? 0 : m_nWordWrap);
+    // How far a run from in[at] reaches, k bytes of it known, at most most:
+    // byte by byte at first (most runs are short), then a block at a time.
+    auto extendRun = [&](std::size_t at, std::size_t k, std::size_t most, bool blanks) {
+        auto takes = [&](std::size_t j) {
+            return ordinary[in[at + j]] && (blanks || (in[at + j] != ' ' && in[at + j] != '\t'));
+        };
+        for (const std::size_t first = std::min(most, k + 16); k < first; ++k)
+            if (!takes(k)) return k;
+        while (k < most) {
+            if (printableRuns)
+                k += blanks ? PrintableRun(in + at + k, most - k, runStops)
+                            : PrintableRun(in + at + k, most - k, lineStops);
+            if (k >= most || !takes(k)) return k;
+            ++k;
+        }
+        return k;
+    };
 
     for (std::size_t i = 0; i < n && !full; ++i) {
         if (wordLike && highBytes == 0 && (!html || *tagDepth == 0) && ordinary[in[i]]) {
             // Past the wrap column a blank ends the line, which the steps do.
             const std::size_t room = std::min(n - i, limit - w);
             const std::size_t blanksAllowed = std::min(room, wrap > column ? wrap - column : 0);
-            std::size_t k = 0;
-            while (k < blanksAllowed && ordinary[in[i + k]]) ++k;
-            if (k == blanksAllowed)
-                while (k < room && ordinary[in[i + k]] && in[i + k] != ' ' && in[i + k] != '\t')
-                    ++k;
+            std::size_t k = extendRun(i, 0, blanksAllowed, true);
+            if (k == blanksAllowed) k = extendRun(i, k, room, false);
             if (k > 0) {
                 std::memcpy(out + w, in + i, k);
                 w += k;

@@ -1,0 +1,61 @@
+// Scans of a buffer for a few byte values, sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 one), byte by byte elsewhere: the display
+// converter's runs and the tag count of a large HTML file spend most of
+// their time in them. Any thread.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/types.h"
+
+// The first index below n whose byte is one of values; n when none is.
+template <std::size_t N>
+std::size_t FindFirstOf(const BYTE* p, std::size_t n, const BYTE (&values)[N]) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i want[N];
+    for (std::size_t v = 0; v < N; ++v) want[v] = _mm_set1_epi8(static_cast<char>(values[v]));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i hit = _mm_cmpeq_epi8(block, want[0]);
+        for (std::size_t v = 1; v < N; ++v) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, want[v]));
+        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#endif
+    for (; i < n; ++i)
+        for (std::size_t v = 0; v < N; ++v)
+            if (p[i] == values[v]) return i;
+    return n;
+}
+
+// How many bytes from p on are printable ASCII (0x20 to 0x7E) other than the
+// stops, at most n.
+template <std::size_t N>
+std::size_t PrintableRun(const BYTE* p, std::size_t n, const BYTE (&stops)[N]) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Signed compares: bytes from 0x80 on count as below 0x20.
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    __m128i stop[N];
+    for (std::size_t v = 0; v < N; ++v) stop[v] = _mm_set1_epi8(static_cast<char>(stops[v]));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
+        __m128i hit = _mm_cmpeq_epi8(block, stop[0]);
+        for (std::size_t v = 1; v < N; ++v) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, stop[v]));
+        const int good = _mm_movemask_epi8(_mm_andnot_si128(hit, printable));
+        if (good != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~good));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] < 0x20 || p[i] > 0x7E) return i;
+        for (std::size_t v = 0; v < N; ++v)
+            if (p[i] == stops[v]) return i;
+    }
+    return n;
+}
