@@ -23,7 +23,8 @@ std::size_t FindFirstOf(const BYTE* p, std::size_t n, const BYTE (&values)[N]) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         __m128i hit = _mm_cmpeq_epi8(block, want[0]);
         for (std::size_t v = 1; v < N; ++v) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, want[v]));
-        if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
     }
 #endif
     for (; i < n; ++i)
@@ -45,7 +46,8 @@ std::size_t PrintableRun(const BYTE* p, std::size_t n, const BYTE (&stops)[N]) {
     for (std::size_t v = 0; v < N; ++v) stop[v] = _mm_set1_epi8(static_cast<char>(stops[v]));
     for (; i + 16 <= n; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
+        const __m128i printable =
+            _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
         __m128i hit = _mm_cmpeq_epi8(block, stop[0]);
         for (std::size_t v = 1; v < N; ++v) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, stop[v]));
         const int good = _mm_movemask_epi8(_mm_andnot_si128(hit, printable));

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "anchoredmatcher.h"
-#include "bytescan.h"
 #include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
+#include "bytescan.h"
 #include "contentscore.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
