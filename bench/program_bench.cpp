@@ -94,6 +94,7 @@ int SearchOnce(bool withTextCheck, const std::string& document, const std::strin
     if (!doc.OnOpenDocument(document)) return 1;
     CHitMap map(CHitMap::BucketsFor(doc.m_index.m_nFiles));
     try {
+        if (withTextCheck) PrepareTextCheck(phrase);
         if (SearchIndexForHits(doc.m_index, phrase, criteria, map) && withTextCheck)
             driver.FilterNearMatches(LowerCaseCopy(phrase), map);
     } catch (const std::exception& e) {

@@ -68,6 +68,7 @@ public:
     CFileIndex& Index() { return m_doc.m_index; }
     std::size_t Run(const std::string& phrase) {
         CHitMap map(CHitMap::BucketsFor(Index().m_nFiles));
+        PrepareTextCheck(phrase);
         if (SearchIndexForHits(Index(), phrase, m_criteria, map))
             m_driver.FilterNearMatches(LowerCaseCopy(phrase), map);
         return map.GetCount();

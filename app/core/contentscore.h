@@ -172,6 +172,7 @@ private:
     // reuses from file to file.
     struct WholeText {
         os::CLargeBuffer text;
+        os::CLargeBuffer raw;  // a large file's bytes, read in order before its parts convert
         std::string_view View() const { return std::string_view(text.Data(), text.Size()); }
     };
     template <class StopTest>

@@ -306,7 +306,8 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
                     if (stopRequested()) throw CUserException();
                 }))
                 return true;
-            os::CLargeBuffer raw;
+            os::CLargeBuffer& raw = whole.raw;
+            raw.Clear();
             raw.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             std::vector<std::size_t> ends;  // where each chunk ends in raw
             while (reader.Next(bytes, std::string())) {

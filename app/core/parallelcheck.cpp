@@ -13,6 +13,10 @@ namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr unsigned kMaxThreads = 8;
 
+unsigned MachineThreads() {
+    return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // One RunChecks call: its candidates are claimed one at a time by whoever
 // works on it. What follows stopped is guarded by the pool's lock.
 struct Job {
@@ -57,7 +61,8 @@ public:
     void Run(Job& job) {
         std::unique_lock<std::mutex> guard(m_lock);
         job.inner = t_inPool;
-        StartThreads(job.allowed);
+        // Threads that are still being started serve the job as they come.
+        StartThreads(job.allowed, m_threads.empty());
         m_jobs.push_back(&job);
         m_wake.notify_all();
         // Without a thread of the pool this thread decides them all.
@@ -88,13 +93,34 @@ public:
         if (job.failure) std::rethrow_exception(job.failure);
     }
 
+    void Prepare(unsigned wanted) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        StartThreads(wanted, false);
+    }
+
 private:
-    void StartThreads(unsigned wanted) {
-        wanted = std::min(wanted, kMaxThreads);
+    // Under the lock: wanted threads are to run (at most kMaxThreads). The
+    // first is started here; it starts the others unless the caller waits
+    // for all of them.
+    void StartThreads(unsigned wanted, bool waitForAll) {
+        m_wanted = std::max(m_wanted, std::min(wanted, kMaxThreads));
+        if (waitForAll)
+            Grow();
+        else if (m_threads.empty())
+            AddThread();
+    }
+    void Grow() {
+        while (!m_quit && m_threads.size() < m_wanted && AddThread()) {
+        }
+    }
+    bool AddThread() {
         try {
-            while (m_threads.size() < wanted) m_threads.emplace_back([this] { Serve(); });
+            m_threads.emplace_back([this] { Serve(); });
+            return true;
         } catch (const std::system_error&) {
             // Fewer threads than asked still decide every candidate.
+            m_wanted = static_cast<unsigned>(m_threads.size());
+            return false;
         }
     }
 
@@ -161,6 +187,7 @@ private:
     void Serve() {
         t_inPool = true;
         std::unique_lock<std::mutex> guard(m_lock);
+        Grow();
         for (;;) {
             Job* job = nullptr;
             m_wake.wait(guard, [&] {
@@ -182,6 +209,7 @@ private:
     std::condition_variable m_finished;  // a job closed or lost its last worker
     std::vector<Job*> m_jobs;            // open jobs, the newest last
     std::vector<std::thread> m_threads;
+    unsigned m_wanted = 0;
     bool m_quit = false;
     static thread_local bool t_inPool;
 };
@@ -190,6 +218,8 @@ thread_local bool CCheckPool::t_inPool = false;
 
 }  // namespace
 
+void PrepareChecks() { CCheckPool::Instance().Prepare(MachineThreads()); }
+
 void RunChecks(std::size_t count, const ParallelCheck& work, std::vector<CheckAnswer>& answers) {
     answers.assign(count, CheckAnswer::kUnchecked);
     if (count == 0) return;
@@ -197,9 +227,7 @@ void RunChecks(std::size_t count, const ParallelCheck& work, std::vector<CheckAn
     job.count = count;
     job.work = &work;
     job.answers = &answers;
-    const unsigned threads =
-        work.threads ? work.threads
-                     : std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = work.threads ? work.threads : MachineThreads();
     job.allowed = static_cast<unsigned>(std::min<std::size_t>(threads, count));
     CCheckPool::Instance().Run(job);
 }

@@ -28,3 +28,7 @@ enum class CheckAnswer : char { kUnchecked, kYes, kNo };
 
 // answers is resized to count; a check cut short by a stop stays unchecked.
 void RunChecks(std::size_t count, const ParallelCheck& work, std::vector<CheckAnswer>& answers);
+// Starts the threads RunChecks uses, if they are not running yet, without
+// waiting for them: a caller about to run checks (a search whose phrase
+// needs the text check) lets them start while it does other work.
+void PrepareChecks();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -103,4 +104,24 @@ TEST(RunChecks, ChecksThatRunChecksOfTheirOwn) {
     RunChecks(20, outer, answers);
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(answers[i], i % 2 == 0 ? CheckAnswer::kYes : CheckAnswer::kNo) << i;
+}
+
+// Threads started ahead of the first run (while a search asks the index)
+// serve it as they come up. In a process of its own, so that the pool is
+// fresh there.
+TEST(RunChecksDeathTest, ThreadsStartedAheadServeTheFirstRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PrepareChecks();
+            ParallelCheck work;
+            work.check = [](std::size_t i, const std::atomic<bool>&) { return SlowCheck(i); };
+            std::vector<CheckAnswer> answers;
+            RunChecks(200, work, answers);
+            bool right = answers.size() == 200;
+            for (std::size_t i = 0; right && i < answers.size(); ++i)
+                right = answers[i] == (SlowCheck(i) ? CheckAnswer::kYes : CheckAnswer::kNo);
+            std::exit(right ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

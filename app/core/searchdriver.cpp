@@ -112,6 +112,11 @@ bool SearchIndexForHits(CFileIndex& index, const std::string& phrase,
     return true;
 }
 
+void PrepareTextCheck(std::string_view phrase) {
+    // Only quotes and the near operators make the text check read files.
+    if (phrase.find_first_of("\"<>:") != std::string_view::npos) PrepareChecks();
+}
+
 CSearchDriver::CSearchDriver(CTovrinDoc& doc, CSearchCriteria& criteria, CSearchPanes& panes)
     : m_doc(doc), m_criteria(criteria), m_panes(panes) {}
 
@@ -169,6 +174,7 @@ void CSearchDriver::RunSearch(const std::string& phrase, const CSearchCriteria& 
             m_panes.Beep();
         } else if (CheckQuerySyntax(phrase)) {
             const std::string q = LowerCaseCopy(phrase);
+            PrepareTextCheck(q);
             index.Search(q, criteria, results);
             FilterNearMatches(q, results);
             const std::string skipped = index.GetSkippedWords();

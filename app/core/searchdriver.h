@@ -31,6 +31,10 @@ bool CheckQuerySyntax(std::string_view phrase);
 // word character of the index) works on the previous results.
 bool IsRefiningPhrase(std::string_view phrase, const CFileIndex& index);
 
+// Before a search of phrase: lets the threads of its text check (quoted
+// phrases and near operators) start while the index is searched.
+void PrepareTextCheck(std::string_view phrase);
+
 // The automation search: the syntax check, lower-casing and the query
 // evaluation into map (no near filter). False when the phrase was refused;
 // errors of the evaluation pass on (CUserException on a stop).
