@@ -3,13 +3,17 @@
 // display text is read once as the search driver's near filter reads it,
 // then judged by the plain text matcher (every word of the text tried) and
 // by the anchored one that the near filter runs (the rarest plain word's
-// places first). Prints, per phrase, the candidates and their text, the
-// read, both matchers' times with their rates, the candidates kept, and
-// every candidate on which the two differ (there must be none: the exit
-// status is 1 then), with the load average beside.
+// places first), and by the near filter's own check of the file (which may
+// look at a plain text's bytes as they stand). Prints, per phrase, the
+// candidates and their text, the read, both matchers' times with their
+// rates, the filter's check one file after the other (its read included),
+// the candidates kept, and every candidate on which the three differ
+// (there must be none: the exit status is 1 then), with the load average
+// beside.
 //   nearcheck_bench [--copies N] FOLDER [PHRASE...]
 // --copies N judges every text N times, as an index of N copies of the
 // corpus would (the candidates grow N-fold).
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,8 +77,9 @@ int main(int argc, char** argv) {
                     folder.c_str(), index.m_nContentFiles, Seconds(Clock::now() - built), copies,
                     copies == 1 ? "" : "s");
         PrintLoad("before");
-        std::printf("%-30s %6s %8s %8s %9s %9s %7s %7s %5s %5s\n", "phrase", "files", "MB",
-                    "read ms", "plain ms", "anchor ms", "plainMB/s", "anchMB/s", "kept", "diff");
+        std::printf("%-30s %6s %8s %8s %9s %9s %7s %7s %8s %5s %5s\n", "phrase", "files", "MB",
+                    "read ms", "plain ms", "anchor ms", "plainMB/s", "anchMB/s", "check ms", "kept",
+                    "diff");
         CContentsCore core;
         for (const std::string& typed : phrases) {
             const std::string q = LowerCaseCopy(typed);
@@ -85,7 +90,8 @@ int main(int argc, char** argv) {
             core.RewritePhrase(r);
             std::size_t files = 0, kept = 0, differ = 0;
             std::uint64_t bytes = 0;
-            Clock::duration read{}, plain{}, anchored{};
+            Clock::duration read{}, plain{}, anchored{}, check{};
+            const std::atomic<bool> stopped{false};
             std::string text;
             for (const auto& entry : map) {
                 const SearchHit& hit = entry.second;
@@ -110,19 +116,26 @@ int main(int argc, char** argv) {
                     plain += t2 - t1;
                     if (c == 0) {
                         kept += b;
-                        if (a != b) {
+                        // The near filter's own check, which may look at a
+                        // plain text's bytes as they stand.
+                        const auto t3 = Clock::now();
+                        const bool d = core.CheckPlainFileMatches(path, r, false,
+                                                                  core.GetNearCount(), stopped);
+                        check += Clock::now() - t3;
+                        if (a != b || a != d) {
                             ++differ;
-                            std::printf("  DIFFERENT: %s plain %d anchored %d\n", path.c_str(), a,
-                                        b);
+                            std::printf("  DIFFERENT: %s plain %d anchored %d filter %d\n",
+                                        path.c_str(), a, b, d);
                         }
                     }
                 }
             }
             const double mb = Megabytes(bytes);
-            std::printf("%-30s %6zu %8.1f %8.1f %9.1f %9.1f %7.0f %7.0f %5zu %5zu\n", typed.c_str(),
-                        files, mb, Ms(read), Ms(plain), Ms(anchored),
+            std::printf("%-30s %6zu %8.1f %8.1f %9.1f %9.1f %7.0f %7.0f %8.1f %5zu %5zu\n",
+                        typed.c_str(), files, mb, Ms(read), Ms(plain), Ms(anchored),
                         Ms(plain) > 0 ? mb / (Ms(plain) / 1000) : 0.0,
-                        Ms(anchored) > 0 ? mb / (Ms(anchored) / 1000) : 0.0, kept, differ);
+                        Ms(anchored) > 0 ? mb / (Ms(anchored) / 1000) : 0.0, Ms(check), kept,
+                        differ);
             if (differ) status = 1;
         }
         PrintLoad("after");

@@ -61,3 +61,27 @@ std::size_t PrintableRun(const BYTE* p, std::size_t n, const BYTE (&stops)[N]) {
     }
     return n;
 }
+
+// Whether every byte of p[0, n) is printable ASCII, a tab or a line end.
+inline bool IsPlainText(const BYTE* p, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i printable =
+            _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, tab),
+                                          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        if (_mm_movemask_epi8(_mm_or_si128(printable, ends)) != 0xFFFF) return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (!((p[i] >= 0x20 && p[i] <= 0x7E) || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
+            return false;
+    return true;
+}

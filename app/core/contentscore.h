@@ -172,11 +172,27 @@ private:
     // reuses from file to file.
     struct WholeText {
         os::CLargeBuffer text;
-        os::CLargeBuffer raw;  // a large file's bytes, read in order before its parts convert
-        std::string_view View() const { return std::string_view(text.Data(), text.Size()); }
+        // A file's bytes: of a large file read in order before its parts
+        // convert, or standing for the text (rawIsText).
+        os::CLargeBuffer raw;
+        bool rawIsText = false;
+        bool rawIsFile = false;  // raw holds the file's bytes as they were read
+        std::string_view View() const {
+            const os::CLargeBuffer& shown = rawIsText ? raw : text;
+            return std::string_view(shown.Data(), shown.Size());
+        }
     };
+    // wordsOnly: only the words of the text matter (the near check), so a
+    // file whose words are its bytes' words may stand as it is.
     template <class StopTest>
-    bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested) const;
+    bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested,
+                            bool wordsOnly = false) const;
+    // Reads a file without HTML whole into whole.raw and tells whether its
+    // words are those of its display text: every byte printable ASCII, a tab
+    // or a line end, and no chunk converted as RTF. The converter then only
+    // changes what stands between words (blanks, punctuation, line breaks),
+    // which no match looks at. False when they are not, or the file changed.
+    bool ReadWordsAsTheyStand(const CFile& source, std::uint64_t length, WholeText& whole) const;
     // Converts count chunks of a file on several threads into whole's
     // buffer: chunk k has at most bytes(k) bytes, which load(k, dest) puts at
     // dest and counts, and starts inside tagDepths[k] HTML tags (none when

@@ -50,6 +50,23 @@ private:
     CFile& m_file;
 };
 
+// Bytes already read, for the reader.
+class CMemorySource : public CByteSource {
+public:
+    CMemorySource(const char* bytes, std::size_t length) : m_bytes(bytes), m_nLeft(length) {}
+    std::size_t Read(void* dest, std::size_t count) override {
+        const std::size_t n = std::min(count, m_nLeft);
+        std::memcpy(dest, m_bytes, n);
+        m_bytes += n;
+        m_nLeft -= n;
+        return n;
+    }
+
+private:
+    const char* m_bytes;
+    std::size_t m_nLeft;
+};
+
 // Fills a table text's "%d" and "%s" without handing it to printf.
 std::string FillStatus(const std::string& format, std::uint64_t count, const std::string& path) {
     std::string out;
@@ -288,14 +305,20 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
 
 template <class StopTest>
 bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole,
-                                       StopTest stopRequested) const {
+                                       StopTest stopRequested, bool wordsOnly) const {
     os::CLargeBuffer& text = whole.text;
     text.Clear();
+    whole.rawIsText = false;
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
         const std::uint64_t length = source.GetLength();
-        CFileSource bytes(source);
+        whole.rawIsFile = false;
+        if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole)) return true;
+        // The bytes read for that are read from memory here.
+        CFileSource fileBytes(source);
+        CMemorySource memoryBytes(whole.raw.Data(), whole.rawIsFile ? whole.raw.Size() : 0);
+        CByteSource& bytes = whole.rawIsFile ? static_cast<CByteSource&>(memoryBytes) : fileBytes;
         CChunkReader reader(!m_bDosText, kChunkSize);
         if (length >= kPartedTextSize) {
             // The chunks of a large file are converted on several threads:
@@ -308,9 +331,10 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
                 return true;
             os::CLargeBuffer& raw = whole.raw;
             raw.Clear();
+            whole.rawIsFile = false;
             raw.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             std::vector<std::size_t> ends;  // where each chunk ends in raw
-            while (reader.Next(bytes, std::string())) {
+            while (reader.Next(fileBytes, std::string())) {
                 raw.Append(reader.Data(), reader.Length());
                 ends.push_back(raw.Size());
                 if (stopRequested()) throw CUserException();
@@ -339,6 +363,50 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         text.Clear();
         return false;
     }
+}
+
+bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t length,
+                                         WholeText& whole) const {
+    // A blank or line end taken as part of a word would be split where the
+    // converter breaks a line.
+    for (const BYTE c : {' ', '\t', '\r', '\n'})
+        if (IsWordChar(c)) return false;
+    if (length > (std::uint64_t(1) << 30)) return false;
+    const std::size_t size = static_cast<std::size_t>(length);
+    os::CLargeBuffer& raw = whole.raw;
+    raw.Clear();
+    raw.Resize(size + 1);
+    BYTE* bytes = reinterpret_cast<BYTE*>(raw.Data());
+    // Read in parts on several threads; each part is judged as it comes.
+    constexpr std::size_t kPart = 16 * kChunkSize;
+    const std::size_t parts = (size + kPart - 1) / kPart;
+    std::atomic<bool> complete{true};
+    auto readPart = [&](std::size_t k) {
+        const std::size_t at = k * kPart;
+        const std::size_t n = std::min(kPart, size - at);
+        if (source.ReadAt(bytes + at, n, at) != n) complete = false;
+        return complete && IsPlainText(bytes + at, n);
+    };
+    bool plain = true;
+    if (parts == 1) {
+        plain = readPart(0);
+    } else if (parts > 1) {
+        ParallelCheck work;
+        work.check = [&](std::size_t k, const std::atomic<bool>&) { return readPart(k); };
+        std::vector<CheckAnswer> answers;
+        RunChecks(parts, work, answers);
+        for (const CheckAnswer answer : answers) plain = plain && answer != CheckAnswer::kNo;
+    }
+    // The reader's chunks of such a file start every kChunkSize bytes, and
+    // one that starts as RTF is converted as RTF.
+    for (std::size_t at = 0; plain && at + 5 <= size; at += kChunkSize)
+        plain = std::memcmp(bytes + at, "{\\rtf", 5) != 0;
+    const bool unchanged = complete && source.GetLength() == length;
+    raw.Data()[size] = 0;
+    raw.Resize(unchanged ? size : 0);
+    whole.rawIsFile = unchanged;
+    whole.rawIsText = unchanged && plain;
+    return whole.rawIsText;
 }
 
 int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
@@ -441,7 +509,12 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
     ConvertChunks(
         count, bytes,
         [&](std::size_t k, char* chunk) {
-            read[k] = source.ReadAt(chunk, bytes(k), k * std::uint64_t(kChunkSize));
+            if (whole.rawIsFile) {
+                std::memcpy(chunk, whole.raw.Data() + k * kChunkSize, bytes(k));
+                read[k] = bytes(k);
+            } else {
+                read[k] = source.ReadAt(chunk, bytes(k), k * std::uint64_t(kChunkSize));
+            }
             if (judged) verdicts[k] = JudgeUtf8(chunk, read[k]);
             return read[k];
         },
@@ -493,7 +566,8 @@ bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_v
         ~GiveBack() { core.KeepSpareText(std::move(whole)); }
     } giveBack{*this, whole};
     try {
-        if (!ReadPlainWholeText(os::AbsolutePath(path), whole, [&] { return stopped.load(); }))
+        if (!ReadPlainWholeText(os::AbsolutePath(path), whole, [&] { return stopped.load(); },
+                                true))
             return false;
     } catch (const CUserException&) {
         return false;

@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "contentstestfixture.h"
 #include "detachedcontentsview.h"
+#include "textmatcher.h"
 #include "host/recordingframe.h"
 #include "registry.h"
 
@@ -377,5 +378,64 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
         EXPECT_TRUE(whole == shown) << c.name << ": first difference at "
                                     << std::mismatch(whole.begin(), whole.end(), shown.begin()).first -
                                            whole.begin();
+    }
+}
+
+// The near check looks at a plain text's bytes as they stand (the converter
+// changes only what stands between its words); its answers must be those
+// over the display text, for texts that take that way and for texts that
+// must not: decoded UTF-8, binary noise, a chunk that starts as RTF.
+TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    const char* words[] = {"black", "Black", "cat", "CAT", "cats", "the", "memory", "barrier", "a"};
+    const char* between[] = {" ", " ", "  ", ", ", "--", "...", "\t", "\r\n", "\n\n", " (", ") ",
+                             " - ", ",\n", "\r"};
+    auto text = [&](std::size_t size) {
+        std::string s;
+        while (s.size() < size) {
+            s += words[next() % std::size(words)];
+            s += between[next() % std::size(between)];
+        }
+        return s;
+    };
+    std::string chunk = text(CContentsCore::kChunkSize);
+    chunk.resize(CContentsCore::kChunkSize);
+    const std::string large = text(CContentsCore::kPartedTextSize + 100000);
+    struct File {
+        const char* name;
+        std::string bytes;
+        int wrap = CContentsCore::kDefaultWordWrap;
+        DWORD languages = 0;
+    };
+    const File files[] = {
+        {"short.txt", text(3000) + " zebra yak "},
+        {"narrow.txt", text(3000) + " zebra\tyak ", 3},
+        {"rtf-inside.txt", text(3000) + "{\\rtf1 zebra\\par yak} " + text(3000)},
+        {"rtf-chunk.txt", chunk + "{\\rtf1 zebra\\par yak} " + text(3000)},
+        {"utf8.txt", text(3000) + " zebra caf\xC3\xA9 yak " + text(3000), 80, 1},
+        {"noise.txt", "\x01zebra \x01q\x02 yak " + text(3000)},
+        {"large.txt", large + " zebra yak "},
+        {"large-utf8.txt", large + " zebra caf\xC3\xA9 yak ", 80, 1},
+    };
+    const char* phrases[] = {"\"black cat\"",       "black <2 cat", "cat <1 black",
+                             "\"the black cat\"",   "bla* <3 cat",  "\"memory barrier\"",
+                             "cat :2 black",        "\"a a\"",      "\"zebra yak\"",
+                             "\"zebra caf\xE9 yak\"", "zebra <2 yak"};
+    for (const File& f : files) {
+        const std::string path = Write(f.name, f.bytes);
+        CContentsCore core;
+        core.SetWordWrap(f.wrap);
+        core.SetLanguageFlags(f.languages);
+        std::string display;
+        ASSERT_TRUE(core.ReadWholeText(path, display)) << f.name;
+        for (const char* phrase : phrases) {
+            std::string p = phrase;
+            core.RewritePhrase(p);
+            const std::atomic<bool> stopped{false};
+            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped),
+                      CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false))
+                << f.name << ": " << phrase;
+        }
     }
 }
