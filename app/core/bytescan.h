@@ -75,8 +75,9 @@ inline bool IsPlainText(const BYTE* p, std::size_t n) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i printable =
             _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, tab),
-                                          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(block, tab),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
         if (_mm_movemask_epi8(_mm_or_si128(printable, ends)) != 0xFFFF) return false;
     }
 #endif

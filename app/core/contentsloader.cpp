@@ -566,8 +566,8 @@ bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_v
         ~GiveBack() { core.KeepSpareText(std::move(whole)); }
     } giveBack{*this, whole};
     try {
-        if (!ReadPlainWholeText(os::AbsolutePath(path), whole, [&] { return stopped.load(); },
-                                true))
+        if (!ReadPlainWholeText(
+                os::AbsolutePath(path), whole, [&] { return stopped.load(); }, true))
             return false;
     } catch (const CUserException&) {
         return false;

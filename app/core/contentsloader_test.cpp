@@ -8,9 +8,9 @@
 #include "base/exceptions.h"
 #include "contentstestfixture.h"
 #include "detachedcontentsview.h"
-#include "textmatcher.h"
 #include "host/recordingframe.h"
 #include "registry.h"
+#include "textmatcher.h"
 
 namespace fs = std::filesystem;
 
@@ -389,8 +389,8 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     std::uint32_t seed = 99;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     const char* words[] = {"black", "Black", "cat", "CAT", "cats", "the", "memory", "barrier", "a"};
-    const char* between[] = {" ", " ", "  ", ", ", "--", "...", "\t", "\r\n", "\n\n", " (", ") ",
-                             " - ", ",\n", "\r"};
+    const char* between[] = {" ",    " ",    "  ", ", ", "--",  "...", "\t",
+                             "\r\n", "\n\n", " (", ") ", " - ", ",\n", "\r"};
     auto text = [&](std::size_t size) {
         std::string s;
         while (s.size() < size) {
@@ -418,9 +418,9 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"large.txt", large + " zebra yak "},
         {"large-utf8.txt", large + " zebra caf\xC3\xA9 yak ", 80, 1},
     };
-    const char* phrases[] = {"\"black cat\"",       "black <2 cat", "cat <1 black",
-                             "\"the black cat\"",   "bla* <3 cat",  "\"memory barrier\"",
-                             "cat :2 black",        "\"a a\"",      "\"zebra yak\"",
+    const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
+                             "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
+                             "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
                              "\"zebra caf\xE9 yak\"", "zebra <2 yak"};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
