@@ -183,7 +183,8 @@ private:
         }
     };
     // wordsOnly: only the words of the text matter (the near check), so a
-    // file whose words are its bytes' words may stand as it is.
+    // file whose words are its bytes' words may stand as it is; then
+    // stopRequested may be asked on any thread.
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested,
                             bool wordsOnly = false) const;
@@ -192,7 +193,10 @@ private:
     // or a line end, and no chunk converted as RTF. The converter then only
     // changes what stands between words (blanks, punctuation, line breaks),
     // which no match looks at. False when they are not, or the file changed.
-    bool ReadWordsAsTheyStand(const CFile& source, std::uint64_t length, WholeText& whole) const;
+    // checkStop is called before each part is read, on any thread, and may
+    // throw.
+    bool ReadWordsAsTheyStand(const CFile& source, std::uint64_t length, WholeText& whole,
+                              const std::function<void()>& checkStop) const;
     // Converts count chunks of a file on several threads into whole's
     // buffer: chunk k has at most bytes(k) bytes, which load(k, dest) puts at
     // dest and counts, and starts inside tagDepths[k] HTML tags (none when
@@ -212,9 +216,10 @@ private:
     // The display text of a file whose chunks, as the reader gave them, lie
     // one after the other in raw, chunk k ending at ends[k], into whole's
     // buffer; the chunks are converted on several threads (raw may be
-    // changed in place), with HTML hidden when html is set.
+    // changed in place), with HTML hidden when html is set; checkStop is
+    // called on this thread meanwhile and may throw.
     void ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
-                        WholeText& whole) const;
+                        WholeText& whole, const std::function<void()>& checkStop) const;
     // The HTML tag depth after the converter has gone through a chunk that
     // began at depth.
     static int TagDepthAfter(const char* chunk, std::size_t n, int depth);

@@ -314,7 +314,11 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         const bool html = IsHiddenHtml(file);
         const std::uint64_t length = source.GetLength();
         whole.rawIsFile = false;
-        if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole)) return true;
+        if (wordsOnly && !html &&
+            ReadWordsAsTheyStand(source, length, whole, [&] {
+                if (stopRequested()) throw CUserException();
+            }))
+            return true;
         // The bytes read for that are read from memory here.
         CFileSource fileBytes(source);
         CMemorySource memoryBytes(whole.raw.Data(), whole.rawIsFile ? whole.raw.Size() : 0);
@@ -339,7 +343,9 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
                 ends.push_back(raw.Size());
                 if (stopRequested()) throw CUserException();
             }
-            ConvertInParts(raw.Data(), ends, html, whole);
+            ConvertInParts(raw.Data(), ends, html, whole, [&] {
+                if (stopRequested()) throw CUserException();
+            });
             return true;
         }
         // The text is about as long as the file (a guess of at most 1 GiB,
@@ -366,12 +372,15 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
 }
 
 bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t length,
-                                         WholeText& whole) const {
+                                         WholeText& whole,
+                                         const std::function<void()>& checkStop) const {
     // A blank or line end taken as part of a word would be split where the
     // converter breaks a line.
     for (const BYTE c : {' ', '\t', '\r', '\n'})
         if (IsWordChar(c)) return false;
-    if (length > (std::uint64_t(1) << 30)) return false;
+    // A length of 0 may hide text (a file the system makes as it is read):
+    // the reader reads such a file to its end.
+    if (length == 0 || length > (std::uint64_t(1) << 30)) return false;
     const std::size_t size = static_cast<std::size_t>(length);
     os::CLargeBuffer& raw = whole.raw;
     raw.Clear();
@@ -389,10 +398,14 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
     };
     bool plain = true;
     if (parts == 1) {
+        checkStop();
         plain = readPart(0);
     } else if (parts > 1) {
         ParallelCheck work;
-        work.check = [&](std::size_t k, const std::atomic<bool>&) { return readPart(k); };
+        work.check = [&](std::size_t k, const std::atomic<bool>& stopped) {
+            checkStop();
+            return !stopped && readPart(k);
+        };
         std::vector<CheckAnswer> answers;
         RunChecks(parts, work, answers);
         for (const CheckAnswer answer : answers) plain = plain && answer != CheckAnswer::kNo;
@@ -533,7 +546,8 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
 }
 
 void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
-                                   WholeText& whole) const {
+                                   WholeText& whole,
+                                   const std::function<void()>& checkStop) const {
     auto begin = [&](std::size_t k) { return k ? ends[k - 1] : 0; };
     // Each chunk of HTML starts inside as many tags as the ones before it
     // left open.
@@ -549,7 +563,7 @@ void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& en
             std::memcpy(chunk, raw + begin(k), ends[k] - begin(k));
             return ends[k] - begin(k);
         },
-        tagDepths, html, nullptr, whole);
+        tagDepths, html, checkStop, whole);
 }
 
 bool CContentsCore::NeedsPaneToCheck(const std::string& path) {

@@ -439,3 +439,23 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         }
     }
 }
+
+// The near check of a plain text still ends at a stop, and reads a file
+// whose size says nothing (the system makes it as it is read) to its end.
+TEST_F(ContentsLoaderTest, TheNearCheckOfAPlainTextStopsAndReadsToTheEnd) {
+    std::string big;
+    while (big.size() < 3 * CContentsCore::kPartedTextSize) big += "filler words of a text\n";
+    const std::string path = Write("big.txt", big + "black cat\n");
+    CContentsCore core;
+    std::string phrase = "\"black cat\"";
+    core.RewritePhrase(phrase);
+    const std::atomic<bool> running{false}, stopped{true};
+    EXPECT_TRUE(core.CheckPlainFileMatches(path, phrase, false, 8, running));
+    EXPECT_FALSE(core.CheckPlainFileMatches(path, phrase, false, 8, stopped))
+        << "a stopped check counts as not decided";
+
+    std::string version = "\"linux version\"";
+    core.RewritePhrase(version);
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u);
+    EXPECT_TRUE(core.CheckPlainFileMatches("/proc/version", version, false, 8, running));
+}

@@ -100,13 +100,13 @@ public:
 
 private:
     // Under the lock: wanted threads are to run (at most kMaxThreads). The
-    // first is started here; it starts the others unless the caller waits
+    // next is started here; it starts the others unless the caller waits
     // for all of them.
     void StartThreads(unsigned wanted, bool waitForAll) {
         m_wanted = std::max(m_wanted, std::min(wanted, kMaxThreads));
         if (waitForAll)
             Grow();
-        else if (m_threads.empty())
+        else if (m_threads.size() < m_wanted)
             AddThread();
     }
     void Grow() {

@@ -113,8 +113,9 @@ bool SearchIndexForHits(CFileIndex& index, const std::string& phrase,
 }
 
 void PrepareTextCheck(std::string_view phrase) {
-    // Only quotes and the near operators make the text check read files.
-    if (phrase.find_first_of("\"<>:") != std::string_view::npos) PrepareChecks();
+    // Only quotes and the near operators (a typed '{' is read as one) make
+    // the text check read files.
+    if (phrase.find_first_of("\"<>:{") != std::string_view::npos) PrepareChecks();
 }
 
 CSearchDriver::CSearchDriver(CTovrinDoc& doc, CSearchCriteria& criteria, CSearchPanes& panes)
@@ -284,7 +285,7 @@ bool CSearchDriver::FilterNearMatches(const std::string& q, CHitMap& map) {
                                                stopped);
     };
     work.progress = [&](std::size_t done, std::size_t last) {
-        showChecking(candidates[plain[last]], done + 1);
+        showChecking(candidates[plain[last]], std::min(done + 1, plain.size()));
     };
     struct ReleaseTexts {
         CContentsCore* contents;

@@ -17,8 +17,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // boundary: one piece more is mapped and the ends beyond the boundaries
 // are given back.
 char* MapAligned(std::size_t size) {
-    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // Reserved like any allocation: a size the system cannot give fails
+    // here, not later in the out-of-memory killer.
+    void* mapped =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t(kHugePage) - 1);

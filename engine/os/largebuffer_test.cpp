@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -41,3 +43,15 @@ TEST(LargeBuffer, GrowsKeepingItsBytesAndIsReused) {
 }
 
 }  // namespace
+
+// A size the system cannot give is refused at once, as any allocation is,
+// not granted and left to the out-of-memory killer.
+TEST(LargeBuffer, ASizeBeyondTheSystemsMemoryIsRefused) {
+    std::ifstream policy("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    policy >> mode;
+    if (mode == 1) GTEST_SKIP() << "the system grants any size";
+    os::CLargeBuffer buffer;
+    EXPECT_THROW(buffer.Reserve(std::size_t(64) << 40), std::bad_alloc);
+    EXPECT_EQ(buffer.Capacity(), 0u);
+}
