@@ -314,8 +314,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         const bool html = IsHiddenHtml(file);
         const std::uint64_t length = source.GetLength();
         whole.rawIsFile = false;
-        if (wordsOnly && !html &&
-            ReadWordsAsTheyStand(source, length, whole, [&] {
+        if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole, [&] {
                 if (stopRequested()) throw CUserException();
             }))
             return true;
@@ -546,8 +545,7 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
 }
 
 void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
-                                   WholeText& whole,
-                                   const std::function<void()>& checkStop) const {
+                                   WholeText& whole, const std::function<void()>& checkStop) const {
     auto begin = [&](std::size_t k) { return k ? ends[k - 1] : 0; };
     // Each chunk of HTML starts inside as many tags as the ones before it
     // left open.
