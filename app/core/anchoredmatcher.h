@@ -2,12 +2,13 @@
 // whole text. A group that is a single chain of words ('a <3 b <1 c') can
 // only match where its words stand, so it is decided from the places of its
 // rarest plain word (no wildcard, every link before it bounded): the text is
-// scanned for that word first (memchr for its least common letter in either
-// case, then a folded comparison; no copy of the text), and the full matcher runs
-// only from the few words before each place that could start a match, over
-// the piece of text a match from there can reach. Every
-// other group (sound-alike, alternatives, wildcards only, no bound) goes to
-// the plain matcher, so the answers are always those of CTextMatcher.
+// scanned for that word first (two of its letters, one its least common, in
+// either case, sixteen places at a time; then a folded comparison; no copy of
+// the text), and the full matcher runs only from the few words before each
+// place that could start a match, over the piece of text a match from there
+// can reach. Every other group (sound-alike, alternatives, wildcards only, no
+// bound) goes to the plain matcher, so the answers are always those of
+// CTextMatcher.
 // Like CTextMatcher it does not own the text or the word-character table.
 // One thread at a time.
 #pragma once
