@@ -8,13 +8,19 @@
 #include <system_error>
 #include <thread>
 
+#include "os/processors.h"
+
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 constexpr unsigned kMaxThreads = 8;
 
+// The threads a run takes when it does not say: the processors free now
+// (on a busy machine more threads than those only take turns), at least two
+// so that one long check does not hold up the rest, at most kMaxThreads.
 unsigned MachineThreads() {
-    return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned usable = std::min(kMaxThreads, os::UsableProcessors());
+    return std::clamp(os::FreeProcessors(), std::min(2u, usable), usable);
 }
 
 // One RunChecks call: its candidates are claimed one at a time by whoever
