@@ -17,6 +17,7 @@
 #include "base/file.h"
 #include "bytescan.h"
 #include "contentscore.h"
+#include "extract/bytesources.h"
 #include "extract/chunkreader.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
@@ -40,32 +41,6 @@ const char kHalted[] = "\n** Read Halted by user **";
 const char kBufferFull[] = "\n** Buffer Full **";
 const char kClickToStop[] = " - click to stop";
 const char kListingHeader[] = "Last Written Time\tFile Size \tAttributes \tFile Name\n\n";
-
-class CFileSource : public CByteSource {
-public:
-    explicit CFileSource(CFile& file) : m_file(file) {}
-    std::size_t Read(void* dest, std::size_t count) override { return m_file.Read(dest, count); }
-
-private:
-    CFile& m_file;
-};
-
-// Bytes already read, for the reader.
-class CMemorySource : public CByteSource {
-public:
-    CMemorySource(const char* bytes, std::size_t length) : m_bytes(bytes), m_nLeft(length) {}
-    std::size_t Read(void* dest, std::size_t count) override {
-        const std::size_t n = std::min(count, m_nLeft);
-        std::memcpy(dest, m_bytes, n);
-        m_bytes += n;
-        m_nLeft -= n;
-        return n;
-    }
-
-private:
-    const char* m_bytes;
-    std::size_t m_nLeft;
-};
 
 // Fills a table text's "%d" and "%s" without handing it to printf.
 std::string FillStatus(const std::string& format, std::uint64_t count, const std::string& path) {

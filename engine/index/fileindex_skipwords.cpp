@@ -5,6 +5,7 @@
 #include "base/cp1252.h"
 #include "base/exceptions.h"
 #include "base/file.h"
+#include "extract/bytesources.h"
 #include "extract/chunkreader.h"
 #include "extract/skipfile.h"
 #include "host/tovrinapp.h"
@@ -22,15 +23,6 @@ constexpr unsigned kExceptionReadingSkipWords = 40033;
 constexpr unsigned kErrorReadingImport = 40034;
 constexpr unsigned kErrorWritingSkipFile = 40035;
 constexpr unsigned kImportSuccessful = 40036;
-
-class FileSource : public CByteSource {
-public:
-    explicit FileSource(CFile& file) : m_file(file) {}
-    std::size_t Read(void* dest, std::size_t count) override { return m_file.Read(dest, count); }
-
-private:
-    CFile& m_file;
-};
 
 // The first word of each line of a word list: the line up to its first tab,
 // blank or comma, without the carriage return of a CR LF line end.
@@ -82,7 +74,7 @@ bool CFileIndex::LoadSkipWords() {
         return false;
     }
     CChunkReader reader(true);
-    FileSource source(file);
+    CFileSource source(file);
     m_skipScanner.BeginFile();
     m_strCarry.clear();
     try {
@@ -130,7 +122,7 @@ bool CFileIndex::ImportSkipWords(const std::string& path) {
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyNone);
         CChunkReader reader(true);
-        FileSource source(file);
+        CFileSource source(file);
         LineWords lines;
         auto add = [this](const char* word) { AddSkipWord(word); };
         while (reader.Next(source, std::string())) lines.Feed(reader.Data(), reader.Length(), add);

@@ -6,6 +6,7 @@
 
 #include "base/exceptions.h"
 #include "base/file.h"
+#include "extract/bytesources.h"
 #include "extract/chunkreader.h"
 #include "extract/htmlentity.h"
 #include "host/tovrinapp.h"
@@ -16,15 +17,6 @@
 #include "store/wordlinks.h"
 
 namespace {
-
-class FileSource : public CByteSource {
-public:
-    explicit FileSource(CFile& file) : m_file(file) {}
-    std::size_t Read(void* dest, std::size_t count) override { return m_file.Read(dest, count); }
-
-private:
-    CFile& m_file;
-};
 
 // Words go to the index for one file record.
 class IndexSink : public CWordSink {
@@ -70,7 +62,7 @@ void CFileIndex::IndexFileContents(const std::string& path, DWORD fileRecord) {
     m_scanner.BeginFile(html);
     // The DOS option says what the bytes are; otherwise UTF-8 text is decoded.
     CChunkReader reader(m_bDosText == 0);
-    FileSource source(file);
+    CFileSource source(file);
     try {
         while (reader.Next(source, m_strCarry)) {
             if (GetTovrinApp()->IsStopRequested()) throw CUserException();
