@@ -177,26 +177,36 @@ private:
         os::CLargeBuffer raw;
         bool rawIsText = false;
         bool rawIsFile = false;  // raw holds the file's bytes as they were read
+        // The text so far already answers the check: the rest was not read.
+        bool settled = false;
         std::string_view View() const {
             const os::CLargeBuffer& shown = rawIsText ? raw : text;
             return std::string_view(shown.Data(), shown.Size());
         }
     };
+    // Asked with the text of a file's beginning (followed by a NUL, ending
+    // between words); true when a match there already answers the check.
+    using TextProbe = std::function<bool(std::string_view)>;
     // wordsOnly: only the words of the text matter (the near check), so a
     // file whose words are its bytes' words may stand as it is; then
-    // stopRequested may be asked on any thread.
+    // stopRequested may be asked on any thread, and settles (when set) may
+    // end the read of a large file after its first part (whole.settled).
     template <class StopTest>
     bool ReadPlainWholeText(const std::string& file, WholeText& whole, StopTest stopRequested,
-                            bool wordsOnly = false) const;
+                            bool wordsOnly = false, const TextProbe& settles = {}) const;
     // Reads a file without HTML whole into whole.raw and tells whether its
     // words are those of its display text: every byte printable ASCII, a tab
     // or a line end, and no chunk converted as RTF. The converter then only
     // changes what stands between words (blanks, punctuation, line breaks),
     // which no match looks at. False when they are not, or the file changed.
     // checkStop is called before each part is read, on any thread, and may
-    // throw.
+    // throw. With settles, the first part is read and asked first.
     bool ReadWordsAsTheyStand(const CFile& source, std::uint64_t length, WholeText& whole,
-                              const std::function<void()>& checkStop) const;
+                              const std::function<void()>& checkStop,
+                              const TextProbe& settles) const;
+    // Asks settles about the words of whole.raw's first n bytes; when they
+    // answer the check, raw is cut to them and whole is settled.
+    bool SettledByPart(WholeText& whole, std::size_t n, const TextProbe& settles) const;
     // Converts count chunks of a file on several threads into whole's
     // buffer: chunk k has at most bytes(k) bytes, which load(k, dest) puts at
     // dest and counts, and starts inside tagDepths[k] HTML tags (none when

@@ -280,10 +280,12 @@ bool CContentsCore::ReadWholeText(const std::string& path, std::string& text) {
 
 template <class StopTest>
 bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole,
-                                       StopTest stopRequested, bool wordsOnly) const {
+                                       StopTest stopRequested, bool wordsOnly,
+                                       const TextProbe& settles) const {
     os::CLargeBuffer& text = whole.text;
     text.Clear();
     whole.rawIsText = false;
+    whole.settled = false;
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
@@ -291,7 +293,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         whole.rawIsFile = false;
         if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole, [&] {
                 if (stopRequested()) throw CUserException();
-            }))
+            }, settles))
             return true;
         // The bytes read for that are read from memory here.
         CFileSource fileBytes(source);
@@ -346,8 +348,8 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
 }
 
 bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t length,
-                                         WholeText& whole,
-                                         const std::function<void()>& checkStop) const {
+                                         WholeText& whole, const std::function<void()>& checkStop,
+                                         const TextProbe& settles) const {
     // A blank or line end taken as part of a word would be split where the
     // converter breaks a line.
     for (const BYTE c : {' ', '\t', '\r', '\n'})
@@ -370,30 +372,62 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
         if (source.ReadAt(bytes + at, n, at) != n) complete = false;
         return complete && IsPlainText(bytes + at, n);
     };
+    // The reader's chunks of such a file start every kChunkSize bytes, and
+    // one that starts as RTF is converted as RTF.
+    auto noRtf = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = (from + kChunkSize - 1) / kChunkSize * kChunkSize; at + 5 <= to;
+             at += kChunkSize)
+            if (std::memcmp(bytes + at, "{\\rtf", 5) == 0) return false;
+        return true;
+    };
     bool plain = true;
-    if (parts == 1) {
+    std::size_t first = 0;  // parts read before the others
+    if (parts == 1 || settles) {
         checkStop();
-        plain = readPart(0);
-    } else if (parts > 1) {
+        plain = readPart(0) && noRtf(0, std::min(kPart, size));
+        first = 1;
+    }
+    if (plain && parts > 1 && settles && SettledByPart(whole, std::min(kPart, size), settles))
+        return true;
+    if (plain && parts > first) {
         ParallelCheck work;
         work.check = [&](std::size_t k, const std::atomic<bool>& stopped) {
             checkStop();
-            return !stopped && readPart(k);
+            return !stopped && readPart(first + k);
         };
         std::vector<CheckAnswer> answers;
-        RunChecks(parts, work, answers);
+        RunChecks(parts - first, work, answers);
         for (const CheckAnswer answer : answers) plain = plain && answer != CheckAnswer::kNo;
+        plain = plain && noRtf(kPart * first, size);
     }
-    // The reader's chunks of such a file start every kChunkSize bytes, and
-    // one that starts as RTF is converted as RTF.
-    for (std::size_t at = 0; plain && at + 5 <= size; at += kChunkSize)
-        plain = std::memcmp(bytes + at, "{\\rtf", 5) != 0;
     const bool unchanged = complete && source.GetLength() == length;
     raw.Data()[size] = 0;
     raw.Resize(unchanged ? size : 0);
     whole.rawIsFile = unchanged;
     whole.rawIsText = unchanged && plain;
     return whole.rawIsText;
+}
+
+bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
+                                  const TextProbe& settles) const {
+    // A match is judged only over whole words: the part's words end before
+    // its last byte that cannot stand in a word.
+    char* bytes = whole.raw.Data();
+    std::size_t cut = n;
+    while (cut > 0 && IsWordChar(static_cast<BYTE>(bytes[cut - 1]))) --cut;
+    if (cut == 0) return false;
+    --cut;
+    const char kept = bytes[cut];
+    bytes[cut] = 0;  // the matcher's text ends at a NUL
+    if (!settles(std::string_view(bytes, cut))) {
+        bytes[cut] = kept;
+        return false;
+    }
+    whole.raw.Resize(cut);
+    whole.rawIsFile = false;
+    whole.rawIsText = true;
+    whole.settled = true;
+    return true;
 }
 
 int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
@@ -552,15 +586,19 @@ bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_v
         WholeText& whole;
         ~GiveBack() { core.KeepSpareText(std::move(whole)); }
     } giveBack{*this, whole};
+    auto matches = [&](std::string_view text) {
+        return CAnchoredMatcher(text, m_wordChars, nearCount).EvaluatePhrase(true, phrase, soundex);
+    };
     try {
+        // A match stays a match in the rest of the text (the groups are only
+        // joined by AND and OR), so one early in a large file answers.
         if (!ReadPlainWholeText(
-                os::AbsolutePath(path), whole, [&] { return stopped.load(); }, true))
+                os::AbsolutePath(path), whole, [&] { return stopped.load(); }, true, matches))
             return false;
     } catch (const CUserException&) {
         return false;
     }
-    return CAnchoredMatcher(whole.View(), m_wordChars, nearCount)
-        .EvaluatePhrase(true, phrase, soundex);
+    return whole.settled || matches(whole.View());
 }
 
 CContentsCore::WholeText CContentsCore::TakeSpareText() const {

@@ -402,6 +402,11 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     std::string chunk = text(CContentsCore::kChunkSize);
     chunk.resize(CContentsCore::kChunkSize);
     const std::string large = text(CContentsCore::kPartedTextSize + 100000);
+    // A large text is asked about its first part before the rest is read:
+    // a word cut at that part's end is not a word there.
+    std::string cut = text(16 * CContentsCore::kChunkSize);
+    cut.resize(16 * CContentsCore::kChunkSize - 13);
+    cut += " memory barri";
     struct File {
         const char* name;
         std::string bytes;
@@ -417,11 +422,13 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"noise.txt", "\x01zebra \x01q\x02 yak " + text(3000)},
         {"large.txt", large + " zebra yak "},
         {"large-utf8.txt", large + " zebra caf\xC3\xA9 yak ", 80, 1},
+        {"cut-word.txt", cut + "ers " + text(3000)},
+        {"large-noise.txt", large + "\x01 zebra yak "},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
                              "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
-                             "\"zebra caf\xE9 yak\"", "zebra <2 yak"};
+                             "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\""};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
         CContentsCore core;
