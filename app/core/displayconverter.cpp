@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::size_t kPlainProbe = 24;
+// What ends the skipping inside a tag, with the bytes whose own steps there
+// leave a different last byte behind (a tag's end looks at it).
+constexpr BYTE kTagEnds[] = {'<', '>', 0, 0x80};
 
 bool IsPlainByte(BYTE c) { return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLower(BYTE c) { return c >= 'a' && c <= 'z'; }
@@ -78,11 +81,6 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
     if (rtf)
         ordinary[static_cast<BYTE>('\\')] = ordinary[static_cast<BYTE>('{')] =
             ordinary[static_cast<BYTE>('}')] = ordinary[static_cast<BYTE>('\r')] = false;
-    // What ends the skipping inside a tag, with the bytes whose own steps
-    // there leave a different last byte behind (a tag's end looks at it).
-    bool tagEnd[256] = {};
-    tagEnd[0] = tagEnd[0x80] = tagEnd[static_cast<BYTE>('<')] = tagEnd[static_cast<BYTE>('>')] =
-        true;
     // The printable bytes that end a run in this kind of text (0x7F is no
     // printable byte: it stands for none); past the wrap column a blank too.
     BYTE runStops[3] = {0x7F, 0x7F, 0x7F};
@@ -134,9 +132,9 @@ std::size_t CContentsCore::ConvertChunk(char* chunk, std::size_t n, char* out, s
             }
         }
         if (html && *tagDepth > 0) {
-            // Inside a tag nothing is shown until it ends or another begins.
-            std::size_t k = i;
-            while (k < n && !tagEnd[in[k]]) ++k;
+            // Inside a tag nothing is shown until it ends or another begins;
+            // the attributes of markup are long, and skipped by blocks.
+            const std::size_t k = i + FindFirstOf(in + i, n - i, kTagEnds);
             if (k > i) {
                 prev = in[k - 1];
                 skippedNul = false;
