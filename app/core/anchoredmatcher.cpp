@@ -15,6 +15,8 @@ namespace {
 constexpr long kMaxDistance = 1000000000;
 // Chains longer than this many words are searched for over the whole text.
 constexpr std::size_t kMaxPieceWords = 100000;
+// The beginning of a text over which the chain's words are counted.
+constexpr std::size_t kAnchorSample = 256 * 1024;
 // How common a letter is in text, most common first: the scan looks for a
 // word's least common letter. Other bytes count as rarer than any letter.
 int LetterRank(char c) {
@@ -65,14 +67,19 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
     if (candidates.empty()) return CTextMatcher::FindGroup(inside, soundex);
     Candidate anchor = candidates.front();
     if (candidates.size() > 1) {
+        // The places are counted over the text's beginning only: a count
+        // over all of it would cost a scan of the text per word, and any
+        // anchor gives the same answer. Of words as common there, the
+        // longer is the rarer as a rule.
+        const std::size_t sample = std::min(ScanEnd(), kAnchorSample);
         std::size_t fewest = npos;
         for (const Candidate& c : candidates) {
-            const std::size_t count = CountOccurrences(c.word, fewest);
-            if (count < fewest) {
+            const std::size_t count = CountOccurrences(c.word, fewest, sample);
+            if (count < fewest || (count == fewest && c.word.size() > anchor.word.size())) {
                 fewest = count;
                 anchor = c;
             }
-            if (fewest == 0) return false;
+            if (fewest == 0 && sample == ScanEnd()) return false;
         }
     }
 
@@ -157,23 +164,30 @@ bool CAnchoredMatcher::IsPlainWord(std::string_view word) const {
     return word.find_first_of("*?") == std::string_view::npos;
 }
 
-std::size_t CAnchoredMatcher::CountOccurrences(std::string_view word, std::size_t most) const {
+std::size_t CAnchoredMatcher::CountOccurrences(std::string_view word, std::size_t most,
+                                               std::size_t end) const {
     std::size_t count = 0;
-    for (std::size_t at = NextOccurrence(word, 0); at != npos && count < most;
-         at = NextOccurrence(word, at + 1))
+    for (std::size_t at = NextOccurrence(word, 0, end); at != npos && count < most;
+         at = NextOccurrence(word, at + 1, end))
         ++count;
     return count;
 }
 
-std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t from) const {
-    const std::string_view text = GetTextView();
-    if (word.empty()) return npos;
+std::size_t CAnchoredMatcher::ScanEnd() const {
     // The matcher never looks past the first NUL, and neither does the scan.
     if (m_nScanEnd == npos) {
+        const std::string_view text = GetTextView();
         const void* nul = std::memchr(text.data(), 0, text.size());
         m_nScanEnd = nul ? static_cast<const char*>(nul) - text.data() : text.size();
     }
-    const std::size_t end = m_nScanEnd;
+    return m_nScanEnd;
+}
+
+std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t from,
+                                             std::size_t before) const {
+    const std::string_view text = GetTextView();
+    if (word.empty()) return npos;
+    const std::size_t end = std::min(ScanEnd(), before);
     auto textAt = [&](std::size_t i) {
         return i < text.size() ? static_cast<BYTE>(text[i]) : BYTE{0};
     };

@@ -1,7 +1,8 @@
 // CAnchoredMatcher: the text matcher as the near test runs it over a file's
 // whole text. A group that is a single chain of words ('a <3 b <1 c') can
 // only match where its words stand, so it is decided from the places of its
-// rarest plain word (no wildcard, every link before it bounded): the text is
+// rarest plain word (no wildcard, every link before it bounded; rarest over
+// the text's first 256 KiB, the longer of words as rare there): the text is
 // scanned for that word first (two of its letters, one its least common, in
 // either case, sixteen places at a time; then a folded comparison; no copy of
 // the text), and the full matcher runs only from the few words before each
@@ -38,10 +39,13 @@ private:
     bool ParseChain(std::string_view inside, Chain& chain) const;
     bool IsPlainWord(std::string_view word) const;
     // The first word start at or after from where the text word equals word
-    // (folded); npos when there is none.
-    std::size_t NextOccurrence(std::string_view word, std::size_t from) const;
-    // The places of word, counted up to most.
-    std::size_t CountOccurrences(std::string_view word, std::size_t most) const;
+    // (folded) and ends by before; npos when there is none.
+    std::size_t NextOccurrence(std::string_view word, std::size_t from,
+                               std::size_t before = npos) const;
+    // The places of word that end by end, counted up to most.
+    std::size_t CountOccurrences(std::string_view word, std::size_t most, std::size_t end) const;
+    // The first NUL or the text's end.
+    std::size_t ScanEnd() const;
     // The end of the word `words` word starts after the one at start (or of
     // the text before its first NUL).
     std::size_t PieceEnd(std::size_t start, std::size_t words) const;

@@ -38,6 +38,11 @@ std::vector<std::string> Texts() {
                                 "sat",    "on",      "a",      "mat",    "x",      "dog",  "white",
                                 "memory", "barrier", "Memory", "robert", "rupert", "b",    "c"};
     const char* separators[] = {" ", " ", " ", "  ", "\n", ", ", ". ", " - ", "\t", "-"};
+    // Longer than the beginning over which the anchor is chosen, with the
+    // chains' words only after it.
+    std::string late;
+    while (late.size() < 270 * 1024) late += "dog white sat on a mat\n";
+    texts.push_back(late + "the black cat, memory barrier: a x b");
     std::mt19937 random(27);
     for (int t = 0; t < 40; ++t) {
         std::string text;
