@@ -207,12 +207,13 @@ private:
     // Asks settles about the words of whole.raw's first n bytes; when they
     // answer the check, raw is cut to them and whole is settled.
     bool SettledByPart(WholeText& whole, std::size_t n, const TextProbe& settles) const;
-    // Converts count chunks of a file on several threads into whole's
-    // buffer: chunk k has at most bytes(k) bytes, which load(k, dest) puts at
-    // dest and counts, and starts inside tagDepths[k] HTML tags (none when
-    // tagDepths is empty); checkStop (may be empty) is called on this thread
-    // meanwhile and may throw.
-    void ConvertChunks(std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
+    // Converts chunks first to count - 1 of a file on several threads into
+    // whole's buffer, after the text there (that of the chunks before first;
+    // none when first is 0): chunk k has at most bytes(k) bytes, which
+    // load(k, dest) puts at dest and counts, and starts inside tagDepths[k]
+    // HTML tags (none when tagDepths is empty); checkStop (may be empty) is
+    // called on this thread meanwhile and may throw.
+    void ConvertChunks(std::size_t first, std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
                        const std::function<std::size_t(std::size_t, char*)>& load,
                        const std::vector<int>& tagDepths, bool html,
                        const std::function<void()>& checkStop, WholeText& whole) const;
@@ -225,11 +226,33 @@ private:
                             const std::function<void()>& checkStop) const;
     // The display text of a file whose chunks, as the reader gave them, lie
     // one after the other in raw, chunk k ending at ends[k], into whole's
-    // buffer; the chunks are converted on several threads (raw may be
-    // changed in place), with HTML hidden when html is set; checkStop is
-    // called on this thread meanwhile and may throw.
-    void ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
-                        WholeText& whole, const std::function<void()>& checkStop) const;
+    // buffer, which holds the text of the chunks before first already (they
+    // left tagDepth tags open); the chunks are converted on several threads
+    // (raw may be changed in place), with HTML hidden when html is set;
+    // checkStop is called on this thread meanwhile and may throw.
+    void ConvertInParts(char* raw, const std::vector<std::size_t>& ends, std::size_t first,
+                        int tagDepth, bool html, WholeText& whole,
+                        const std::function<void()>& checkStop) const;
+    // Where the words of text[0, n) end for a match: before the last byte
+    // that cannot stand in a word (0 when none does).
+    std::size_t WordsEnd(const char* text, std::size_t n) const;
+    // The near check's questions to a text as it grows in order: asked when
+    // it has doubled since the last time, from kProbedStart bytes on.
+    class CTextProbing {
+    public:
+        explicit CTextProbing(const TextProbe& settles)
+            : m_pSettles(settles ? &settles : nullptr) {}
+        bool IsOn() const { return m_pSettles != nullptr; }
+        // Whether a match over the text so far answers the check.
+        bool Settles(const CContentsCore& core, os::CLargeBuffer& text);
+
+    private:
+        const TextProbe* m_pSettles;
+        std::size_t m_nNext = kProbedStart;
+    };
+    static constexpr std::size_t kProbedStart = 128 * 1024;
+    // How much of a large file converts in order first, for its questions.
+    static constexpr std::size_t kProbedPart = std::size_t(1) << 20;
     // The HTML tag depth after the converter has gone through a chunk that
     // began at depth.
     static int TagDepthAfter(const char* chunk, std::size_t n, int depth);

@@ -314,12 +314,30 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
             whole.rawIsFile = false;
             raw.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             std::vector<std::size_t> ends;  // where each chunk ends in raw
+            // With settles, the chunks of the file's first part convert here
+            // in order, so that a match early in it ends the read.
+            CTextProbing probing(settles);
+            std::size_t converted = 0;  // chunks converted so
+            int tagDepth = 0;
             while (reader.Next(fileBytes, std::string())) {
                 raw.Append(reader.Data(), reader.Length());
                 ends.push_back(raw.Size());
+                if (probing.IsOn() && raw.Size() - reader.Length() < kProbedPart) {
+                    const std::size_t size = text.Size();
+                    const std::size_t room = 2 * reader.Length() + 64;
+                    text.Reserve(size + room);
+                    text.Resize(size + ConvertChunk(raw.Data() + raw.Size() - reader.Length(),
+                                                    reader.Length(), text.Data() + size, room,
+                                                    &tagDepth, html));
+                    converted = ends.size();
+                    if (probing.Settles(*this, text)) {
+                        whole.settled = true;
+                        return true;
+                    }
+                }
                 if (stopRequested()) throw CUserException();
             }
-            ConvertInParts(raw.Data(), ends, html, whole, [&] {
+            ConvertInParts(raw.Data(), ends, converted, tagDepth, html, whole, [&] {
                 if (stopRequested()) throw CUserException();
             });
             return true;
@@ -332,12 +350,17 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         text.Reserve(static_cast<std::size_t>(
             std::min<std::uint64_t>(length + length / 8 + chunkRoom, 1u << 30)));
         int tagDepth = 0;
+        CTextProbing probing(settles);
         while (reader.Next(bytes, std::string())) {
             const std::size_t room = 2 * reader.Length() + 64;
             const std::size_t size = text.Size();
             text.Reserve(size + room);
             text.Resize(size + ConvertChunk(reader.Data(), reader.Length(), text.Data() + size,
                                             room, &tagDepth, html));
+            if (probing.Settles(*this, text)) {
+                whole.settled = true;
+                return true;
+            }
             if (stopRequested()) throw CUserException();
         }
         return true;
@@ -413,10 +436,8 @@ bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
     // A match is judged only over whole words: the part's words end before
     // its last byte that cannot stand in a word.
     char* bytes = whole.raw.Data();
-    std::size_t cut = n;
-    while (cut > 0 && IsWordChar(static_cast<BYTE>(bytes[cut - 1]))) --cut;
+    const std::size_t cut = WordsEnd(bytes, n);
     if (cut == 0) return false;
-    --cut;
     const char kept = bytes[cut];
     bytes[cut] = 0;  // the matcher's text ends at a NUL
     if (!settles(std::string_view(bytes, cut))) {
@@ -428,6 +449,27 @@ bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
     whole.rawIsText = true;
     whole.settled = true;
     return true;
+}
+
+std::size_t CContentsCore::WordsEnd(const char* text, std::size_t n) const {
+    std::size_t cut = n;
+    while (cut > 0 && IsWordChar(static_cast<BYTE>(text[cut - 1]))) --cut;
+    return cut == 0 ? 0 : cut - 1;
+}
+
+bool CContentsCore::CTextProbing::Settles(const CContentsCore& core, os::CLargeBuffer& text) {
+    if (!m_pSettles || text.Size() < m_nNext) return false;
+    // Asked again each time the text has doubled: a text that never
+    // matches costs at most one more match over it.
+    m_nNext = 2 * text.Size();
+    char* bytes = text.Data();
+    const std::size_t cut = core.WordsEnd(bytes, text.Size());
+    if (cut == 0) return false;
+    const char kept = bytes[cut];
+    bytes[cut] = 0;  // the matcher's text ends at a NUL
+    const bool found = (*m_pSettles)(std::string_view(bytes, cut));
+    bytes[cut] = kept;
+    return found;
 }
 
 int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
@@ -462,7 +504,7 @@ int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
     return depth;
 }
 
-void CContentsCore::ConvertChunks(std::size_t count,
+void CContentsCore::ConvertChunks(std::size_t first, std::size_t count,
                                   const std::function<std::size_t(std::size_t)>& bytes,
                                   const std::function<std::size_t(std::size_t, char*)>& load,
                                   const std::vector<int>& tagDepths, bool html,
@@ -473,15 +515,17 @@ void CContentsCore::ConvertChunks(std::size_t count,
     // into room for twice its bytes (the most a chunk's text can take) of
     // its own, so the buffer's fresh pages stay few.
     auto placeFor = [&](std::size_t k) { return bytes(k) + bytes(k) / 8 + 64; };
-    std::vector<std::size_t> at(count + 1, 0);
-    for (std::size_t k = 0; k < count; ++k) at[k + 1] = at[k] + placeFor(k);
     os::CLargeBuffer& out = whole.text;
-    out.Clear();
+    if (first == 0) out.Clear();
+    const std::size_t kept = out.Size();  // the text of the chunks before first
+    std::vector<std::size_t> at(count + 1, kept);
+    for (std::size_t k = first; k < count; ++k) at[k + 1] = at[k] + placeFor(k);
     out.Reserve(at.back() + 1);
     std::vector<std::size_t> written(count, 0);
     std::vector<std::unique_ptr<char[]>> wide(count);
     ParallelCheck work;
-    work.check = [&](std::size_t k, const std::atomic<bool>&) {
+    work.check = [&](std::size_t j, const std::atomic<bool>&) {
+        const std::size_t k = first + j;
         // The pool's threads are kept, and so is each one's chunk buffer.
         thread_local std::unique_ptr<char[]> chunk;
         thread_local std::size_t chunkSize = 0;
@@ -505,26 +549,27 @@ void CContentsCore::ConvertChunks(std::size_t count,
     };
     if (checkStop) work.progress = [&](std::size_t, std::size_t) { checkStop(); };
     std::vector<CheckAnswer> answers;
-    RunChecks(count, work, answers);
+    RunChecks(count - first, work, answers);
     // Moved down in order, a text never lands on one not yet moved unless a
     // longer one came before it: then all go to a buffer of their own.
-    std::size_t size = 0;
+    std::size_t size = kept;
     bool inPlace = true;
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = first; k < count; ++k) {
         size += written[k];
         inPlace = inPlace && size <= at[k + 1];
     }
     auto from = [&](std::size_t k) { return wide[k] ? wide[k].get() : out.Data() + at[k]; };
     if (inPlace) {
-        size = 0;
-        for (std::size_t k = 0; k < count; ++k) {
+        size = kept;
+        for (std::size_t k = first; k < count; ++k) {
             std::memmove(out.Data() + size, from(k), written[k]);
             size += written[k];
         }
     } else {
         os::CLargeBuffer text;
         text.Reserve(size + 1);
-        for (std::size_t k = 0; k < count; ++k) text.Append(from(k), written[k]);
+        text.Append(out.Data(), kept);
+        for (std::size_t k = first; k < count; ++k) text.Append(from(k), written[k]);
         out = std::move(text);
     }
     out.Data()[size] = 0;
@@ -544,7 +589,7 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
     std::vector<Utf8Verdict> verdicts(count, Utf8Verdict::kUndecided);
     const bool judged = !m_bDosText;
     ConvertChunks(
-        count, bytes,
+        0, count, bytes,
         [&](std::size_t k, char* chunk) {
             if (whole.rawIsFile) {
                 std::memcpy(chunk, whole.raw.Data() + k * kChunkSize, bytes(k));
@@ -569,19 +614,21 @@ bool CContentsCore::ConvertFixedChunks(const CFile& source, std::uint64_t length
     return fixed;
 }
 
-void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& ends, bool html,
-                                   WholeText& whole, const std::function<void()>& checkStop) const {
+void CContentsCore::ConvertInParts(char* raw, const std::vector<std::size_t>& ends,
+                                   std::size_t first, int tagDepth, bool html, WholeText& whole,
+                                   const std::function<void()>& checkStop) const {
     auto begin = [&](std::size_t k) { return k ? ends[k - 1] : 0; };
     // Each chunk of HTML starts inside as many tags as the ones before it
     // left open.
     std::vector<int> tagDepths;
-    if (html) {
+    if (html && first < ends.size()) {
         tagDepths.assign(ends.size(), 0);
-        for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+        tagDepths[first] = tagDepth;
+        for (std::size_t k = first; k + 1 < ends.size(); ++k)
             tagDepths[k + 1] = TagDepthAfter(raw + begin(k), ends[k] - begin(k), tagDepths[k]);
     }
     ConvertChunks(
-        ends.size(), [&](std::size_t k) { return ends[k] - begin(k); },
+        first, ends.size(), [&](std::size_t k) { return ends[k] - begin(k); },
         [&](std::size_t k, char* chunk) {
             std::memcpy(chunk, raw + begin(k), ends[k] - begin(k));
             return ends[k] - begin(k);

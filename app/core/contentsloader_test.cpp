@@ -407,6 +407,18 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     std::string cut = text(16 * CContentsCore::kChunkSize);
     cut.resize(16 * CContentsCore::kChunkSize - 13);
     cut += " memory barri";
+    // So is a converted text where it is first asked, after its third chunk
+    // (its text here is its bytes).
+    std::string latin;
+    while (latin.size() < 3 * CContentsCore::kChunkSize) latin += "caf\xE9 na\xEFve words\n";
+    latin.resize(3 * CContentsCore::kChunkSize - 13);
+    latin += " memory barri";
+    // A large page whose first part is asked before the rest converts: the
+    // rest starts inside a tag as often as not, whose words stay hidden.
+    std::string page = "<html><body>gnu\n";
+    while (page.size() < CContentsCore::kPartedTextSize + 100000)
+        page += "<span class=\"black cat " + std::string(next() % 200, 'c') + "\">memory</span> ";
+    page += "<b>zebra</b> <i>yak</i></body></html>\n";
     struct File {
         const char* name;
         std::string bytes;
@@ -423,12 +435,15 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"large.txt", large + " zebra yak "},
         {"large-utf8.txt", large + " zebra caf\xC3\xA9 yak ", 80, 1},
         {"cut-word.txt", cut + "ers " + text(3000)},
+        {"large.htm", page},
+        {"cut-latin.txt", latin + "ers\n" + text(3000), CContentsCore::kDefaultWordWrap, 1},
         {"large-noise.txt", large + "\x01 zebra yak "},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
                              "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
-                             "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\""};
+                             "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\"",
+                             "gnu <0 yak"};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
         CContentsCore core;
@@ -436,6 +451,9 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         core.SetLanguageFlags(f.languages);
         std::string display;
         ASSERT_TRUE(core.ReadWholeText(path, display)) << f.name;
+        if (f.name == std::string("cut-latin.txt"))
+            ASSERT_TRUE(display.compare(0, latin.size(), latin) == 0)
+                << "its text is no longer its bytes";
         for (const char* phrase : phrases) {
             std::string p = phrase;
             core.RewritePhrase(p);
