@@ -71,15 +71,23 @@ inline bool IsPlainText(const BYTE* p, std::size_t n) {
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    auto good = [&](std::size_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
         const __m128i printable =
             _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
         const __m128i ends =
             _mm_or_si128(_mm_cmpeq_epi8(block, tab),
                          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-        if (_mm_movemask_epi8(_mm_or_si128(printable, ends)) != 0xFFFF) return false;
+        return _mm_or_si128(printable, ends);
+    };
+    // Four blocks judged together: a text is seldom anything but plain.
+    for (; i + 64 <= n; i += 64) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(good(i), good(i + 16)),
+                                          _mm_and_si128(good(i + 32), good(i + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) return false;
     }
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(good(i)) != 0xFFFF) return false;
 #endif
     for (; i < n; ++i)
         if (!((p[i] >= 0x20 && p[i] <= 0x7E) || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
