@@ -317,7 +317,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
             // With settles, the chunks of the file's first part convert here
             // in order, so that a match early in it ends the read.
             CTextProbing probing(settles);
-            std::size_t converted = 0;  // chunks converted so
+            std::size_t converted = 0;  // chunks converted so far
             int tagDepth = 0;
             while (reader.Next(fileBytes, std::string())) {
                 raw.Append(reader.Data(), reader.Length());
