@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
+    // A build or update needs no window: its worker starts now and runs
+    // while the window is built (the line completes the start below).
+    if (line.action == CommandLine::Action::kBuild || line.action == CommandLine::Action::kUpdate)
+        app.StartCommandLineJob(line);
     RegisterShellEntries(ProgramEntryPath(), SuiteIconSvg().toStdString());
     // Lets the session bus start this program for automation clients.
     QString serviceError;
