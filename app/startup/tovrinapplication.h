@@ -2,7 +2,8 @@
 // It owns the host services (CQtTovrinApp), the application-wide search
 // criteria, the recent-index list, the document and the main window with
 // its two panes. It sets the folders and writes the start-up settings,
-// interprets the command line, opens, creates and saves index documents
+// interprets the command line (a command-line build or update may start
+// before the window exists), opens, creates and saves index documents
 // (the File commands), and saves the criteria and the recent list at exit.
 // Other parts reach it through GetTovrinApplication() and hook their
 // command handlers into Frame()->Commands().
