@@ -55,7 +55,13 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovrin"));
-    UseDesktopIcons();
+    // A build or update needs no window: its worker starts as soon as the
+    // index can be opened and runs while the window is built (the line
+    // completes the start below). Only the window needs the icons, and an
+    // unattended run shows no message box before it.
+    const bool jobFirst =
+        line.action == CommandLine::Action::kBuild || line.action == CommandLine::Action::kUpdate;
+    if (!jobFirst) UseDesktopIcons();
     // Numbers in stored and exchanged texts never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
     CQtTovrinApp host;
@@ -91,6 +97,10 @@ int main(int argc, char** argv) {
     app.InitSettings();
     const bool firstRun =
         RegReadString(RegRoot::CurrentUser, "Recent File List", "File1", "").empty();
+    if (jobFirst) {
+        app.StartCommandLineJob(line);
+        UseDesktopIcons();
+    }
     RegisterShellEntries(ProgramEntryPath(), SuiteIconSvg().toStdString());
     // Lets the session bus start this program for automation clients.
     QString serviceError;

@@ -14,11 +14,13 @@
 // text check of the candidates). Prints the median (smallest-largest) in
 // seconds, the processor time, the voluntary and involuntary context
 // switches, and the ratio of the medians, with the load average beside.
-//   program_bench [--runs K] [--load N] [--tovrin PATH] FOLDER [PHRASE...]
+//   program_bench [--runs K] [--load N] [--tovrin PATH] [--rows LIST] FOLDER [PHRASE...]
 // --runs K pairs per row (default 5); --load N keeps N threads of this
 // benchmark busy meanwhile (for example 6 on 8 processors: the worker runs
 // at idle priority and needs a free processor); --tovrin the program to run
-// (default ../app/Tovrin beside this benchmark). Everything the run makes
+// (default ../app/Tovrin beside this benchmark); --rows the rows to run, of
+// build, update (both update rows), count and phrase, joined by commas
+// (default all). Everything the run makes
 // lies in a private folder under the system's temporary folder, removed at
 // the end. A real corpus: bench/fetch_corpus.sh.
 //   program_bench --make FOLDER INDEX                 (internal)
@@ -201,7 +203,12 @@ struct Options {
     int runs = kDefaultRuns;
     int load = 0;
     std::string tovrin;
+    std::string rows = "build,update,count,phrase";
     int first = 1;
+
+    bool Runs(const std::string& row) const {
+        return ("," + rows + ",").find("," + row + ",") != std::string::npos;
+    }
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -209,6 +216,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
         if (std::strcmp(argv[i], "--tovrin") == 0) {
             options.tovrin = fs::absolute(argv[i + 1]).string();
+            continue;
+        }
+        if (std::strcmp(argv[i], "--rows") == 0) {
+            options.rows = argv[i + 1];
             continue;
         }
         const int value = std::atoi(argv[i + 1]);
@@ -236,7 +247,8 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options) ||
         !ParseFolderArgument(2, argv + options.first - 1, folder, pattern)) {
         std::fprintf(stderr,
-                     "usage: %s [--runs K] [--load N] [--tovrin PATH] FOLDER [PHRASE...]\n",
+                     "usage: %s [--runs K] [--load N] [--tovrin PATH] [--rows LIST] FOLDER "
+                     "[PHRASE...]\n",
                      argv[0]);
         return 2;
     }
@@ -273,12 +285,14 @@ int main(int argc, char** argv) {
         };
         // A build first, so that every later row finds a built index.
         if (os::RunAndWait({self, "--engine", "build", document}, true).exitCode != 0) return 1;
-        ok = RunRow("Tovrin -b (full build)", options.runs, {self, "--engine", "build", document},
-                    with("-b"), true) &&
-             ok;
-        ok = RunRow("Tovrin -u, nothing changed", options.runs,
-                    {self, "--engine", "update", document}, with("-u"), true) &&
-             ok;
+        if (options.Runs("build"))
+            ok = RunRow("Tovrin -b (full build)", options.runs,
+                        {self, "--engine", "build", document}, with("-b"), true) &&
+                 ok;
+        if (options.Runs("update"))
+            ok = RunRow("Tovrin -u, nothing changed", options.runs,
+                        {self, "--engine", "update", document}, with("-u"), true) &&
+                 ok;
         // Some indexed file, touched before each run.
         std::string changed;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -287,7 +301,7 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (!changed.empty()) {
+        if (!changed.empty() && options.Runs("update")) {
             std::error_code error;
             const fs::file_time_type was = fs::last_write_time(changed, error);
             int step = 0;
@@ -301,10 +315,11 @@ int main(int argc, char** argv) {
                  ok;
             fs::last_write_time(changed, was, error);
         }
-        ok = RunRow("Tovrin -c (word count)", options.runs, {self, "--engine", "count", document},
-                    with("-c"), false) &&
-             ok;
-        for (const std::string& phrase : phrases) {
+        if (options.Runs("count"))
+            ok = RunRow("Tovrin -c (word count)", options.runs,
+                        {self, "--engine", "count", document}, with("-c"), false) &&
+                 ok;
+        for (const std::string& phrase : options.Runs("phrase") ? phrases : std::vector<std::string>{}) {
             const std::string title = "open + search '" + phrase + "' (engine: the query alone)";
             ok = RunRow(title.c_str(), options.runs, {self, "--query", document, phrase},
                         {self, "--search", document, phrase}, false) &&

@@ -20,6 +20,7 @@
 
 #include "core/commandids.h"
 #include "core/documentpath.h"
+#include "core/framestandin.h"
 #include "core/helppages.h"
 #include "core/messagefill.h"
 #include "core/windowplacement.h"
@@ -75,7 +76,10 @@ CMainFrame::CMainFrame(QWidget* parent)
 
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
     RegisterFrameCommands();
-    if (CTovrinApp* app = PeekTovrinApp()) app->SetMainFrame(this);
+    // A stand-in that keeps what a job started before this window sends
+    // hands it over itself, once the window shows the job's index.
+    if (CTovrinApp* app = PeekTovrinApp(); app && !dynamic_cast<CFrameStandIn*>(app->GetMainFrame()))
+        app->SetMainFrame(this);
 }
 
 CMainFrame::~CMainFrame() {

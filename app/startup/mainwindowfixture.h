@@ -56,14 +56,16 @@ public:
         std::ofstream(m_corpus + name, std::ios::binary) << text;
     }
 
-    // A fresh application with the main window, as at start.
-    void Start() {
+    // A fresh application with the main window, as at start; early: the
+    // build or update that the program starts before its window.
+    void Start(const CommandLine* early = nullptr) {
         m_host = std::make_unique<CQtTovrinApp>();
         auto presenter = std::make_unique<CRecordingPresenter>();
         m_presenter = presenter.get();
         m_host->SetPresenter(std::move(presenter));
         m_app = std::make_unique<CTovrinApplication>(*m_host);
         m_app->InitSettings();
+        if (early) m_bEarlyStarted = m_app->StartCommandLineJob(*early);
         m_app->CreateMainWindow();
         m_app->Frame()->show();
     }
@@ -104,4 +106,5 @@ public:
     std::unique_ptr<CQtTovrinApp> m_host;
     std::unique_ptr<CTovrinApplication> m_app;
     CRecordingPresenter* m_presenter = nullptr;
+    bool m_bEarlyStarted = false;
 };

@@ -1,6 +1,7 @@
 #include "startup/tovrinapplication.h"
 
 #include <QApplication>
+#include <cassert>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
@@ -12,6 +13,8 @@
 #include "fileactions/filecommands.h"
 #include "core/commandids.h"
 #include "core/documentpath.h"
+#include "core/framestandin.h"
+#include "core/heldpanefonts.h"
 #include "core/preferences.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -103,6 +106,7 @@ CTovrinApplication::~CTovrinApplication() {
     }
     m_pDriver.reset();
     m_pPanes.reset();
+    if (m_pStandIn) m_pStandIn->Detach(m_host);
     m_pFrame.reset();
     m_pDoc.reset();
     if (g_pApplication == this) g_pApplication = nullptr;
@@ -117,9 +121,13 @@ void CTovrinApplication::InitSettings() {
     m_recent.Load();
 }
 
-void CTovrinApplication::CreateMainWindow() {
+void CTovrinApplication::CreateDocument() {
     m_pDoc = std::make_unique<CTovrinDoc>();
     m_pDoc->SetApplicationCriteria(&m_criteria);
+}
+
+void CTovrinApplication::CreateMainWindow() {
+    if (!m_pDoc) CreateDocument();
     m_pFrame = std::make_unique<CMainFrame>();
     m_pList = new CFileListView;
     m_pContents = new CContentsView;
@@ -143,6 +151,8 @@ void CTovrinApplication::CreateMainWindow() {
     // The rows name records that the worker is about to rewrite.
     m_pDoc->SetWorkerStartHook([this] { m_pList->ClearList(); });
     m_pList->LoadSettings(m_pFrame->width());
+    // After the list's own settings, as an open into the window would.
+    if (m_pHeldFonts) m_pHeldFonts->HandTo(*m_pPaneFonts);
     ConnectPanes();
     RegisterCommands();
     UpdateTitleAndRecent();
@@ -259,8 +269,45 @@ bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
     return true;
 }
 
+bool CTovrinApplication::StartCommandLineJob(const CommandLine& line) {
+    using A = CommandLine::Action;
+    assert(!m_pFrame && (line.action == A::kBuild || line.action == A::kUpdate));
+    m_host.SetCommandLineMode(true);
+    SetExitCode(1);
+    CreateDocument();
+    m_pStandIn = std::make_unique<CFrameStandIn>();
+    m_pStandIn->Install(m_host);
+    m_pHeldFonts = std::make_unique<CHeldPaneFonts>();
+    m_pDoc->SetPaneFontLink(m_pHeldFonts.get());
+    m_earlyJob = EarlyJob::kFailed;
+    if (!m_jobLock.Take(line.path) || !OpenJobIndex(line.path)) return false;
+    if (!(line.action == A::kBuild ? m_pDoc->StartBuild() : m_pDoc->StartUpdate())) return false;
+    m_earlyJob = EarlyJob::kStarted;
+    return true;
+}
+
+bool CTovrinApplication::OpenJobIndex(const std::string& requested) {
+    const std::string path = NormalDocumentPath(requested);
+    if (!m_pDoc->OnOpenDocument(path)) {
+        m_recent.Remove(path);
+        return false;
+    }
+    m_pDoc->SetPathName(path);
+    m_pDoc->SetModifiedFlag(false);
+    m_recent.Add(path);
+    return true;
+}
+
 bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
     using A = CommandLine::Action;
+    if (m_earlyJob != EarlyJob::kNone) {
+        // The window's part of the open; the worker never changes what the
+        // panes read from the index.
+        ResetPanes();
+        UpdateTitleAndRecent();
+        m_pStandIn->Attach(*m_pFrame, m_host);
+        return m_earlyJob == EarlyJob::kStarted;
+    }
     m_host.SetCommandLineMode(true);
     SetExitCode(1);
     // Of two runs of one index, the one refused here opens nothing.

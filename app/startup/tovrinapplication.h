@@ -2,7 +2,8 @@
 // It owns the host services (CQtTovrinApp), the application-wide search
 // criteria, the recent-index list, the document and the main window with
 // its two panes. It sets the folders and writes the start-up settings,
-// interprets the command line, opens, creates and saves index documents
+// interprets the command line (a command-line build or update may start
+// before the window exists), opens, creates and saves index documents
 // (the File commands), and saves the criteria and the recent list at exit.
 // Other parts reach it through GetTovrinApplication() and hook their
 // command handlers into Frame()->Commands().
@@ -21,6 +22,8 @@
 #include "criteria/searchcriteria.h"
 
 class CArchiveMemberLink;
+class CFrameStandIn;
+class CHeldPaneFonts;
 class CContentsView;
 class CQtSearchPanes;
 class CSearchDriver;
@@ -52,8 +55,15 @@ public:
     // Folders and the settings written at every start ("Settings" "Path",
     // "Version"); the recent list.
     void InitSettings();
-    // Creates the document and the main window with its panes (not shown).
+    // Creates the document (unless StartCommandLineJob did) and the main
+    // window with its panes (not shown).
     void CreateMainWindow();
+    // "-b" and "-u" before the main window exists: command-line mode, the
+    // index opened and its worker started, so that the work runs while the
+    // window is built; what the worker sends meanwhile waits for the window.
+    // ProcessCommandLine with the same line then only completes the start
+    // in the window. false when the job did not start (told as usual).
+    bool StartCommandLineJob(const CommandLine& line);
     // Processes a command line (at start and for a hand-over); false: the
     // program ends. An interactive start that went through is complete, and
     // only such a start saves the criteria at exit. After it, a line whose
@@ -109,6 +119,10 @@ private:
     void ConnectPanes();
     // -b, -u and -c: command-line mode, the exit status tells the outcome.
     bool RunCommandLineJob(const CommandLine& line);
+    void CreateDocument();
+    // The job's index opened on its own, without the window's part of an
+    // open; false after telling the user.
+    bool OpenJobIndex(const std::string& requested);
     void RunPendingSearch();
     void DropPendingSearch();
     // After an open or a new index: both panes empty, the pane's letters
@@ -122,6 +136,12 @@ private:
     // until after the document is gone.
     CIndexJobLock m_jobLock;
     std::unique_ptr<CTovrinDoc> m_pDoc;
+    // A job started before the window: what its worker sends and the fonts
+    // its open read, kept until the window has its panes.
+    enum class EarlyJob { kNone, kStarted, kFailed };
+    EarlyJob m_earlyJob = EarlyJob::kNone;
+    std::unique_ptr<CFrameStandIn> m_pStandIn;
+    std::unique_ptr<CHeldPaneFonts> m_pHeldFonts;
     // Lets the contents pane show archive members; outlives the pane.
     std::unique_ptr<CArchiveMemberLink> m_pArchiveLink;
     std::unique_ptr<CMainFrame> m_pFrame;

@@ -1,0 +1,117 @@
+// A build or update that the program starts before its window is built, as
+// a command-line run does: the window shows the worker's latest status text
+// and progress title, the run ends with its status, and the index is saved
+// with the pane fonts that were stored with it; a job that cannot start is
+// told and ends the program with 1, as when the window opens it.
+#include <QApplication>
+
+#include "core/commandline.h"
+#include "list/filelistview.h"
+#include "mainwindowfixture.h"
+
+namespace {
+
+// The list pane's font as the index stores it: read by a document of its own.
+class CStoredFonts : public CPaneFontLink {
+public:
+    bool GetListFont(LogFont*) const override { return false; }
+    void SetListFont(const LogFont& font) override { m_list = font; }
+    bool GetLogFont(LogFont*) const override { return false; }
+    void SetLogFont(const LogFont&) override {}
+    std::optional<LogFont> m_list;
+};
+
+// The list font stored with the saved index, and whether it holds path.
+std::optional<LogFont> StoredListFont(const std::string& index, const std::string& path = {},
+                                      bool* holds = nullptr) {
+    CHeadlessApp app;
+    CStoredFonts fonts;
+    CTovrinDoc doc;
+    doc.SetPaneFontLink(&fonts);
+    if (!doc.OnOpenDocument(index)) return std::nullopt;
+    doc.SetPaneFontLink(nullptr);
+    if (holds) *holds = doc.FindFile(path) != 0;
+    return fonts.m_list;
+}
+
+LogFont ChosenFont() {
+    LogFont font;
+    font.lfHeight = -17;
+    font.lfWeight = 700;
+    font.SetFaceName("DejaVu Sans Mono");
+    return font;
+}
+
+}  // namespace
+
+class CommandLineJobTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        // The index, built, with a list font of its own stored.
+        MainWindowFixture* f = new MainWindowFixture;
+        m_f.reset(f);
+        f->Start();
+        f->BuildIndex();
+        f->m_app->ListPane()->SetListFont(ChosenFont());
+        QVERIFY(f->m_app->Document()->DoSave(f->m_index));
+        f->Stop();
+        QCOMPARE(StoredListFont(f->m_index), std::optional<LogFont>(ChosenFont()));
+        // One more file, so that the update has something to do.
+        f->Write("zeta.txt", "a new cat\n");
+    }
+    void cleanup() {
+        if (m_f->m_app) m_f->Stop();
+        m_f.reset();
+    }
+
+    void aJobStartedBeforeTheWindowEndsInIt() {
+        struct Case {
+            const char* name;
+            const char* option;
+        };
+        for (const Case& c : {Case{"update", "-u"}, Case{"build", "-b"}}) {
+            const CommandLine line = ParseCommandLine({"-2", c.option, m_f->m_index}, "/");
+            m_f->Start(&line);
+            QVERIFY2(m_f->m_bEarlyStarted, c.name);
+            CMainFrame* frame = m_f->m_app->Frame();
+            QCOMPARE(m_f->m_host->GetMainFrame() == frame, false);
+            QVERIFY2(m_f->m_app->ProcessCommandLine(line), c.name);
+            QCOMPARE(m_f->m_host->GetMainFrame(), static_cast<CMainFrameLink*>(frame));
+            // The pane shows the font of the index while the job runs.
+            LogFont shown;
+            QVERIFY2(m_f->m_app->ListPane()->GetListFont(&shown) && shown == ChosenFont(), c.name);
+            // The end closes the window once the index is saved.
+            QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 30000);
+            QCOMPARE(m_f->m_app->ExitCode(), 0);
+            QVERIFY2(m_f->m_presenter->m_texts.empty(), c.name);
+            // The worker's texts reached the window, the latest one last.
+            QVERIFY2(!frame->GetStatusText().isEmpty(), c.name);
+            QCOMPARE(frame->GetStatusText().toStdString(), m_f->m_host->GetStatusMessage());
+            m_f->Stop();
+            bool holds = false;
+            QCOMPARE(StoredListFont(m_f->m_index, m_f->m_corpus + "zeta.txt", &holds),
+                     std::optional<LogFont>(ChosenFont()));
+            QVERIFY2(holds, c.name);
+        }
+    }
+
+    void aJobThatCannotStartEndsTheProgram() {
+        const std::string missing = m_f->m_index + ".missing";
+        const CommandLine line = ParseCommandLine({"-2", "-u", missing}, "/");
+        m_f->Start(&line);
+        QVERIFY(!m_f->m_bEarlyStarted);
+        QVERIFY(!m_f->m_app->ProcessCommandLine(line));
+        QCOMPARE(m_f->m_app->ExitCode(), 1);
+        QCOMPARE(m_f->m_host->GetMainFrame(),
+                 static_cast<CMainFrameLink*>(m_f->m_app->Frame()));
+        QVERIFY(!m_f->m_presenter->m_texts.empty());
+        QVERIFY(!m_f->m_host->IsBusy());
+    }
+
+private:
+    std::unique_ptr<MainWindowFixture> m_f;
+};
+
+QTEST_MAIN(CommandLineJobTest)
+#include "commandlinejob_qtest.moc"
