@@ -24,6 +24,9 @@ constexpr char kIncludeListName[] = "includelist.txt";
 // A list of paths, not a data file: anything larger is not one.
 constexpr std::size_t kMaxIncludeList = 1u << 20;
 constexpr auto kWorkerPause = std::chrono::milliseconds(100);
+// The longest pause of a wait for the worker's end: the most a command-line
+// run loses after its worker has ended (a wake-up costs next to nothing).
+constexpr auto kWorkerEndPoll = std::chrono::milliseconds(10);
 constexpr int kClosePolls = 10;
 
 std::string InFolder(std::string folder, const std::string& name) {
@@ -250,7 +253,7 @@ void CTovrinDoc::WaitForWorker() {
     while (m_bWorkerRunning.load()) {
         GetTovrinApp()->ProcessSentMessages();
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, kWorkerPause);
+        pause = std::min(pause * 2, kWorkerEndPoll);
     }
     m_worker.join();
 }

@@ -3,9 +3,10 @@
 // and a splitter with the results list above the contents pane. It is the
 // engine's main-frame link (posted commands run through the command table
 // in the order posted; a stand-in installed for a job that started before
-// the window stays installed until it hands over to the window), shows the worker's progress (its latest status text
-// and window title, at most about 20 times a second, the worker never
-// waiting for it; both are shown before any command posted after them runs),
+// the window stays installed until it hands over to the window), shows the
+// worker's progress (its latest status text and window title, at most about
+// 20 times a second, the worker never waiting for it; both are shown before
+// any command posted after them runs),
 // restores and saves its placement and the list height, tracks which pane is
 // active for the command routing, and opens the help pages.
 // Owns its widgets and the command table; the panes are given to it by the

@@ -1,7 +1,8 @@
 #include "startup/tovrinapplication.h"
 
-#include <QApplication>
 #include <cassert>
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
