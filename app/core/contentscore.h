@@ -233,9 +233,13 @@ private:
     void ConvertInParts(char* raw, const std::vector<std::size_t>& ends, std::size_t first,
                         int tagDepth, bool html, WholeText& whole,
                         const std::function<void()>& checkStop) const;
-    // Where the words of text[0, n) end for a match: before the last byte
-    // that cannot stand in a word (0 when none does).
-    std::size_t WordsEnd(const char* text, std::size_t n) const;
+    // Asks settles about the words of text[0, n) (they end before its last
+    // byte that cannot stand in a word); where they end when they answer the
+    // check, else 0. text is as it was afterwards.
+    std::size_t WordsSettle(char* text, std::size_t n, const TextProbe& settles) const;
+    // Converts chunk[0, n) onto the end of text.
+    void AppendConverted(char* chunk, std::size_t n, int* tagDepth, bool html,
+                         os::CLargeBuffer& text) const;
     // The near check's questions to a text as it grows in order: asked when
     // it has doubled since the last time, from kProbedStart bytes on.
     class CTextProbing {

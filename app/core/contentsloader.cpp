@@ -286,14 +286,15 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
     text.Clear();
     whole.rawIsText = false;
     whole.settled = false;
+    const std::function<void()> checkStop = [&] {
+        if (stopRequested()) throw CUserException();
+    };
     try {
         CFile source(file, CFile::modeRead | CFile::shareDenyNone);
         const bool html = IsHiddenHtml(file);
         const std::uint64_t length = source.GetLength();
         whole.rawIsFile = false;
-        if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole, [&] {
-                if (stopRequested()) throw CUserException();
-            }, settles))
+        if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole, checkStop, settles))
             return true;
         // The bytes read for that are read from memory here.
         CFileSource fileBytes(source);
@@ -305,10 +306,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
             // read there too when they lie at fixed places, else (decoded
             // UTF-8, or HTML, whose tags run on from chunk to chunk) read in
             // order first.
-            if (!html && ConvertFixedChunks(source, length, whole, [&] {
-                    if (stopRequested()) throw CUserException();
-                }))
-                return true;
+            if (!html && ConvertFixedChunks(source, length, whole, checkStop)) return true;
             os::CLargeBuffer& raw = whole.raw;
             raw.Clear();
             whole.rawIsFile = false;
@@ -323,45 +321,34 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
                 raw.Append(reader.Data(), reader.Length());
                 ends.push_back(raw.Size());
                 if (probing.IsOn() && raw.Size() - reader.Length() < kProbedPart) {
-                    const std::size_t size = text.Size();
-                    const std::size_t room = 2 * reader.Length() + 64;
-                    text.Reserve(size + room);
-                    text.Resize(size + ConvertChunk(raw.Data() + raw.Size() - reader.Length(),
-                                                    reader.Length(), text.Data() + size, room,
-                                                    &tagDepth, html));
+                    AppendConverted(raw.Data() + raw.Size() - reader.Length(), reader.Length(),
+                                    &tagDepth, html, text);
                     converted = ends.size();
                     if (probing.Settles(*this, text)) {
                         whole.settled = true;
                         return true;
                     }
                 }
-                if (stopRequested()) throw CUserException();
+                checkStop();
             }
-            ConvertInParts(raw.Data(), ends, converted, tagDepth, html, whole, [&] {
-                if (stopRequested()) throw CUserException();
-            });
+            ConvertInParts(raw.Data(), ends, converted, tagDepth, html, whole, checkStop);
             return true;
         }
         // The text is about as long as the file (a guess of at most 1 GiB,
         // the text grows past it when need be) and each chunk converts
-        // straight into it; a chunk's text is never more than twice its
-        // bytes (a line break after every character at the narrowest wrap).
+        // straight into it.
         const std::size_t chunkRoom = 2 * kChunkSize + 64;
         text.Reserve(static_cast<std::size_t>(
             std::min<std::uint64_t>(length + length / 8 + chunkRoom, 1u << 30)));
         int tagDepth = 0;
         CTextProbing probing(settles);
         while (reader.Next(bytes, std::string())) {
-            const std::size_t room = 2 * reader.Length() + 64;
-            const std::size_t size = text.Size();
-            text.Reserve(size + room);
-            text.Resize(size + ConvertChunk(reader.Data(), reader.Length(), text.Data() + size,
-                                            room, &tagDepth, html));
+            AppendConverted(reader.Data(), reader.Length(), &tagDepth, html, text);
             if (probing.Settles(*this, text)) {
                 whole.settled = true;
                 return true;
             }
-            if (stopRequested()) throw CUserException();
+            checkStop();
         }
         return true;
     } catch (const CFileException&) {
@@ -431,19 +418,36 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
     return whole.rawIsText;
 }
 
+void CContentsCore::AppendConverted(char* chunk, std::size_t n, int* tagDepth, bool html,
+                                    os::CLargeBuffer& text) const {
+    // A chunk's text is never more than twice its bytes (a line break after
+    // every character at the narrowest wrap).
+    const std::size_t room = 2 * n + 64;
+    const std::size_t size = text.Size();
+    text.Reserve(size + room);
+    text.Resize(size + ConvertChunk(chunk, n, text.Data() + size, room, tagDepth, html));
+}
+
+std::size_t CContentsCore::WordsSettle(char* text, std::size_t n,
+                                       const TextProbe& settles) const {
+    // A match is judged only over whole words: they end before the last
+    // byte that cannot stand in a word.
+    std::size_t cut = n;
+    while (cut > 0 && IsWordChar(static_cast<BYTE>(text[cut - 1]))) --cut;
+    if (cut == 0) return 0;
+    --cut;
+    const char kept = text[cut];
+    text[cut] = 0;  // the matcher's text ends at a NUL
+    const bool found = settles(std::string_view(text, cut));
+    text[cut] = kept;
+    return found ? cut : 0;
+}
+
 bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
                                   const TextProbe& settles) const {
-    // A match is judged only over whole words: the part's words end before
-    // its last byte that cannot stand in a word.
-    char* bytes = whole.raw.Data();
-    const std::size_t cut = WordsEnd(bytes, n);
+    const std::size_t cut = WordsSettle(whole.raw.Data(), n, settles);
     if (cut == 0) return false;
-    const char kept = bytes[cut];
-    bytes[cut] = 0;  // the matcher's text ends at a NUL
-    if (!settles(std::string_view(bytes, cut))) {
-        bytes[cut] = kept;
-        return false;
-    }
+    whole.raw.Data()[cut] = 0;
     whole.raw.Resize(cut);
     whole.rawIsFile = false;
     whole.rawIsText = true;
@@ -451,25 +455,12 @@ bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
     return true;
 }
 
-std::size_t CContentsCore::WordsEnd(const char* text, std::size_t n) const {
-    std::size_t cut = n;
-    while (cut > 0 && IsWordChar(static_cast<BYTE>(text[cut - 1]))) --cut;
-    return cut == 0 ? 0 : cut - 1;
-}
-
 bool CContentsCore::CTextProbing::Settles(const CContentsCore& core, os::CLargeBuffer& text) {
     if (!m_pSettles || text.Size() < m_nNext) return false;
     // Asked again each time the text has doubled: a text that never
     // matches costs at most one more match over it.
     m_nNext = 2 * text.Size();
-    char* bytes = text.Data();
-    const std::size_t cut = core.WordsEnd(bytes, text.Size());
-    if (cut == 0) return false;
-    const char kept = bytes[cut];
-    bytes[cut] = 0;  // the matcher's text ends at a NUL
-    const bool found = (*m_pSettles)(std::string_view(bytes, cut));
-    bytes[cut] = kept;
-    return found;
+    return core.WordsSettle(text.Data(), text.Size(), *m_pSettles) != 0;
 }
 
 int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {

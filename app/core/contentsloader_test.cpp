@@ -451,9 +451,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         core.SetLanguageFlags(f.languages);
         std::string display;
         ASSERT_TRUE(core.ReadWholeText(path, display)) << f.name;
-        if (f.name == std::string("cut-latin.txt"))
+        if (f.name == std::string("cut-latin.txt")) {
             ASSERT_TRUE(display.compare(0, latin.size(), latin) == 0)
                 << "its text is no longer its bytes";
+        }
         for (const char* phrase : phrases) {
             std::string p = phrase;
             core.RewritePhrase(p);
