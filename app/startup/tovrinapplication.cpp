@@ -281,14 +281,14 @@ bool CTovrinApplication::StartCommandLineJob(const CommandLine& line) {
     m_pHeldFonts = std::make_unique<CHeldPaneFonts>();
     m_pDoc->SetPaneFontLink(m_pHeldFonts.get());
     m_earlyJob = EarlyJob::kFailed;
-    if (!m_jobLock.Take(line.path) || !OpenJobIndex(line.path)) return false;
+    if (!m_jobLock.Take(line.path) || !LoadIndexDocument(NormalDocumentPath(line.path)))
+        return false;
     if (!(line.action == A::kBuild ? m_pDoc->StartBuild() : m_pDoc->StartUpdate())) return false;
     m_earlyJob = EarlyJob::kStarted;
     return true;
 }
 
-bool CTovrinApplication::OpenJobIndex(const std::string& requested) {
-    const std::string path = NormalDocumentPath(requested);
+bool CTovrinApplication::LoadIndexDocument(const std::string& path) {
     if (!m_pDoc->OnOpenDocument(path)) {
         m_recent.Remove(path);
         return false;
@@ -337,9 +337,8 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
         DropPendingSearch();
         return false;
     }
-    if (!m_pDoc->OnOpenDocument(path)) {
+    if (!LoadIndexDocument(path)) {
         DropPendingSearch();
-        m_recent.Remove(path);
         // The window must not go on naming an index that is no longer
         // loaded, or a later save or update would write the empty one
         // over it: start afresh, as after File/New.
@@ -350,9 +349,6 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
         UpdateTitleAndRecent();
         return false;
     }
-    m_pDoc->SetPathName(path);
-    m_pDoc->SetModifiedFlag(false);
-    m_recent.Add(path);
     ResetPanes();
     UpdateTitleAndRecent();
     RunPendingSearch();

@@ -120,9 +120,10 @@ private:
     // -b, -u and -c: command-line mode, the exit status tells the outcome.
     bool RunCommandLineJob(const CommandLine& line);
     void CreateDocument();
-    // The job's index opened on its own, without the window's part of an
-    // open; false after telling the user.
-    bool OpenJobIndex(const std::string& requested);
+    // The index at path (normalised) loaded into the document and put first
+    // in the recent list, without the window's part of an open; false after
+    // telling the user, the path then dropped from the list.
+    bool LoadIndexDocument(const std::string& path);
     void RunPendingSearch();
     void DropPendingSearch();
     // After an open or a new index: both panes empty, the pane's letters
