@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "core/commandline.h"
+
 namespace automation {
 
 inline const QString kBrokerName = QStringLiteral("com.saltfen.Tovrin");
@@ -35,6 +37,6 @@ inline constexpr char kBrokerVariable[] = "TOVRIN_BROKER_NAME";
 inline constexpr char kPlatformChosenVariable[] = "TOVRIN_AUTOMATION_PLATFORM_CHOSEN";
 
 // The command-line option that starts the automation service.
-inline constexpr char kAutomationOption[] = "-Automation";
+inline constexpr const char* kAutomationOption = kAutomationStartOption;
 
 }  // namespace automation

@@ -34,6 +34,10 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& cwd);
 
+// The option the session bus starts the program with for automation
+// clients; wherever it stands, the start is an automation server's.
+inline constexpr char kAutomationStartOption[] = "-Automation";
+
 // Whether the action runs unattended (exit status 0 or 1).
 inline bool IsCommandLineAction(CommandLine::Action a) {
     return a == CommandLine::Action::kBuild || a == CommandLine::Action::kUpdate ||

@@ -37,6 +37,10 @@ int RunCommandLineJob(const CommandLine& line, CTovrinApp& host) {
     if (line.action == A::kWordCount) return WriteCommandLineWordCount(doc, host) ? 0 : 1;
     const bool build = line.action == A::kBuild;
     if (!(build ? doc.StartBuild() : doc.StartUpdate())) return 1;
+    return FinishCommandLineJob(doc, build, host);
+}
+
+int FinishCommandLineJob(CTovrinDoc& doc, bool build, CTovrinApp& host) {
     doc.WaitForWorker();
     // What the worker would have posted to a window, and its handling there.
     const WorkerOutcome outcome = doc.GetWorkerOutcome();

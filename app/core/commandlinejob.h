@@ -15,6 +15,7 @@
 #include "commandline.h"
 
 class CTovrinApp;
+class CTovrinDoc;
 
 // The program a user starts, Tovrin, and the window program it hands the
 // other starts to, TovrinWindow: two files in one folder.
@@ -30,3 +31,6 @@ bool HasDisplay();
 
 // line.action is kBuild, kUpdate or kWordCount.
 int RunCommandLineJob(const CommandLine& line, CTovrinApp& host);
+// The end of a build or update whose worker doc started: waits for it and
+// saves as the end of a command-line run does; the exit status.
+int FinishCommandLineJob(CTovrinDoc& doc, bool build, CTovrinApp& host);

@@ -8,8 +8,15 @@ CQtTovrinApp::CQtTovrinApp() : m_pPresenter(std::make_unique<CQtMessagePresenter
     SetTovrinApp(this);
 }
 
+CQtTovrinApp::CQtTovrinApp(CTovrinApp& predecessor)
+    : CTovrinApp(predecessor),
+      m_pPredecessor(&predecessor),
+      m_pPresenter(std::make_unique<CQtMessagePresenter>()) {
+    SetTovrinApp(this);
+}
+
 CQtTovrinApp::~CQtTovrinApp() {
-    if (PeekTovrinApp() == this) SetTovrinApp(nullptr);
+    if (PeekTovrinApp() == this) SetTovrinApp(m_pPredecessor);
 }
 
 void CQtTovrinApp::SetPresenter(std::unique_ptr<CMessagePresenter> presenter) {

@@ -5,7 +5,9 @@
 // the running user-interface operation; the beep is the desktop's.
 // One per process, constructed on the user-interface thread after the
 // QApplication; it installs itself as the engine's application object and
-// owns the presenter it is given, the call queue and the stop query.
+// owns the presenter it is given, the call queue and the stop query. A
+// predecessor (the host a job began under before the window program was
+// loaded) shares its state with it and is installed again when it goes.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,7 @@
 class CQtTovrinApp : public CTovrinApp {
 public:
     CQtTovrinApp();
+    explicit CQtTovrinApp(CTovrinApp& predecessor);
     ~CQtTovrinApp() override;
 
     // Replaces the presenter (tests, a run without a display).
@@ -34,6 +37,7 @@ public:
     void MessageBeep(unsigned type) override;
 
 private:
+    CTovrinApp* m_pPredecessor = nullptr;
     std::unique_ptr<CMessagePresenter> m_pPresenter;
     CUiCallQueue m_calls;
     CStopQuery m_stopQuery;

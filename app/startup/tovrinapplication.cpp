@@ -14,8 +14,7 @@
 #include "fileactions/filecommands.h"
 #include "core/commandids.h"
 #include "core/documentpath.h"
-#include "core/framestandin.h"
-#include "core/heldpanefonts.h"
+#include "core/earlyjob.h"
 #include "core/preferences.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
@@ -107,7 +106,7 @@ CTovrinApplication::~CTovrinApplication() {
     }
     m_pDriver.reset();
     m_pPanes.reset();
-    if (m_pStandIn) m_pStandIn->Detach(m_host);
+    if (m_pEarlyJob) m_pEarlyJob->GetStandIn().Detach(m_host);
     m_pFrame.reset();
     m_pDoc.reset();
     if (g_pApplication == this) g_pApplication = nullptr;
@@ -119,8 +118,10 @@ void CTovrinApplication::SetFilePrompter(std::unique_ptr<CFilePrompter> prompter
 
 void CTovrinApplication::InitSettings() {
     InitStartSettings(m_host);
-    m_recent.Load();
+    LoadRecentList();
 }
+
+void CTovrinApplication::LoadRecentList() { m_recent.Load(); }
 
 void CTovrinApplication::CreateDocument() {
     m_pDoc = std::make_unique<CTovrinDoc>();
@@ -153,7 +154,7 @@ void CTovrinApplication::CreateMainWindow() {
     m_pDoc->SetWorkerStartHook([this] { m_pList->ClearList(); });
     m_pList->LoadSettings(m_pFrame->width());
     // After the list's own settings, as an open into the window would.
-    if (m_pHeldFonts) m_pHeldFonts->HandTo(*m_pPaneFonts);
+    if (m_pEarlyJob) m_pEarlyJob->GetHeldFonts().HandTo(*m_pPaneFonts);
     ConnectPanes();
     RegisterCommands();
     UpdateTitleAndRecent();
@@ -271,21 +272,21 @@ bool CTovrinApplication::ProcessCommandLine(const CommandLine& line) {
 }
 
 bool CTovrinApplication::StartCommandLineJob(const CommandLine& line) {
-    using A = CommandLine::Action;
-    assert(!m_pFrame && (line.action == A::kBuild || line.action == A::kUpdate));
+    auto job = std::make_unique<CEarlyJob>();
+    job->Start(line, m_host);
+    return AdoptCommandLineJob(std::move(job));
+}
+
+bool CTovrinApplication::AdoptCommandLineJob(std::unique_ptr<CEarlyJob> job) {
+    assert(!m_pFrame && !m_pDoc && job);
     m_host.SetCommandLineMode(true);
     SetExitCode(1);
-    CreateDocument();
-    m_pStandIn = std::make_unique<CFrameStandIn>();
-    m_pStandIn->Install(m_host);
-    m_pHeldFonts = std::make_unique<CHeldPaneFonts>();
-    m_pDoc->SetPaneFontLink(m_pHeldFonts.get());
-    m_earlyJob = EarlyJob::kFailed;
-    if (!m_jobLock.Take(line.path) || !LoadIndexDocument(NormalDocumentPath(line.path)))
-        return false;
-    if (!(line.action == A::kBuild ? m_pDoc->StartBuild() : m_pDoc->StartUpdate())) return false;
-    m_earlyJob = EarlyJob::kStarted;
-    return true;
+    m_pDoc = job->TakeDocument();
+    m_pDoc->SetApplicationCriteria(&m_criteria);
+    if (job->GetOpen() == CEarlyJob::Open::kOpened) m_recent.Add(job->GetPath());
+    if (job->GetOpen() == CEarlyJob::Open::kFailed) m_recent.Remove(job->GetPath());
+    m_pEarlyJob = std::move(job);
+    return m_pEarlyJob->IsStarted();
 }
 
 bool CTovrinApplication::LoadIndexDocument(const std::string& path) {
@@ -301,13 +302,13 @@ bool CTovrinApplication::LoadIndexDocument(const std::string& path) {
 
 bool CTovrinApplication::RunCommandLineJob(const CommandLine& line) {
     using A = CommandLine::Action;
-    if (m_earlyJob != EarlyJob::kNone) {
+    if (m_pEarlyJob) {
         // The window's part of the open; the worker never changes what the
         // panes read from the index.
         ResetPanes();
         UpdateTitleAndRecent();
-        m_pStandIn->Attach(*m_pFrame, m_host);
-        return m_earlyJob == EarlyJob::kStarted;
+        m_pEarlyJob->GetStandIn().Attach(*m_pFrame, m_host);
+        return m_pEarlyJob->IsStarted();
     }
     m_host.SetCommandLineMode(true);
     SetExitCode(1);

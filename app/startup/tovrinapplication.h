@@ -22,8 +22,7 @@
 #include "criteria/searchcriteria.h"
 
 class CArchiveMemberLink;
-class CFrameStandIn;
-class CHeldPaneFonts;
+class CEarlyJob;
 class CContentsView;
 class CQtSearchPanes;
 class CSearchDriver;
@@ -55,6 +54,8 @@ public:
     // Folders and the settings written at every start ("Settings" "Path",
     // "Version"); the recent list.
     void InitSettings();
+    // The recent list alone, for a start whose job set the rest.
+    void LoadRecentList();
     // Creates the document (unless StartCommandLineJob did) and the main
     // window with its panes (not shown).
     void CreateMainWindow();
@@ -64,6 +65,10 @@ public:
     // ProcessCommandLine with the same line then only completes the start
     // in the window. false when the job did not start (told as usual).
     bool StartCommandLineJob(const CommandLine& line);
+    // The same for a job begun before this program's window part was
+    // loaded: its document becomes this one's, its open goes into the
+    // recent list. false when it did not start.
+    bool AdoptCommandLineJob(std::unique_ptr<CEarlyJob> job);
     // Processes a command line (at start and for a hand-over); false: the
     // program ends. An interactive start that went through is complete, and
     // only such a start saves the criteria at exit. After it, a line whose
@@ -136,13 +141,10 @@ private:
     // An unattended build or update holds its index from before the open
     // until after the document is gone.
     CIndexJobLock m_jobLock;
+    // A job started before the window (its lock, what its worker sends and
+    // the fonts its open read); it goes after the document.
+    std::unique_ptr<CEarlyJob> m_pEarlyJob;
     std::unique_ptr<CTovrinDoc> m_pDoc;
-    // A job started before the window: what its worker sends and the fonts
-    // its open read, kept until the window has its panes.
-    enum class EarlyJob { kNone, kStarted, kFailed };
-    EarlyJob m_earlyJob = EarlyJob::kNone;
-    std::unique_ptr<CFrameStandIn> m_pStandIn;
-    std::unique_ptr<CHeldPaneFonts> m_pHeldFonts;
     // Lets the contents pane show archive members; outlives the pane.
     std::unique_ptr<CArchiveMemberLink> m_pArchiveLink;
     std::unique_ptr<CMainFrame> m_pFrame;

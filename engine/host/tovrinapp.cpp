@@ -12,7 +12,9 @@ std::atomic<CTovrinApp*> g_pApp{nullptr};
 
 }  // namespace
 
-CTovrinApp::CTovrinApp() = default;
+CTovrinApp::CTovrinApp() : m_s(std::make_shared<State>()) {}
+
+CTovrinApp::CTovrinApp(CTovrinApp& predecessor) : m_s(predecessor.m_s) {}
 
 CTovrinApp::~CTovrinApp() {
     // Never leave the engine pointing at a destroyed application object.
@@ -27,40 +29,40 @@ void CTovrinApp::SetStatusMessage(const std::string& text) {
     // the latest text when it handles the command, so a text per file costs
     // the window nothing while it is still busy showing an earlier one.
     if (IsBusy()) {
-        if (m_status.Set(text)) frame->PostCommand(ID_SHOW_STATUS);
+        if (m_s->m_status.Set(text)) frame->PostCommand(ID_SHOW_STATUS);
         return;
     }
-    m_status.SetShown(text);
+    m_s->m_status.SetShown(text);
     frame->SetStatusText(text);
 }
 
 bool CTovrinApp::IsStopRequested() {
-    if (IsBusy()) return m_bStop.load();
+    if (IsBusy()) return m_s->m_bStop.load();
     if (IsQuiet()) return false;
     return IsStopKeyPending();
 }
 
 void CTovrinApp::SetMessageLog(CMessageLog* log) {
-    std::lock_guard<std::mutex> lock(m_logLock);
-    m_pLog.store(log);
+    std::lock_guard<std::mutex> lock(m_s->m_logLock);
+    m_s->m_pLog.store(log);
 }
 
 void CTovrinApp::AddToMessageLog(const std::string& text) {
-    std::lock_guard<std::mutex> lock(m_logLock);
-    if (CMessageLog* log = m_pLog.load()) log->AddMessage(text);
+    std::lock_guard<std::mutex> lock(m_s->m_logLock);
+    if (CMessageLog* log = m_s->m_pLog.load()) log->AddMessage(text);
 }
 
 void CTovrinApp::SetDocument(CDocumentLink* doc) {
-    std::lock_guard<std::mutex> lock(m_logLock);
-    m_pDoc.store(doc);
-    m_pLog.store(doc);
+    std::lock_guard<std::mutex> lock(m_s->m_logLock);
+    m_s->m_pDoc.store(doc);
+    m_s->m_pLog.store(doc);
 }
 
 void CTovrinApp::ForgetDocument(CDocumentLink* doc) {
-    std::lock_guard<std::mutex> lock(m_logLock);
+    std::lock_guard<std::mutex> lock(m_s->m_logLock);
     CDocumentLink* expected = doc;
-    m_pDoc.compare_exchange_strong(expected, nullptr);
-    if (m_pLog.load() == static_cast<CMessageLog*>(doc)) m_pLog.store(nullptr);
+    m_s->m_pDoc.compare_exchange_strong(expected, nullptr);
+    if (m_s->m_pLog.load() == static_cast<CMessageLog*>(doc)) m_s->m_pLog.store(nullptr);
 }
 
 bool CTovrinApp::IsStopKeyPending() {
@@ -68,10 +70,10 @@ bool CTovrinApp::IsStopKeyPending() {
     return doc && doc->IsStopKeyPending();
 }
 
-bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_strTempDir); }
+bool CTovrinApp::CleanTempDir() { return RemoveEmptyFolders(m_s->m_strTempDir); }
 
 std::string CTovrinApp::GetInstalledDataFolder() const {
-    return InstalledDataFolder(m_strProgramFolder);
+    return InstalledDataFolder(m_s->m_strProgramFolder);
 }
 
 CTovrinApp* GetTovrinApp() {

@@ -9,9 +9,12 @@
 // One instance per process, installed with SetTovrinApp and owned by whoever
 // installed it (the Qt program's application object, or a CHeadlessApp in
 // tests and tools). The virtual hooks are what a user interface provides.
+// A build or update may begin under one host and go on under the window's,
+// which then takes over the first one's state (the protected constructor).
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -69,51 +72,51 @@ public:
     CTovrinApp(const CTovrinApp&) = delete;
     CTovrinApp& operator=(const CTovrinApp&) = delete;
 
-    CMainFrameLink* GetMainFrame() const { return m_pMainFrame.load(); }
+    CMainFrameLink* GetMainFrame() const { return m_s->m_pMainFrame.load(); }
     // A new frame has not been sent the status text yet.
     void SetMainFrame(CMainFrameLink* frame) {
-        m_pMainFrame.store(frame);
-        m_status.Forget();
+        m_s->m_pMainFrame.store(frame);
+        m_s->m_status.Forget();
     }
 
     // Any thread. Dropped without a main frame; posted while a worker runs
     // (ID_SHOW_STATUS, once until the frame has taken the text).
     void SetStatusMessage(const std::string& text);
-    std::string GetStatusMessage() const { return m_status.Get(); }
+    std::string GetStatusMessage() const { return m_s->m_status.Get(); }
     // For the frame that handles ID_SHOW_STATUS: the latest text when it
     // changed since the last take. release: with nothing new, the next text
     // posts ID_SHOW_STATUS again (the frame shows no more texts meanwhile).
     bool TakeStatusMessage(std::string& out, bool release) {
-        return release ? m_status.TakeOrRelease(out) : m_status.Take(out);
+        return release ? m_s->m_status.TakeOrRelease(out) : m_s->m_status.Take(out);
     }
 
     bool IsStopRequested();
-    void SetStopRequest(bool stop) { m_bStop.store(stop); }
-    void SetBusy(bool busy) { m_bBusy.store(busy); }
-    bool IsBusy() const { return m_bBusy.load(); }
-    void SetQuiet(bool quiet) { m_bQuiet.store(quiet); }
-    bool IsQuiet() const { return m_bQuiet.load(); }
-    void SetCommandLineMode(bool on) { m_bCommandLineMode.store(on); }
-    bool IsCommandLineMode() const { return m_bCommandLineMode.load(); }
+    void SetStopRequest(bool stop) { m_s->m_bStop.store(stop); }
+    void SetBusy(bool busy) { m_s->m_bBusy.store(busy); }
+    bool IsBusy() const { return m_s->m_bBusy.load(); }
+    void SetQuiet(bool quiet) { m_s->m_bQuiet.store(quiet); }
+    bool IsQuiet() const { return m_s->m_bQuiet.load(); }
+    void SetCommandLineMode(bool on) { m_s->m_bCommandLineMode.store(on); }
+    bool IsCommandLineMode() const { return m_s->m_bCommandLineMode.load(); }
 
     // The private temporary folder (ends in '/'). Set at start-up, before any
     // worker runs.
-    const std::string& GetTempDir() const { return m_strTempDir; }
-    void SetTempDir(const std::string& dir) { m_strTempDir = dir; }
+    const std::string& GetTempDir() const { return m_s->m_strTempDir; }
+    void SetTempDir(const std::string& dir) { m_s->m_strTempDir = dir; }
     // Removes the empty sub-folders of the temporary folder; true when no file
     // lies anywhere below it.
     bool CleanTempDir();
-    std::string GetProgramFolder() const { return m_strProgramFolder; }
-    void SetProgramFolder(const std::string& dir) { m_strProgramFolder = dir; }
+    std::string GetProgramFolder() const { return m_s->m_strProgramFolder; }
+    void SetProgramFolder(const std::string& dir) { m_s->m_strProgramFolder = dir; }
     // The data installed with the programs (InstalledDataFolder).
     std::string GetInstalledDataFolder() const;
-    const std::string& GetIndexPath() const { return m_strIndexPath; }
-    void SetIndexPath(const std::string& dir) { m_strIndexPath = dir; }
+    const std::string& GetIndexPath() const { return m_s->m_strIndexPath; }
+    void SetIndexPath(const std::string& dir) { m_s->m_strIndexPath = dir; }
 
     // The document's message log for quiet mode; null when no document. The
     // log guards its own text: AppMessageBox may append from the worker.
     void SetMessageLog(CMessageLog* log);
-    CMessageLog* GetMessageLog() const { return m_pLog.load(); }
+    CMessageLog* GetMessageLog() const { return m_s->m_pLog.load(); }
     // Appends text to the message log (dropped when there is none). Any
     // thread; a log is never used once ForgetDocument has returned for it.
     void AddToMessageLog(const std::string& text);
@@ -121,7 +124,7 @@ public:
     // The document (m_pDoc): the most recently constructed one, which also
     // becomes the message log; null when none.
     void SetDocument(CDocumentLink* doc);
-    CDocumentLink* GetDocument() const { return m_pDoc.load(); }
+    CDocumentLink* GetDocument() const { return m_s->m_pDoc.load(); }
     // Called by a document that goes away: clears the document and the
     // message log where they name it, waiting for an append in progress.
     void ForgetDocument(CDocumentLink* doc);
@@ -130,7 +133,7 @@ public:
     // runs already. Two starts can never both succeed.
     bool TryClaimBusy() {
         bool expected = false;
-        return m_bBusy.compare_exchange_strong(expected, true);
+        return m_s->m_bBusy.compare_exchange_strong(expected, true);
     }
 
     // Shows a message box (not in quiet mode) and returns the button pressed.
@@ -148,22 +151,29 @@ public:
     virtual void MessageBeep(unsigned /*type*/) {}
 
 protected:
-    std::atomic<bool> m_bBusy{false};
-    std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bQuiet{false};
-    std::atomic<bool> m_bCommandLineMode{false};
+    // Takes over from predecessor, whose worker may still run: both hosts
+    // share one set of flags, links, texts and folders from here on, so what
+    // either sets the other sees.
+    explicit CTovrinApp(CTovrinApp& predecessor);
 
 private:
-    std::atomic<CMainFrameLink*> m_pMainFrame{nullptr};
-    std::atomic<CMessageLog*> m_pLog{nullptr};
-    std::atomic<CDocumentLink*> m_pDoc{nullptr};
-    // Held while the log is appended to or changed, so a log is never
-    // reached after its document has forgotten itself.
-    std::mutex m_logLock;
-    CLatestText m_status;
-    std::string m_strTempDir;
-    std::string m_strProgramFolder;
-    std::string m_strIndexPath;
+    struct State {
+        std::atomic<bool> m_bBusy{false};
+        std::atomic<bool> m_bStop{false};
+        std::atomic<bool> m_bQuiet{false};
+        std::atomic<bool> m_bCommandLineMode{false};
+        std::atomic<CMainFrameLink*> m_pMainFrame{nullptr};
+        std::atomic<CMessageLog*> m_pLog{nullptr};
+        std::atomic<CDocumentLink*> m_pDoc{nullptr};
+        // Held while the log is appended to or changed, so a log is never
+        // reached after its document has forgotten itself.
+        std::mutex m_logLock;
+        CLatestText m_status;
+        std::string m_strTempDir;
+        std::string m_strProgramFolder;
+        std::string m_strIndexPath;
+    };
+    std::shared_ptr<State> m_s;
 };
 
 // The installed application object; asserts that one is installed.
