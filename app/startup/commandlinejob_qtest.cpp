@@ -6,8 +6,10 @@
 #include <QApplication>
 
 #include "core/commandline.h"
+#include "core/handoverhost.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
+#include "registry.h"
 
 namespace {
 
@@ -69,10 +71,15 @@ private slots:
         struct Case {
             const char* name;
             const char* option;
+            // Begun by the program's entry before the window part was loaded.
+            bool begunBefore;
         };
-        for (const Case& c : {Case{"update", "-u"}, Case{"build", "-b"}}) {
+        for (const Case& c : {Case{"update", "-u", false}, Case{"build", "-b", false},
+                              Case{"update begun before", "-u", true},
+                              Case{"build begun before", "-b", true}}) {
             const CommandLine line = ParseCommandLine({"-2", c.option, m_f->m_index}, "/");
-            m_f->Start(&line);
+            RegWriteString(RegRoot::CurrentUser, "Recent File List", "File1", "elsewhere.Tov");
+            m_f->Start(&line, c.begunBefore);
             QVERIFY2(m_f->m_bEarlyStarted, c.name);
             CMainFrame* frame = m_f->m_app->Frame();
             QCOMPARE(m_f->m_host->GetMainFrame() == frame, false);
@@ -88,12 +95,47 @@ private slots:
             // The worker's texts reached the window, the latest one last.
             QVERIFY2(!frame->GetStatusText().isEmpty(), c.name);
             QCOMPARE(frame->GetStatusText().toStdString(), m_f->m_host->GetStatusMessage());
-            m_f->Stop();
+            // The index is in the recent list, as after an open in the window.
+            QVERIFY2(!m_f->m_app->RecentFiles().Entries().empty() &&
+                         m_f->m_app->RecentFiles().Entries().front() == m_f->m_index,
+                     c.name);
+            CHandOverHost* first = m_f->m_pHandOver.get();
+            m_f->m_app->ExitInstance();
+            m_f->m_app.reset();
+            m_f->m_host.reset();
+            // The host the job began under is the engine's again.
+            QCOMPARE(PeekTovrinApp(), static_cast<CTovrinApp*>(first));
+            m_f->m_pHandOver.reset();
             bool holds = false;
             QCOMPARE(StoredListFont(m_f->m_index, m_f->m_corpus + "zeta.txt", &holds),
                      std::optional<LogFont>(ChosenFont()));
             QVERIFY2(holds, c.name);
         }
+    }
+
+    // The window's host shares the flags and texts of the one a job began
+    // under, and that host's calls reach the window's from then on.
+    void aHostTakesOverFromTheOneAJobBeganUnder() {
+        CHandOverHost first;
+        QCOMPARE(first.ShowMessageBox("before", MB_YESNO, 0), IDNO);
+        {
+            CQtTovrinApp window(first);
+            auto presenter = std::make_unique<CRecordingPresenter>();
+            presenter->m_answers.push_back(IDYES);
+            CRecordingPresenter* shown = presenter.get();
+            window.SetPresenter(std::move(presenter));
+            QCOMPARE(PeekTovrinApp(), static_cast<CTovrinApp*>(&window));
+            first.SetBusy(true);
+            first.SetStatusMessage("early");
+            QVERIFY(window.IsBusy());
+            window.SetStopRequest(true);
+            QVERIFY(first.IsStopRequested());
+            QCOMPARE(first.ShowMessageBox("after", MB_YESNO, 0), IDYES);
+            QCOMPARE(shown->m_texts, std::vector<std::string>{"after"});
+            first.SetBusy(false);
+            first.SetStopRequest(false);
+        }
+        QCOMPARE(PeekTovrinApp(), static_cast<CTovrinApp*>(&first));
     }
 
     void aJobThatCannotStartEndsTheProgram() {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <memory>
 
+#include "core/earlyjob.h"
+#include "core/handoverhost.h"
+#include "core/startsettings.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
 #include "host/headlessapp.h"
@@ -57,15 +60,30 @@ public:
     }
 
     // A fresh application with the main window, as at start; early: the
-    // build or update that the program starts before its window.
-    void Start(const CommandLine* early = nullptr) {
-        m_host = std::make_unique<CQtTovrinApp>();
+    // build or update that the program starts before its window, begun
+    // before: under a host of its own before the window part is loaded, as
+    // the program's entry begins it.
+    void Start(const CommandLine* early = nullptr, bool begunBefore = false) {
+        std::unique_ptr<CEarlyJob> job;
+        if (early && begunBefore) {
+            m_pHandOver = std::make_unique<CHandOverHost>();
+            InitStartSettings(*m_pHandOver);
+            job = std::make_unique<CEarlyJob>();
+            job->Start(*early, *m_pHandOver);
+        }
+        m_host = job ? std::make_unique<CQtTovrinApp>(job->GetHost())
+                     : std::make_unique<CQtTovrinApp>();
         auto presenter = std::make_unique<CRecordingPresenter>();
         m_presenter = presenter.get();
         m_host->SetPresenter(std::move(presenter));
         m_app = std::make_unique<CTovrinApplication>(*m_host);
-        m_app->InitSettings();
-        if (early) m_bEarlyStarted = m_app->StartCommandLineJob(*early);
+        if (job) {
+            m_app->LoadRecentList();
+            m_bEarlyStarted = m_app->AdoptCommandLineJob(std::move(job));
+        } else {
+            m_app->InitSettings();
+            if (early) m_bEarlyStarted = m_app->StartCommandLineJob(*early);
+        }
         m_app->CreateMainWindow();
         m_app->Frame()->show();
     }
@@ -74,6 +92,7 @@ public:
         m_app->ExitInstance();
         m_app.reset();
         m_host.reset();
+        m_pHandOver.reset();
     }
 
     // A fixture started, with the corpus built into its index document.
@@ -103,6 +122,8 @@ public:
     QTemporaryDir m_dir;
     std::string m_corpus;
     std::string m_index;
+    // The host a job begun before the window part ran under; outlives m_host.
+    std::unique_ptr<CHandOverHost> m_pHandOver;
     std::unique_ptr<CQtTovrinApp> m_host;
     std::unique_ptr<CTovrinApplication> m_app;
     CRecordingPresenter* m_presenter = nullptr;
