@@ -205,6 +205,17 @@ class InstallTest(unittest.TestCase):
                         wait_until(lambda: not self.daemon.NameHasOwner(INSTANCE), 60)
                     opener.wait(timeout=60)
 
+    def test_3b_the_installed_program_updates_an_index_in_its_window(self):
+        """The update begins in Tovrin, which then loads its window part from
+        beside it."""
+        self.assertTrue(os.path.isfile(self.doc), 'the broker test saved it')
+        env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
+        env['QT_QPA_PLATFORM'] = 'offscreen'
+        done = subprocess.run([os.path.join(PREFIX, 'bin', 'Tovrin'), '-2', '-u', self.doc],
+                              env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertNotIn('cannot load the window', done.stderr)
+
     def test_4_the_autostart_entry_lies_where_the_desktop_reads_it(self):
         """/usr/local's entry goes to /etc/xdg/autostart (staged here), and a
         prefix in the home reached through a link to the user's own folder."""
