@@ -1,13 +1,14 @@
 // The entry of the window part when the program's entry loads it as a
 // library (see core/windowlibrary.h).
+#include "core/windowlibrary.h"
+
 #include <memory>
 
 #include "core/earlyjob.h"
-#include "core/windowlibrary.h"
 #include "startup/windowprogram.h"
 
 extern "C" __attribute__((visibility("default"))) int TovrinRunWindow(int argc, char** argv,
-                                                                     CEarlyJob* job) {
+                                                                      CEarlyJob* job) {
     return RunWindowProgram(argc, argv, std::unique_ptr<CEarlyJob>(job));
 }
 

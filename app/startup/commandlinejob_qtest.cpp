@@ -74,9 +74,9 @@ private slots:
             // Begun by the program's entry before the window part was loaded.
             bool begunBefore;
         };
-        for (const Case& c : {Case{"update", "-u", false}, Case{"build", "-b", false},
-                              Case{"update begun before", "-u", true},
-                              Case{"build begun before", "-b", true}}) {
+        for (const Case& c :
+             {Case{"update", "-u", false}, Case{"build", "-b", false},
+              Case{"update begun before", "-u", true}, Case{"build begun before", "-b", true}}) {
             const CommandLine line = ParseCommandLine({"-2", c.option, m_f->m_index}, "/");
             RegWriteString(RegRoot::CurrentUser, "Recent File List", "File1", "elsewhere.Tov");
             m_f->Start(&line, c.begunBefore);
@@ -145,8 +145,7 @@ private slots:
         QVERIFY(!m_f->m_bEarlyStarted);
         QVERIFY(!m_f->m_app->ProcessCommandLine(line));
         QCOMPARE(m_f->m_app->ExitCode(), 1);
-        QCOMPARE(m_f->m_host->GetMainFrame(),
-                 static_cast<CMainFrameLink*>(m_f->m_app->Frame()));
+        QCOMPARE(m_f->m_host->GetMainFrame(), static_cast<CMainFrameLink*>(m_f->m_app->Frame()));
         QVERIFY(!m_f->m_presenter->m_texts.empty());
         QVERIFY(!m_f->m_host->IsBusy());
     }

@@ -71,8 +71,8 @@ public:
             job = std::make_unique<CEarlyJob>();
             job->Start(*early, *m_pHandOver);
         }
-        m_host = job ? std::make_unique<CQtTovrinApp>(job->GetHost())
-                     : std::make_unique<CQtTovrinApp>();
+        m_host =
+            job ? std::make_unique<CQtTovrinApp>(job->GetHost()) : std::make_unique<CQtTovrinApp>();
         auto presenter = std::make_unique<CRecordingPresenter>();
         m_presenter = presenter.get();
         m_host->SetPresenter(std::move(presenter));

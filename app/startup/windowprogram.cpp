@@ -65,9 +65,8 @@ int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
     std::setlocale(LC_NUMERIC, "C");
     // A job begun before this part was loaded keeps its host, which the
     // window's host takes over from.
-    const std::unique_ptr<CQtTovrinApp> hostObject = early
-                                                         ? std::make_unique<CQtTovrinApp>(early->GetHost())
-                                                         : std::make_unique<CQtTovrinApp>();
+    const std::unique_ptr<CQtTovrinApp> hostObject =
+        early ? std::make_unique<CQtTovrinApp>(early->GetHost()) : std::make_unique<CQtTovrinApp>();
     CQtTovrinApp& host = *hostObject;
     // An unattended run never waits for a user: its messages go to
     // standard error.
@@ -85,7 +84,8 @@ int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
             !CFileIndex::HasDriveRelativeRoots(line.path)) {
             std::string refusal;
             switch (CSingleInstance::HandOverTo(args, cwd, refusal)) {
-                case CSingleInstance::HandOverResult::kTaken: return 0;
+                case CSingleInstance::HandOverResult::kTaken:
+                    return 0;
                 case CSingleInstance::HandOverResult::kRefused:
                     std::fprintf(stderr, "Tovrin: %s\n", refusal.c_str());
                     return 1;
@@ -118,9 +118,8 @@ int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
         std::fprintf(stderr, "Tovrin: %s\n", serviceError.toLocal8Bit().constData());
     app.CreateMainWindow();
     CMainFrame* frame = app.Frame();
-    instance.SetIdleTest([&host] {
-        return !QApplication::activeModalWidget() && !host.GetStopQuery().IsActive();
-    });
+    instance.SetIdleTest(
+        [&host] { return !QApplication::activeModalWidget() && !host.GetStopQuery().IsActive(); });
     instance.SetProcessor([&](const std::vector<std::string>& handed, const std::string& folder) {
         frame->BringForward();
         // A worker keeps to its own job.
