@@ -6,6 +6,7 @@
 // work runs while the toolkit is loaded and started. Every other start (the
 // window, a second copy, a hand-over, automation) becomes the window program
 // beside this file, with the same arguments and the same process.
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "core/startsettings.h"
 #include "core/windowlibrary.h"
 #include "host/folders.h"
+#include "os/displayprobe.h"
 #include "os/replaceprocess.h"
 #include "os/sharedlibrary.h"
 #include "tovrindoc.h"
@@ -55,10 +57,16 @@ bool BeginsBeforeWindow(const CommandLine& line, int argc, char** argv) {
     // An automation start is the window program's own.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], kAutomationStartOption) == 0) return false;
-    return true;
+    // With a display that does not answer the window program ends the
+    // start before anything touches the index.
+    return os::DisplayAnswers();
 }
 
 int BeginJobThenWindow(int argc, char** argv, const CommandLine& line) {
+    // The locale the window program runs in, set before the worker starts:
+    // the toolkit's start then changes nothing the worker reads.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     CHandOverHost host;
     InitStartSettings(host);
     auto job = std::make_unique<CEarlyJob>();

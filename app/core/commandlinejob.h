@@ -18,7 +18,8 @@ class CTovrinApp;
 class CTovrinDoc;
 
 // The program a user starts, Tovrin, and the window program it hands the
-// other starts to, TovrinWindow: two files in one folder.
+// other starts to, TovrinWindow: two files in one folder, beside the
+// libraries they share (windowlibrary.h).
 inline constexpr char kProgramEntryName[] = "Tovrin";
 inline constexpr char kWindowProgramName[] = "TovrinWindow";
 // The program a user starts, beside the running executable: what the
