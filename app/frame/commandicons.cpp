@@ -5,6 +5,7 @@
 
 #include "core/commandids.h"
 #include "frame/commandtable.h"
+#include "frame/deferredthemeicon.h"
 
 namespace {
 
@@ -51,6 +52,6 @@ void SetCommandIcons(CCommandTable& commands) {
         QAction* action = commands.Action(icon.id);
         if (!action) continue;
         const QString name = QString::fromLatin1(icon.name);
-        action->setIcon(name.startsWith(QLatin1Char(':')) ? QIcon(name) : QIcon::fromTheme(name));
+        action->setIcon(name.startsWith(QLatin1Char(':')) ? QIcon(name) : DeferredThemeIcon(name));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "core/commandids.h"
 #include "frame/commandtable.h"
+#include "frame/deferredthemeicon.h"
 #include "frame/mainframe.h"
 #include "frame/messagepresenter.h"
 #include "frame/qthost.h"
@@ -196,6 +197,23 @@ private slots:
         // The window carries the suite's icon.
         QVERIFY(!frame.windowIcon().isNull());
         QCOMPARE(frame.windowIcon().pixmap(32).toImage(), SuiteIcon().pixmap(32).toImage());
+    }
+
+    // A command's theme icon, looked up only when drawn, draws as the
+    // theme's own, and one the theme lacks stays as empty as the theme's.
+    void aDeferredThemeIconDrawsAsTheThemesOwn() {
+        UseDesktopIcons();
+        for (const char* name :
+             {"document-new", "edit-find", "document-page-setup", "no-such-icon-anywhere"}) {
+            const QString themeName = QString::fromLatin1(name);
+            const QIcon deferred = DeferredThemeIcon(themeName);
+            const QIcon theme = QIcon::fromTheme(themeName);
+            QCOMPARE(deferred.isNull(), theme.isNull());
+            QCOMPARE(deferred.name(), themeName);
+            for (int size : {16, 22, 32})
+                QVERIFY2(deferred.pixmap(size).toImage() == theme.pixmap(size).toImage(), name);
+        }
+        QVERIFY(!DeferredThemeIcon(QStringLiteral("document-new")).isNull());
     }
 
     void helpTellsAMissingPageApartFromAMissingOpener() {
