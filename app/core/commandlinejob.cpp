@@ -31,9 +31,7 @@ int RunCommandLineJob(const CommandLine& line, CTovrinApp& host) {
     // As the window's open keeps it: one index is never open under two names.
     const std::string path = NormalDocumentPath(line.path);
     CTovrinDoc doc;
-    if (!doc.OnOpenDocument(path)) return 1;
-    doc.SetPathName(path);
-    doc.SetModifiedFlag(false);
+    if (!OpenIndexDocument(doc, path)) return 1;
     if (line.action == A::kWordCount) return WriteCommandLineWordCount(doc, host) ? 0 : 1;
     const bool build = line.action == A::kBuild;
     if (!(build ? doc.StartBuild() : doc.StartUpdate())) return 1;

@@ -20,13 +20,11 @@ bool CEarlyJob::Start(const CommandLine& line, CTovrinApp& host) {
     m_pDoc->SetPaneFontLink(&m_heldFonts);
     if (!m_jobLock.Take(line.path)) return false;
     m_strPath = NormalDocumentPath(line.path);
-    if (!m_pDoc->OnOpenDocument(m_strPath)) {
+    if (!OpenIndexDocument(*m_pDoc, m_strPath)) {
         m_open = Open::kFailed;
         return false;
     }
     m_open = Open::kOpened;
-    m_pDoc->SetPathName(m_strPath);
-    m_pDoc->SetModifiedFlag(false);
     m_bStarted = line.action == A::kBuild ? m_pDoc->StartBuild() : m_pDoc->StartUpdate();
     return m_bStarted;
 }

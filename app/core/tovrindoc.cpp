@@ -281,3 +281,10 @@ bool CTovrinDoc::CanCloseFrame(CMainFrameLink* frame) {
     }
     return CDocument::CanCloseFrame(frame);
 }
+
+bool OpenIndexDocument(CTovrinDoc& doc, const std::string& path) {
+    if (!doc.OnOpenDocument(path)) return false;
+    doc.SetPathName(path);
+    doc.SetModifiedFlag(false);
+    return true;
+}

@@ -194,3 +194,7 @@ private:
     std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
     unsigned long long m_nIndexGeneration = 0;
 };
+
+// Opens path into doc as every open of the program does: named by it and
+// not modified. false when the open failed (told as usual).
+bool OpenIndexDocument(CTovrinDoc& doc, const std::string& path);

@@ -279,7 +279,7 @@ bool CTovrinApplication::StartCommandLineJob(const CommandLine& line) {
 
 bool CTovrinApplication::AdoptCommandLineJob(std::unique_ptr<CEarlyJob> job) {
     assert(!m_pFrame && !m_pDoc && job);
-    m_host.SetCommandLineMode(true);
+    // The job's start set command-line mode, in the state this host shares.
     SetExitCode(1);
     m_pDoc = job->TakeDocument();
     m_pDoc->SetApplicationCriteria(&m_criteria);
@@ -290,12 +290,10 @@ bool CTovrinApplication::AdoptCommandLineJob(std::unique_ptr<CEarlyJob> job) {
 }
 
 bool CTovrinApplication::LoadIndexDocument(const std::string& path) {
-    if (!m_pDoc->OnOpenDocument(path)) {
+    if (!OpenIndexDocument(*m_pDoc, path)) {
         m_recent.Remove(path);
         return false;
     }
-    m_pDoc->SetPathName(path);
-    m_pDoc->SetModifiedFlag(false);
     m_recent.Add(path);
     return true;
 }

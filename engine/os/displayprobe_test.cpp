@@ -17,10 +17,11 @@ namespace {
 // Sets the display variables for one case and puts the old values back.
 class ScopedDisplay {
 public:
-    ScopedDisplay(const char* x, const char* wayland, const char* platform) {
+    ScopedDisplay(const char* x, const char* wayland, const char* platform, const char* runtime) {
         Set("DISPLAY", x);
         Set("WAYLAND_DISPLAY", wayland);
         Set("QT_QPA_PLATFORM", platform);
+        Set("XDG_RUNTIME_DIR", runtime);
     }
     ~ScopedDisplay() {
         for (auto& [name, value] : m_saved) {
@@ -97,18 +98,11 @@ TEST(DisplayProbe, OnlyADisplayThatTakesAConnectionAnswers) {
         {"a compositor named in the runtime folder", nullptr, "wayland-7", nullptr, true, true},
     };
     for (const Case& c : cases) {
-        ScopedDisplay display(c.x, c.wayland, c.platform);
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        const std::string savedRuntime = runtime ? runtime : "";
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        std::optional<Listener> listener, x;
+        ScopedDisplay display(c.x, c.wayland, c.platform, folder.c_str());
+        std::optional<Listener> listener;
         if (c.listening) listener.emplace(socket);
-        x.emplace("/tmp/.X11-unix/X58914", true);
+        const Listener x("/tmp/.X11-unix/X58914", true);
         EXPECT_EQ(os::DisplayAnswers(), c.answers) << c.name;
-        if (runtime)
-            setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
     }
     std::filesystem::remove_all(folder);
 }
