@@ -43,21 +43,20 @@ bool ExportSelection(const std::string& indexFolder, std::string_view selection)
     return false;
 }
 
-int CountHitsUpToLine(const CContentsCore& pane, std::string_view phrase, bool soundex,
-                      std::size_t selEnd) {
+int CountHitsUpTo(const CContentsCore& pane, std::string_view phrase, bool soundex,
+                  std::size_t pos) {
     const std::string_view text = pane.GetTextView();
-    std::size_t lineEnd = text.find('\n', std::min(selEnd, text.size()));
-    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    pos = std::min(pos, text.size());
     int count = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t match = pane.FindPhrase(pos, phrase, soundex, 0, false);
-        if (match == CContentsCore::npos || match >= text.size()) break;
+    // Hits begin at words, so the selected hit is the last one counted;
+    // the hits after it on its line are not.
+    for (std::size_t from = 0; from < pos;) {
+        const std::size_t match = pane.FindPhrase(from, phrase, soundex, 0, false);
+        if (match == CContentsCore::npos || match >= pos) break;
+        ++count;
         std::size_t end = match;
         while (end < text.size() && pane.IsWordChar(static_cast<unsigned char>(text[end]))) ++end;
-        // A hit that ends the line is on it: the line end is its newline.
-        if (end > lineEnd) break;
-        ++count;
-        pos = end + 1;
+        from = end + 1;
     }
     return count;
 }

@@ -2,8 +2,8 @@
 // typed character opens the Contents Search dialog, the status text after
 // it, the selection as the clipboard and the export file take it (UTF-8,
 // CR LF line ends, never a NUL), the append to "Export.txt" in the index
-// folder, and how many hits lie up to the selection's line (so that switching
-// the outline mode selects the same hit again). User-interface thread; the
+// folder, and how many hits lie up to the selection (so that switching the
+// outline mode selects the same hit again). User-interface thread; the
 // pane must outlive the call.
 #pragma once
 
@@ -32,7 +32,8 @@ std::string ExportFilePath(const std::string& indexFolder);
 // and the path; shown in quiet mode too).
 bool ExportSelection(const std::string& indexFolder, std::string_view selection);
 
-// The matches of the prepared phrase from the text start whose word ends
-// before the end of the line that holds selEnd.
-int CountHitsUpToLine(const CContentsCore& pane, std::string_view phrase, bool soundex,
-                      std::size_t selEnd);
+// The matches of the prepared phrase from the text start that begin before
+// pos (the selection's end): stepping as many hits in the text loaded anew
+// selects the same hit again.
+int CountHitsUpTo(const CContentsCore& pane, std::string_view phrase, bool soundex,
+                  std::size_t pos);

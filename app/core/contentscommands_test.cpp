@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "contentstestfixture.h"
 
 namespace {
@@ -16,7 +18,7 @@ TEST_F(ContentsCommandsTest, TypedCharactersThatOpenTheSearch) {
         bool opens;
     };
     const Case cases[] = {
-        {'m', false, true}, {'Z', false, true}, {'*', false, true}, {'?', false, true},
+        {'m', false, true},  {'Z', false, true},  {'*', false, true}, {'?', false, true},
         {' ', false, false}, {'.', false, false}, {'m', true, false},
     };
     for (const Case& c : cases)
@@ -46,27 +48,32 @@ TEST_F(ContentsCommandsTest, ExportAppendsWithoutSeparator) {
     m_app.SetQuiet(true);
     EXPECT_FALSE(ExportSelection(missing, "x"));
     m_app.SetQuiet(false);
-    EXPECT_EQ(m_app.GetMessageTexts(), std::vector<std::string>{
-                                           "Could not write to standard export file " + missing +
-                                           "/Export.txt"})
+    EXPECT_EQ(m_app.GetMessageTexts(),
+              std::vector<std::string>{"Could not write to standard export file " + missing +
+                                       "/Export.txt"})
         << "told in quiet mode too";
 }
 
-TEST_F(ContentsCommandsTest, HitsUpToTheSelectionsLine) {
+// Switching the outline steps this many hits in the new text: the count
+// must end on the selected hit itself, also where its line holds more.
+TEST_F(ContentsCommandsTest, HitsUpToTheSelection) {
     CContentsCore pane;
-    ASSERT_TRUE(pane.LoadFile(Write("t.txt", "cat one\nno\ncats two cat\nnothing\ncat end\n"), false, 0));
+    ASSERT_TRUE(
+        pane.LoadFile(Write("t.txt", "cat one\nno\ncats two cat\nnothing\ncat end\n"), false, 0));
     const std::string_view text = pane.GetTextView();
     struct Case {
-        const char* at;  // the selection ends in this line
+        const char* at;  // the selection ends after this text
         int count;
     };
-    const Case cases[] = {{"cat one", 1}, {"no\n", 1}, {"cats two", 3}, {"nothing", 3}, {"cat end", 4}};
+    const Case cases[] = {{"cat", 1},      {"cat one\nn", 1}, {"cats", 2},    {"cats two cat", 3},
+                          {"cats two", 2}, {"nothing", 3},    {"cat end", 4}, {"cats two c", 3}};
     for (const Case& c : cases) {
         const std::size_t pos = text.find(c.at);
         ASSERT_NE(pos, std::string_view::npos) << c.at;
-        EXPECT_EQ(CountHitsUpToLine(pane, "cat*", false, pos), c.count) << c.at;
+        EXPECT_EQ(CountHitsUpTo(pane, "cat*", false, pos + std::strlen(c.at)), c.count) << c.at;
     }
-    EXPECT_EQ(CountHitsUpToLine(pane, "dog", false, text.size()), 0);
+    EXPECT_EQ(CountHitsUpTo(pane, "cat*", false, text.size()), 4);
+    EXPECT_EQ(CountHitsUpTo(pane, "dog", false, text.size()), 0);
 }
 
 }  // namespace

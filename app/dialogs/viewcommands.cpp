@@ -143,11 +143,11 @@ void CViewCommands::OnViewOutline() {
     pane->SetOutlineFlag(on);
     if (!pane->GetText()) return;
     // The same hit is selected again in the new text: count the hits up
-    // to the selection's line in the old one.
+    // to the selection in the old one.
     std::string pattern = LowerCaseCopy(m_app.Document()->GetSearchPhrase());
     pane->RewritePhrase(pattern);
     const bool soundex = m_app.Document()->IsSoundexSearch();
-    const int hits = pattern.empty() ? 0 : CountHitsUpToLine(*pane, pattern, soundex, pane->GetSelEnd());
+    const int hits = pattern.empty() ? 0 : CountHitsUpTo(*pane, pattern, soundex, pane->GetSelEnd());
     pane->Reload();
     const std::string phrase = m_app.Document()->GetSearchPhrase();
     for (int i = 0; i < hits; ++i)
