@@ -1,7 +1,9 @@
 // The contents pane in the main window on a small index: what the window
 // shows after each command that reloads the pane, the status line after a
-// read, and a search phrase with characters the index cannot hold.
+// read, a search phrase with characters the index cannot hold, and where
+// Contents Search goes on in outline mode.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QScreen>
@@ -9,6 +11,7 @@
 #include "contents/contentsview.h"
 #include "core/commandids.h"
 #include "dialogs/commandsfixture.h"
+#include "dialogs/contentssearchdlg.h"
 #include "list/filelistview.h"
 #include "search/searchdialog.h"
 #include "startup/mainwindowfixture.h"
@@ -92,6 +95,52 @@ private slots:
         QCOMPARE(m_f->m_app->ListPane()->List().GetCount(), 0);
         const QString status = m_f->m_app->Frame()->GetStatusText();
         QVERIFY2(status.contains("No files found!"), qPrintable(status));
+    }
+
+    // In outline mode Contents Search goes on from the selection as it does
+    // on the whole text: forward to the next hit, backward to the one
+    // before; a phrase of other lines searches its outline from its start
+    // (backward: from its end).
+    void contentsSearchInOutlineGoesOnFromTheSelection() {
+        CContentsView* pane = m_f->m_app->ContentsPane();
+        if (!pane->IsOutline()) QVERIFY(m_f->m_app->Frame()->Commands().Execute(cmd::kViewOutline));
+        QVERIFY(m_f->m_app->Document()->GetCurrentFile().find("alpha.txt") != std::string::npos);
+        const std::string outline = "the cat sat here\nanother cat line\n";
+        QCOMPARE(std::string(pane->GetTextView()), outline);
+        const std::size_t first = outline.find("cat"), second = outline.find("cat", first + 1);
+        QCOMPARE(pane->GetSelStart(), first);
+        auto search = [pane](const char* phrase, bool reverse) {
+            WhenModal([phrase, reverse](QWidget* w) {
+                auto* dialog = qobject_cast<CContentsSearchDlg*>(w);
+                QVERIFY(dialog);
+                dialog->PhraseBox()->setEditText(phrase);
+                dialog->ReverseBox()->setChecked(reverse);
+                dialog->accept();
+            });
+            pane->setFocus();
+            QTest::keyClick(pane, Qt::Key(QChar(phrase[0]).toUpper().unicode()));
+        };
+        struct Step {
+            const char* phrase;
+            bool reverse;
+            std::string text;  // the outline searched
+            std::size_t selected;
+        };
+        const Step steps[] = {
+            {"cat", false, outline, second},
+            {"cat", true, outline, first},
+            {"another", true, "another cat line\n", 0},
+            {"cat", true, outline, second},
+        };
+        for (const Step& s : steps) {
+            search(s.phrase, s.reverse);
+            const QString what = QString("%1%2").arg(s.phrase, s.reverse ? " backward" : "");
+            QCOMPARE(std::string(pane->GetTextView()), s.text);
+            QVERIFY2(pane->GetSelStart() == s.selected, qPrintable(what));
+            QVERIFY2(pane->GetSelEnd() == s.selected + std::strlen(s.phrase), qPrintable(what));
+            QCOMPARE(m_f->m_app->Frame()->GetStatusText(),
+                     QString("%1 found - press F3 for next occurrence").arg(s.phrase));
+        }
     }
 
 private:

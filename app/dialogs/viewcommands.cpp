@@ -298,9 +298,16 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
         m_app.Host().SetStatusMessage(ContentsSearchStatus(phrase, false, true));
         return true;
     }
+    // The outline of the same phrase is the text on show: the search goes on
+    // from the selection. Another phrase keeps other lines, searched from
+    // their start (backward: from their end).
+    const bool otherLines = pane->IsOutline() && phrase != doc->GetSearchPhrase();
     doc->SetSearchPhrase(phrase);
     AddToSearchHistory(phrase);
-    if (pane->IsOutline()) pane->Reload();
+    if (otherLines) {
+        pane->Reload();
+        if (dialog.IsReverse()) pane->MoveCaretToEnd();
+    }
     const bool found = pane->FindNext(phrase, dialog.IsSoundex(), dialog.IsReverse());
     if (!found) m_app.Host().MessageBeep(MB_ICONEXCLAMATION);
     m_app.Host().SetStatusMessage(ContentsSearchStatus(phrase, found));
