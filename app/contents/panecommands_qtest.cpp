@@ -141,6 +141,13 @@ private slots:
             QCOMPARE(m_f->m_app->Frame()->GetStatusText(),
                      QString("%1 found - press F3 for next occurrence").arg(s.phrase));
         }
+        // Quick Find makes a word the phrase, and a cancelled Search dialog
+        // leaves the outline of the one before on show.
+        m_f->m_app->Document()->SetSearchPhrase("first");
+        search("first", false);
+        QCOMPARE(std::string(pane->GetTextView()), std::string("first line\n"));
+        QCOMPARE(pane->GetSelStart(), std::size_t(0));
+        QCOMPARE(pane->GetSelEnd(), std::size_t(5));
     }
 
 private:

@@ -99,6 +99,8 @@ void CContentsCore::ReplaceBuffer(std::size_t size) {
     m_pText = std::make_unique<char[]>(size);
     m_pText[0] = 0;
     m_nBufferSize = size;
+    m_strOutlinePhrase.clear();
+    m_bOutlineSoundex = false;
     OnTextReplaced();
 }
 
@@ -135,9 +137,11 @@ bool CContentsCore::MatchWord(std::size_t textPos, std::string_view pattern, std
 
 void CContentsCore::FilterOutline() {
     if (!m_pText) return;
-    std::string phrase = LowerCaseCopy(m_pDoc ? m_pDoc->GetSearchPhrase() : std::string());
+    m_strOutlinePhrase = m_pDoc ? m_pDoc->GetSearchPhrase() : std::string();
+    std::string phrase = LowerCaseCopy(m_strOutlinePhrase);
     RewritePhrase(phrase);
     const bool soundex = m_pDoc && m_pDoc->IsSoundexSearch();
+    m_bOutlineSoundex = soundex;
     char* text = m_pText.get();
     const CTextMatcher matcher(GetTextView(), m_wordChars, GetNearCount());
     // The kept lines overwrite the buffer from its start; the search always

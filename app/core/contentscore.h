@@ -99,6 +99,11 @@ public:
                    bool soundex) const;
     // Keeps only the lines that hold a match of the document's phrase.
     void FilterOutline();
+    // The text on show is the outline of phrase, sought sound-alike or not
+    // (the document's phrase may have changed since it was made).
+    bool IsOutlineOf(const std::string& phrase, bool soundex) const {
+        return m_strOutlinePhrase == phrase && m_bOutlineSoundex == soundex && !phrase.empty();
+    }
     // Evaluates the rewritten phrase over the whole display text of path,
     // read on its own (the shown text and the buffer's cap stay as they
     // are; only a folder is listed into the pane); false when it cannot be
@@ -284,6 +289,9 @@ private:
     BYTE m_wordChars[256] = {};
     BYTE m_punctChars[256] = {};
     std::string m_strAddedChars;
+    // What the outline on show was made of; empty for any other text.
+    std::string m_strOutlinePhrase;
+    bool m_bOutlineSoundex = false;
     std::unordered_map<std::string, BYTE> m_entities;
     std::string m_strExtractedFile;
     CContentsDocLink* m_pDoc = nullptr;

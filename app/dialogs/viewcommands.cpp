@@ -301,7 +301,7 @@ bool CViewCommands::OpenContentsSearch(unsigned char typed) {
     // The outline of the same phrase is the text on show: the search goes on
     // from the selection. Another phrase keeps other lines, searched from
     // their start (backward: from their end).
-    const bool otherLines = pane->IsOutline() && phrase != doc->GetSearchPhrase();
+    const bool otherLines = pane->IsOutline() && !pane->IsOutlineOf(phrase, doc->IsSoundexSearch());
     doc->SetSearchPhrase(phrase);
     AddToSearchHistory(phrase);
     if (otherLines) {
