@@ -11,16 +11,20 @@
 // where the status texts are drawn); "engine" is a process of this benchmark
 // that does the same work through the document and the worker without the
 // program around it (for a phrase: the query over the index without the
-// text check of the candidates). Prints the median (smallest-largest) in
+// text check of the candidates). Where the machine has them, the peers run
+// beside ours in each pair (bench/peers.h: recollindex for the build,
+// omindex for the updates, quest over omindex's database for a phrase; a
+// near operator is given to quest as ADJ/N or NEAR/N). Prints the median (smallest-largest) in
 // seconds, the processor time, the voluntary and involuntary context
 // switches, and the ratio of the medians, with the load average beside.
-//   program_bench [--runs K] [--load N] [--tovrin PATH] [--rows LIST] FOLDER [PHRASE...]
+//   program_bench [--runs K] [--load N] [--tovrin PATH] [--rows LIST] [--no-peers] FOLDER
+//   [PHRASE...]
 // --runs K pairs per row (default 5); --load N keeps N threads of this
 // benchmark busy meanwhile (for example 6 on 8 processors: the worker runs
 // at idle priority and needs a free processor); --tovrin the program to run
 // (default ../app/Tovrin beside this benchmark); --rows the rows to run, of
 // build, update (both update rows), count and phrase, joined by commas
-// (default all). Everything the run makes
+// (default all); --no-peers leaves the peers out. Everything the run makes
 // lies in a private folder under the system's temporary folder, removed at
 // the end. A real corpus: bench/fetch_corpus.sh.
 //   program_bench --make FOLDER INDEX                 (internal)
@@ -39,6 +43,7 @@
 #include "criteria/searchcriteria.h"
 #include "index/lowercase.h"
 #include "os/threadpriority.h"
+#include "peers.h"
 #include "query/hitmap.h"
 #include "searchdriver.h"
 #include "textcheckpanes.h"
@@ -156,16 +161,27 @@ std::string Range(const std::vector<double>& v) {
 }
 
 void PrintRuns(const char* who, const Runs& runs) {
-    std::printf("    %-24s %-26s cpu %6.3f  switches %6.0f / %6.0f\n", who, Range(runs.wall).c_str(),
-                Median(runs.cpu), Median(runs.voluntary), Median(runs.involuntary));
+    std::printf("    %-24s %-26s cpu %6.3f  switches %6.0f / %6.0f\n", who,
+                Range(runs.wall).c_str(), Median(runs.cpu), Median(runs.voluntary),
+                Median(runs.involuntary));
+}
+
+// Ours (and ours with a window) against a median of base seconds.
+void PrintRatio(const char* label, double base, const Runs& ours, const Runs& window,
+                bool withWindow) {
+    if (base <= 0) return;
+    std::printf("    %-24s %.2f", label, Median(ours.wall) / base);
+    if (withWindow) std::printf(" (window %.2f)", Median(window.wall) / base);
+    std::printf("\n");
 }
 
 // One row: K pairs of the engine's run and ours (and ours with a window),
 // alternating which goes first; prepare runs before each process.
+// With a peer, it runs in each pair too, after ours.
 bool RunRow(const char* title, int pairs, const std::vector<std::string>& engine,
             const std::vector<std::string>& ours, bool withWindow,
-            const std::function<void()>& prepare = {}) {
-    Runs engineRuns, oursRuns, windowRuns;
+            const std::function<void()>& prepare = {}, const std::vector<std::string>& peer = {}) {
+    Runs engineRuns, oursRuns, windowRuns, peerRuns;
     auto run = [&](const std::vector<std::string>& argv, Display display, Runs& into) {
         if (prepare) prepare();
         SetDisplay(display);
@@ -182,20 +198,22 @@ bool RunRow(const char* title, int pairs, const std::vector<std::string>& engine
         if (engineFirst && !run(engine, Display::kNone, engineRuns)) return false;
         if (!run(ours, Display::kNone, oursRuns)) return false;
         if (withWindow && !run(ours, Display::kOffscreen, windowRuns)) return false;
+        if (!peer.empty() && !run(peer, Display::kNone, peerRuns)) return false;
         if (!engineFirst && !run(engine, Display::kNone, engineRuns)) return false;
     }
-    std::printf("%s: seconds, median (smallest-largest) of %d; cpu seconds; switches voluntary / "
-                "involuntary\n",
-                title, pairs);
+    std::printf(
+        "%s: seconds, median (smallest-largest) of %d; cpu seconds; switches voluntary / "
+        "involuntary\n",
+        title, pairs);
     PrintRuns("engine alone", engineRuns);
     PrintRuns("ours, command line", oursRuns);
     if (withWindow) PrintRuns("ours, window (offscreen)", windowRuns);
-    const double base = Median(engineRuns.wall);
-    std::printf("    ratio to the engine     %.2f%s\n", base > 0 ? Median(oursRuns.wall) / base : 0.0,
-                withWindow && base > 0
-                    ? (" (window " + std::to_string(Median(windowRuns.wall) / base).substr(0, 4) + ")")
-                          .c_str()
-                    : "");
+    const std::string peerName =
+        peer.empty() ? "" : "peer, " + fs::path(peer[0]).filename().string();
+    if (!peer.empty()) PrintRuns(peerName.c_str(), peerRuns);
+    PrintRatio("ratio to the engine", Median(engineRuns.wall), oursRuns, windowRuns, withWindow);
+    if (!peer.empty())
+        PrintRatio("ratio to the peer", Median(peerRuns.wall), oursRuns, windowRuns, withWindow);
     return true;
 }
 
@@ -204,6 +222,7 @@ struct Options {
     int load = 0;
     std::string tovrin;
     std::string rows = "build,update,count,phrase";
+    bool peers = true;
     int first = 1;
 
     bool Runs(const std::string& row) const {
@@ -214,6 +233,11 @@ struct Options {
 bool ParseOptions(int argc, char** argv, Options& options) {
     int i = 1;
     for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
+        if (std::strcmp(argv[i], "--no-peers") == 0) {
+            options.peers = false;
+            --i;  // it takes no value
+            continue;
+        }
         if (std::strcmp(argv[i], "--tovrin") == 0) {
             options.tovrin = fs::absolute(argv[i + 1]).string();
             continue;
@@ -239,17 +263,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0) return MakeIndex(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--engine") == 0) return EngineRun(argv[2], argv[3]);
-    if (argc == 4 && (std::strcmp(argv[1], "--search") == 0 || std::strcmp(argv[1], "--query") == 0))
+    if (argc == 4 &&
+        (std::strcmp(argv[1], "--search") == 0 || std::strcmp(argv[1], "--query") == 0))
         return SearchOnce(std::strcmp(argv[1], "--search") == 0, argv[2], argv[3]);
 
     Options options;
     std::string folder, pattern;
     if (!ParseOptions(argc, argv, options) ||
         !ParseFolderArgument(2, argv + options.first - 1, folder, pattern)) {
-        std::fprintf(stderr,
-                     "usage: %s [--runs K] [--load N] [--tovrin PATH] [--rows LIST] FOLDER "
-                     "[PHRASE...]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s [--runs K] [--load N] [--tovrin PATH] [--rows LIST] [--no-peers] FOLDER "
+            "[PHRASE...]\n",
+            argv[0]);
         return 2;
     }
     std::vector<std::string> phrases(argv + options.first + 1, argv + argc);
@@ -271,6 +297,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const Peers peers(options.peers, work.Path(), folder);
+    const std::vector<std::string> peerUpdate = peers.Update();
+    if (!peerUpdate.empty() && (options.Runs("update") || options.Runs("phrase"))) {
+        // Its first run builds the database that its updates and quest use.
+        std::printf("the peer's database: %s\n", peerUpdate[0].c_str());
+        if (os::RunAndWait(peerUpdate, true).exitCode != 0) {
+            std::fprintf(stderr, "the peer's database could not be made\n");
+            return 1;
+        }
+    }
+
     std::printf("folder %s; program %s\n", folder.c_str(), options.tovrin.c_str());
     std::printf("busy threads of this benchmark meanwhile: %d\n", options.load);
     PrintLoad("before");
@@ -287,11 +324,12 @@ int main(int argc, char** argv) {
         if (os::RunAndWait({self, "--engine", "build", document}, true).exitCode != 0) return 1;
         if (options.Runs("build"))
             ok = RunRow("Tovrin -b (full build)", options.runs,
-                        {self, "--engine", "build", document}, with("-b"), true) &&
+                        {self, "--engine", "build", document}, with("-b"), true, {},
+                        peers.Build()) &&
                  ok;
         if (options.Runs("update"))
             ok = RunRow("Tovrin -u, nothing changed", options.runs,
-                        {self, "--engine", "update", document}, with("-u"), true) &&
+                        {self, "--engine", "update", document}, with("-u"), true, {}, peerUpdate) &&
                  ok;
         // Some indexed file, touched before each run.
         std::string changed;
@@ -305,24 +343,28 @@ int main(int argc, char** argv) {
             std::error_code error;
             const fs::file_time_type was = fs::last_write_time(changed, error);
             int step = 0;
-            ok = RunRow("Tovrin -u, one file changed", options.runs,
-                        {self, "--engine", "update", document}, with("-u"), true,
-                        [&] {
-                            fs::last_write_time(
-                                changed, fs::file_time_type::clock::now() + std::chrono::seconds(++step),
-                                error);
-                        }) &&
-                 ok;
+            ok =
+                RunRow(
+                    "Tovrin -u, one file changed", options.runs,
+                    {self, "--engine", "update", document}, with("-u"), true,
+                    [&] {
+                        fs::last_write_time(
+                            changed,
+                            fs::file_time_type::clock::now() + std::chrono::seconds(++step), error);
+                    },
+                    peerUpdate) &&
+                ok;
             fs::last_write_time(changed, was, error);
         }
         if (options.Runs("count"))
             ok = RunRow("Tovrin -c (word count)", options.runs,
                         {self, "--engine", "count", document}, with("-c"), false) &&
                  ok;
-        for (const std::string& phrase : options.Runs("phrase") ? phrases : std::vector<std::string>{}) {
+        for (const std::string& phrase :
+             options.Runs("phrase") ? phrases : std::vector<std::string>{}) {
             const std::string title = "open + search '" + phrase + "' (engine: the query alone)";
             ok = RunRow(title.c_str(), options.runs, {self, "--query", document, phrase},
-                        {self, "--search", document, phrase}, false) &&
+                        {self, "--search", document, phrase}, false, {}, peers.Query(phrase)) &&
                  ok;
         }
     }
