@@ -399,6 +399,8 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
     }
     if (plain && parts > 1 && settles && SettledByPart(whole, std::min(kPart, size), settles))
         return true;
+    // A first part that is not plain leaves the others unread.
+    const bool allRead = plain || parts == first;
     if (plain && parts > first) {
         ParallelCheck work;
         work.check = [&](std::size_t k, const std::atomic<bool>& stopped) {
@@ -410,7 +412,7 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
         for (const CheckAnswer answer : answers) plain = plain && answer != CheckAnswer::kNo;
         plain = plain && noRtf(kPart * first, size);
     }
-    const bool unchanged = complete && source.GetLength() == length;
+    const bool unchanged = complete && allRead && source.GetLength() == length;
     raw.Data()[size] = 0;
     raw.Resize(unchanged ? size : 0);
     whole.rawIsFile = unchanged;
@@ -428,8 +430,7 @@ void CContentsCore::AppendConverted(char* chunk, std::size_t n, int* tagDepth, b
     text.Resize(size + ConvertChunk(chunk, n, text.Data() + size, room, tagDepth, html));
 }
 
-std::size_t CContentsCore::WordsSettle(char* text, std::size_t n,
-                                       const TextProbe& settles) const {
+std::size_t CContentsCore::WordsSettle(char* text, std::size_t n, const TextProbe& settles) const {
     // A match is judged only over whole words: they end before the last
     // byte that cannot stand in a word.
     std::size_t cut = n;
@@ -443,8 +444,7 @@ std::size_t CContentsCore::WordsSettle(char* text, std::size_t n,
     return found ? cut : 0;
 }
 
-bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n,
-                                  const TextProbe& settles) const {
+bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n, const TextProbe& settles) const {
     const std::size_t cut = WordsSettle(whole.raw.Data(), n, settles);
     if (cut == 0) return false;
     whole.raw.Data()[cut] = 0;

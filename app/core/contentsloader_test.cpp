@@ -438,6 +438,9 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"large.htm", page},
         {"cut-latin.txt", latin + "ers\n" + text(3000), CContentsCore::kDefaultWordWrap, 1},
         {"large-noise.txt", large + "\x01 zebra yak "},
+        // Its first part is not plain: the rest must still be read.
+        {"noise-first.txt", "\x01 " + large + " zebra yak "},
+        {"latin-first.txt", "caf\xE9 " + large + " zebra yak ", CContentsCore::kDefaultWordWrap, 1},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
