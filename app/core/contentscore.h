@@ -182,6 +182,7 @@ private:
         os::CLargeBuffer raw;
         bool rawIsText = false;
         bool rawIsFile = false;  // raw holds the file's bytes as they were read
+        bool rawIsStart = false;  // raw holds the file's first bytes (all when rawIsFile)
         // The text so far already answers the check: the rest was not read.
         bool settled = false;
         std::string_view View() const {

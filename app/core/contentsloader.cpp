@@ -97,6 +97,15 @@ std::string ListingLine(const DirEntry& entry) {
     return fields + entry.name + "\n";
 }
 
+Utf8Verdict FirstUtf8Verdict(const char* bytes, std::size_t n) {
+    for (std::size_t at = 0; at < n; at += CContentsCore::kChunkSize) {
+        const Utf8Verdict verdict =
+            JudgeUtf8(bytes + at, std::min<std::size_t>(CContentsCore::kChunkSize, n - at));
+        if (verdict != Utf8Verdict::kUndecided) return verdict;
+    }
+    return Utf8Verdict::kUndecided;
+}
+
 }  // namespace
 
 void CContentsCore::RemoveExtractedFile() {
@@ -285,6 +294,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
     os::CLargeBuffer& text = whole.text;
     text.Clear();
     whole.rawIsText = false;
+    whole.rawIsStart = false;
     whole.settled = false;
     const std::function<void()> checkStop = [&] {
         if (stopRequested()) throw CUserException();
@@ -296,6 +306,12 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         whole.rawIsFile = false;
         if (wordsOnly && !html && ReadWordsAsTheyStand(source, length, whole, checkStop, settles))
             return true;
+        // The reader decodes UTF-8 when the first of its chunks with a byte
+        // above 0x7F is UTF-8: then the fixed chunks below would be converted
+        // in vain, and the bytes read so far may tell.
+        const bool decoded =
+            !m_bDosText && whole.rawIsStart &&
+            FirstUtf8Verdict(whole.raw.Data(), whole.raw.Size()) == Utf8Verdict::kUtf8;
         // The bytes read for that are read from memory here.
         CFileSource fileBytes(source);
         CMemorySource memoryBytes(whole.raw.Data(), whole.rawIsFile ? whole.raw.Size() : 0);
@@ -306,10 +322,11 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
             // read there too when they lie at fixed places, else (decoded
             // UTF-8, or HTML, whose tags run on from chunk to chunk) read in
             // order first.
-            if (!html && ConvertFixedChunks(source, length, whole, checkStop)) return true;
+            if (!html && !decoded && ConvertFixedChunks(source, length, whole, checkStop))
+                return true;
             os::CLargeBuffer& raw = whole.raw;
             raw.Clear();
-            whole.rawIsFile = false;
+            whole.rawIsFile = whole.rawIsStart = false;
             raw.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(length + 64, 1u << 30)));
             std::vector<std::size_t> ends;  // where each chunk ends in raw
             // With settles, the chunks of the file's first part convert here
@@ -412,11 +429,13 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
         for (const CheckAnswer answer : answers) plain = plain && answer != CheckAnswer::kNo;
         plain = plain && noRtf(kPart * first, size);
     }
-    const bool unchanged = complete && allRead && source.GetLength() == length;
-    raw.Data()[size] = 0;
-    raw.Resize(unchanged ? size : 0);
-    whole.rawIsFile = unchanged;
-    whole.rawIsText = unchanged && plain;
+    const bool unchanged = complete && source.GetLength() == length;
+    const std::size_t kept = allRead ? size : std::min(kPart, size);
+    raw.Data()[kept] = 0;
+    raw.Resize(unchanged ? kept : 0);
+    whole.rawIsStart = unchanged;
+    whole.rawIsFile = unchanged && allRead;
+    whole.rawIsText = whole.rawIsFile && plain;
     return whole.rawIsText;
 }
 
@@ -449,7 +468,7 @@ bool CContentsCore::SettledByPart(WholeText& whole, std::size_t n, const TextPro
     if (cut == 0) return false;
     whole.raw.Data()[cut] = 0;
     whole.raw.Resize(cut);
-    whole.rawIsFile = false;
+    whole.rawIsFile = whole.rawIsStart = false;
     whole.rawIsText = true;
     whole.settled = true;
     return true;

@@ -441,6 +441,7 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         // Its first part is not plain: the rest must still be read.
         {"noise-first.txt", "\x01 " + large + " zebra yak "},
         {"latin-first.txt", "caf\xE9 " + large + " zebra yak ", CContentsCore::kDefaultWordWrap, 1},
+        {"utf8-first.txt", "caf\xC3\xA9 " + large + " zebra yak ", 80, 1},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
