@@ -197,6 +197,51 @@ private slots:
                                  "Should I proceed with the build now?"}));
     }
 
+    // Enter adds an entry while a files page shows, and is OK on the pages
+    // whose values OK applies, as the user goes back and forth between them.
+    void enterAddsOnAFilesPageAndIsOkOnTheOthers() {
+        CFileIndex index;
+        CIndexPropertiesDlg dlg(index, nullptr);
+        int asked = 0;
+        for (CIndexFilesPage* page : {dlg.IncludePage(), dlg.ExcludePage()})
+            page->SetPathPrompt([&asked](std::string&) {
+                ++asked;
+                return false;
+            });
+        ShowActive(&dlg);
+        struct Step {
+            QWidget* page;
+            QWidget* focus;
+        };
+        const Step steps[] = {
+            {dlg.IncludePage(), dlg.IncludePage()->ListBox()},
+            {dlg.LanguagePage(), nullptr},
+            {dlg.ExcludePage(), dlg.ExcludePage()->ListBox()},
+            {dlg.IncludePage(), dlg.IncludePage()->ListBox()},
+        };
+        for (const Step& s : steps) {
+            dlg.Tabs()->setCurrentWidget(s.page);
+            if (!s.focus) continue;
+            s.focus->setFocus();
+            const int before = asked;
+            QTest::keyClick(s.focus, Qt::Key_Return);
+            QCOMPARE(asked, before + 1);
+            QVERIFY(dlg.isVisible());
+        }
+        for (QWidget* page :
+             {static_cast<QWidget*>(dlg.OptionsPage()), static_cast<QWidget*>(dlg.EncryptPage())}) {
+            CIndexPropertiesDlg other(index, nullptr);
+            ShowActive(&other);
+            other.Tabs()->setCurrentIndex(dlg.Tabs()->indexOf(page));
+            QLineEdit* field = other.Tabs()->currentWidget()->findChild<QLineEdit*>();
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(other.result(), int(QDialog::Accepted));
+            QVERIFY(!other.isVisible());
+        }
+        QCOMPARE(asked, 3);
+    }
+
     void optionsPageRefusesWordLengths() {
         struct Case {
             const char* field;  // "max" or "min"
