@@ -40,6 +40,8 @@ int CQtMessagePresenter::ShowMessageBox(const std::string& text, unsigned type, 
         case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    if ((type & MB_DEFBUTTON2) && (type & 0xF) != MB_OK)
+        box.setDefaultButton((type & 0xF) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
