@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "frame/messagepresenter.h"
+
 namespace {
 // Frequent enough that a worker's end shows on the toolbar at once to the eye.
 constexpr int kIdleUpdateMs = 300;
@@ -21,6 +23,8 @@ CCommandTable::CCommandTable(QObject* parent) : QObject(parent) {
         action->setData(def.id);
         const unsigned id = def.id;
         connect(action, &QAction::triggered, this, [this, id, action] {
+            // The user gave it, from a menu, the toolbar or a key.
+            CUserActionScope user;
             // A checkable action toggles itself on a click; the handler's
             // update decides what it shows.
             Execute(id);

@@ -5,18 +5,18 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include "core/commandids.h"
 #include "core/documentpath.h"
@@ -26,6 +26,7 @@
 #include "core/windowplacement.h"
 #include "frame/contexthelp.h"
 #include "frame/menus.h"
+#include "frame/messagepresenter.h"
 #include "frame/qthost.h"
 #include "host/commandsplit.h"
 #include "host/strings.h"
@@ -320,6 +321,8 @@ void CMainFrame::SaveListHeight() const {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Closed from the window's frame by the user, who answers what it asks.
+    CUserActionScope user(event->spontaneous());
     if (m_closeQuery && !m_closeQuery()) {
         event->ignore();
         return;

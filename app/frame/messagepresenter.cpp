@@ -66,3 +66,34 @@ bool CStderrMessagePresenter::AskPassword(const std::string& message, std::strin
                  FromMessage(message).toLocal8Bit().constData());
     return false;
 }
+
+namespace {
+int g_nUserActions = 0;
+}  // namespace
+
+CUserActionScope::CUserActionScope(bool active) : m_bActive(active) {
+    if (m_bActive) ++g_nUserActions;
+}
+
+CUserActionScope::~CUserActionScope() {
+    if (m_bActive) --g_nUserActions;
+}
+
+bool CUserActionScope::IsActive() { return g_nUserActions > 0; }
+
+CUnattendedMessagePresenter::CUnattendedMessagePresenter(std::unique_ptr<CMessagePresenter> window,
+                                                         std::unique_ptr<CMessagePresenter> log)
+    : m_pWindow(std::move(window)), m_pLog(std::move(log)) {}
+
+CMessagePresenter& CUnattendedMessagePresenter::Current() const {
+    return CUserActionScope::IsActive() ? *m_pWindow : *m_pLog;
+}
+
+int CUnattendedMessagePresenter::ShowMessageBox(const std::string& text, unsigned type,
+                                                unsigned helpId) {
+    return Current().ShowMessageBox(text, type, helpId);
+}
+
+bool CUnattendedMessagePresenter::AskPassword(const std::string& message, std::string& password) {
+    return Current().AskPassword(message, password);
+}
