@@ -17,6 +17,11 @@ CCommandTable::CCommandTable(QObject* parent) : QObject(parent) {
         if (def.tooltip && *def.tooltip) {
             action->setToolTip(QString::fromUtf8(def.tooltip));
             action->setStatusTip(QString::fromUtf8(def.tooltip));
+        } else {
+            // The menu text without its key text, '&' and dots, as the
+            // toolkit would make it of a text without a tab.
+            action->setToolTip(
+                action->text().section('\t', 0, 0).remove('&').remove(QStringLiteral("...")));
         }
         action->setCheckable(def.checkable);
         action->setEnabled(false);
