@@ -217,7 +217,18 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
 
 void CMainFrame::RestorePlacement() {
     const std::optional<WindowPlacement> placement = WindowPlacement::Load();
-    if (!placement) return;
+    if (!placement) {
+        // Left to the window manager, the window's place would be known only
+        // after it is shown, and a dialog opened at once (a first start's
+        // Index Properties) would be centred where the window is not.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect rect(QPoint(), size().boundedTo(screen->availableGeometry().size()));
+            rect.moveCenter(screen->availableGeometry().center());
+            setGeometry(rect);
+            m_normalGeometry = rect;
+        }
+        return;
+    }
     QRect rect(placement->left, placement->top, placement->right - placement->left,
                placement->bottom - placement->top);
     // A screen that went away since must not leave the window out of reach.
