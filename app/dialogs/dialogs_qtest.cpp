@@ -242,6 +242,32 @@ private slots:
         QCOMPARE(asked, 3);
     }
 
+    // What is typed as a dialog opens goes into its first field, and Tab
+    // goes on through the fields in the order shown.
+    void typingAtOnceFillsTheFirstField() {
+        CPreferences start;
+        start.m_nNear = 8;
+        CPreferencesDlg prefs(start);
+        CWordCountDlg count;
+        struct Case {
+            QDialog* dialog;
+            QLineEdit* first;
+            QLineEdit* next;  // after a Tab past the first field's button
+        } cases[] = {
+            {&prefs, prefs.EditorField(), prefs.TempField()},
+            {&count, count.ResultsField(), count.PercentField()},
+        };
+        for (const Case& c : cases) {
+            ShowActive(c.dialog);
+            QTest::keyClicks(QApplication::focusWidget(), "vi");
+            QCOMPARE(c.first->text(), QString("vi"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.next));
+            c.dialog->reject();
+        }
+    }
+
     void optionsPageRefusesWordLengths() {
         struct Case {
             const char* field;  // "max" or "min"
