@@ -197,6 +197,77 @@ private slots:
                                  "Should I proceed with the build now?"}));
     }
 
+    // Enter adds an entry while a files page shows, and is OK on the pages
+    // whose values OK applies, as the user goes back and forth between them.
+    void enterAddsOnAFilesPageAndIsOkOnTheOthers() {
+        CFileIndex index;
+        CIndexPropertiesDlg dlg(index, nullptr);
+        int asked = 0;
+        for (CIndexFilesPage* page : {dlg.IncludePage(), dlg.ExcludePage()})
+            page->SetPathPrompt([&asked](std::string&) {
+                ++asked;
+                return false;
+            });
+        ShowActive(&dlg);
+        struct Step {
+            QWidget* page;
+            QWidget* focus;
+        };
+        const Step steps[] = {
+            {dlg.IncludePage(), dlg.IncludePage()->ListBox()},
+            {dlg.LanguagePage(), nullptr},
+            {dlg.ExcludePage(), dlg.ExcludePage()->ListBox()},
+            {dlg.IncludePage(), dlg.IncludePage()->ListBox()},
+        };
+        for (const Step& s : steps) {
+            dlg.Tabs()->setCurrentWidget(s.page);
+            if (!s.focus) continue;
+            s.focus->setFocus();
+            const int before = asked;
+            QTest::keyClick(s.focus, Qt::Key_Return);
+            QCOMPARE(asked, before + 1);
+            QVERIFY(dlg.isVisible());
+        }
+        for (QWidget* page :
+             {static_cast<QWidget*>(dlg.OptionsPage()), static_cast<QWidget*>(dlg.EncryptPage())}) {
+            CIndexPropertiesDlg other(index, nullptr);
+            ShowActive(&other);
+            other.Tabs()->setCurrentIndex(dlg.Tabs()->indexOf(page));
+            QLineEdit* field = other.Tabs()->currentWidget()->findChild<QLineEdit*>();
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(other.result(), int(QDialog::Accepted));
+            QVERIFY(!other.isVisible());
+        }
+        QCOMPARE(asked, 3);
+    }
+
+    // What is typed as a dialog opens goes into its first field, and Tab
+    // goes on through the fields in the order shown.
+    void typingAtOnceFillsTheFirstField() {
+        CPreferences start;
+        start.m_nNear = 8;
+        CPreferencesDlg prefs(start);
+        CWordCountDlg count;
+        struct Case {
+            QDialog* dialog;
+            QLineEdit* first;
+            QLineEdit* next;  // after a Tab past the first field's button
+        } cases[] = {
+            {&prefs, prefs.EditorField(), prefs.TempField()},
+            {&count, count.ResultsField(), count.PercentField()},
+        };
+        for (const Case& c : cases) {
+            ShowActive(c.dialog);
+            QTest::keyClicks(QApplication::focusWidget(), "vi");
+            QCOMPARE(c.first->text(), QString("vi"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c.next));
+            c.dialog->reject();
+        }
+    }
+
     void optionsPageRefusesWordLengths() {
         struct Case {
             const char* field;  // "max" or "min"

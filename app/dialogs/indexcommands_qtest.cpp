@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -95,6 +97,30 @@ private slots:
         QVERIFY(!m_f->Enabled(cmd::kIndexStop));
         for (unsigned id : kIndexCommands) QVERIFY(m_f->Enabled(id));
         QCOMPARE(m_f->Texts().size(), std::size_t(1));  // the closing box only
+    }
+
+    // The closing box of a build asks whether to save; Enter answers No, so
+    // a build is saved only when the user chooses to.
+    void enterOnTheBuildsSaveQuestionKeepsItUnsaved() {
+        m_f->m_host->SetPresenter(std::make_unique<CQtMessagePresenter>());
+        m_f->m_presenter = nullptr;
+        QString question, focused;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            question = box->text();
+            if (QPushButton* def = box->defaultButton()) focused = def->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_f->m_prompter->m_strSave = m_f->m_root + "built.Tov";
+        m_f->Commands().Execute(cmd::kIndexBuild);
+        QTRY_VERIFY_WITH_TIMEOUT(m_nSearches == 1, 60000);
+        QVERIFY2(question.contains("Do you wish to save the index right away?"),
+                 qPrintable(question));
+        QCOMPARE(focused.remove('&'), QString("No"));
+        QVERIFY(!fs::exists(m_f->m_root + "built.Tov"));
+        QVERIFY(m_f->m_prompter->m_strAskedFolder.empty());
+        QVERIFY(m_f->Doc()->IsModified());
     }
 
     void stopWithEscape() {

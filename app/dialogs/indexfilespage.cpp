@@ -44,7 +44,10 @@ CIndexFilesPage::CIndexFilesPage(List list, CFileIndex& index, CDocumentLink* do
         auto* button = new QPushButton(tr(b.text), this);
         button->setObjectName(QString(b.text).remove('&'));
         button->setAutoDefault(false);
-        if (b.slot == &CIndexFilesPage::OnAdd) button->setDefault(true);
+        if (b.slot == &CIndexFilesPage::OnAdd) {
+            button->setDefault(true);
+            m_pAdd = button;
+        }
         connect(button, &QPushButton::clicked, this, b.slot);
         column->addWidget(button);
     }

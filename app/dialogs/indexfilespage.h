@@ -13,6 +13,7 @@
 class CFileIndex;
 class CDocumentLink;
 class QListWidget;
+class QPushButton;
 
 class CIndexFilesPage : public QWidget {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
 
     QString Caption() const;
     QListWidget* ListBox() const { return m_pList; }
+    // Add, which Enter presses while the page is shown.
+    QPushButton* AddButton() const { return m_pAdd; }
     // The entries as the list shows them, in its order.
     std::vector<std::string> ShownEntries() const;
     // Replaces the path dialog (tests).
@@ -49,5 +52,6 @@ private:
     CFileIndex& m_index;
     CDocumentLink* m_pDoc;
     QListWidget* m_pList;
+    QPushButton* m_pAdd = nullptr;
     PathPrompt m_prompt;
 };

@@ -30,15 +30,26 @@ CIndexPropertiesDlg::CIndexPropertiesDlg(CFileIndex& index, CDocumentLink* doc, 
     m_pTabs->addTab(m_pEncrypt, tr("Zip Encryption"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // Enter on a files page means Add there, not OK.
     for (QAbstractButton* b : buttons->buttons())
         if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
+    m_pOk = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &CIndexPropertiesDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CIndexPropertiesDlg::SetDefaultButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pTabs);
     layout->addWidget(buttons);
     resize(520, 420);
+    SetDefaultButton();
+}
+
+void CIndexPropertiesDlg::SetDefaultButton() {
+    // Enter on a files page means Add there; on the value pages it is OK.
+    // A dialog keeps one default button, so the page shown decides.
+    if (auto* files = qobject_cast<CIndexFilesPage*>(m_pTabs->currentWidget()))
+        files->AddButton()->setDefault(true);
+    else
+        m_pOk->setDefault(true);
 }
 
 void CIndexPropertiesDlg::accept() {

@@ -16,6 +16,7 @@ class CIndexEncryptPage;
 class CIndexFilesPage;
 class CIndexLanguagePage;
 class CIndexOptionsPage;
+class QPushButton;
 class QTabWidget;
 
 class CIndexPropertiesDlg : public QDialog {
@@ -38,8 +39,11 @@ public slots:
     void accept() override;
 
 private:
+    void SetDefaultButton();
+
     CIndexSettings m_values;
     QTabWidget* m_pTabs;
+    QPushButton* m_pOk;
     CIndexFilesPage* m_pInclude;
     CIndexFilesPage* m_pExclude;
     CIndexOptionsPage* m_pOptions;

@@ -67,6 +67,8 @@ CPreferencesDlg::CPreferencesDlg(const CPreferences& v, QWidget* parent)
     m_pOutline->setChecked(v.m_bStartOutline);
     m_pFileHistory->setText(QString::number(v.m_nFileHistory));
     m_pMaxBuffer->setText(QString::number(v.m_nMaxBuffer));
+    // The buttons were made first: without this they would take the focus.
+    m_pEditor->setFocus();
 }
 
 void CPreferencesDlg::accept() {

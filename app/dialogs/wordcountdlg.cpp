@@ -37,6 +37,8 @@ CWordCountDlg::CWordCountDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
+    // The buttons were made first: without this they would take the focus.
+    m_pResults->setFocus();
 }
 
 void CWordCountDlg::accept() {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "frame/messagepresenter.h"
+
 namespace {
 // Frequent enough that a worker's end shows on the toolbar at once to the eye.
 constexpr int kIdleUpdateMs = 300;
@@ -15,12 +17,19 @@ CCommandTable::CCommandTable(QObject* parent) : QObject(parent) {
         if (def.tooltip && *def.tooltip) {
             action->setToolTip(QString::fromUtf8(def.tooltip));
             action->setStatusTip(QString::fromUtf8(def.tooltip));
+        } else {
+            // The menu text without its key text, '&' and dots, as the
+            // toolkit would make it of a text without a tab.
+            action->setToolTip(
+                action->text().section('\t', 0, 0).remove('&').remove(QStringLiteral("...")));
         }
         action->setCheckable(def.checkable);
         action->setEnabled(false);
         action->setData(def.id);
         const unsigned id = def.id;
         connect(action, &QAction::triggered, this, [this, id, action] {
+            // The user gave it, from a menu, the toolbar or a key.
+            CUserActionScope user;
             // A checkable action toggles itself on a click; the handler's
             // update decides what it shows.
             Execute(id);

@@ -1,6 +1,8 @@
 // The command table: routing from the active pane to the application, the
 // update pass, commands posted to the frame, and the icons the toolbar draws.
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -197,6 +199,45 @@ private slots:
         // The window carries the suite's icon.
         QVERIFY(!frame.windowIcon().isNull());
         QCOMPARE(frame.windowIcon().pixmap(32).toImage(), SuiteIcon().pixmap(32).toImage());
+    }
+
+    // The menus show the designed key texts (F2 of Find among them), and a
+    // toolbar tooltip made of a menu text leaves its key text out.
+    void menusShowTheDesignedKeyTexts() {
+        CQtTovrinApp host;
+        CMainFrame frame;
+        const QStringList expected = {
+            "&File/&Save Index\tCtrl+S",
+            "&File/&Edit\tCtrl+E",
+            "&File/&Launch\tCtrl+L",
+            "&File/&Print...\tCtrl+P",
+            "&File/&Copy To...\tF8",
+            "&File/R&un Command With...\tCtrl-R",
+            "&File List/&Print File List...\tAlt-P",
+            "&File List/&Export File List...\tAlt-X",
+            "&File List/&Copy to Clipboard\tAlt-C",
+            "&Edit/&Select All\tCtrl-A",
+            "&Search/&Find...\tCtrl+F or F2",
+            "&Search/Find &Next\tF3",
+            "&Search/Find &Previous\tShift+F3",
+            "&Search/&Quick Find\tF4",
+            "&Index/&Edit...\tCtrl+I",
+            "&Index/&Build\tCtrl+B",
+            "&Index/&Update\tCtrl+U",
+            "&View/&Outline\tNumpad +",
+            "&View/&Quick View\tCtrl Q",
+            "&View/&Automatic Quickview\tCtrl M",
+            "&View/&Next File\tCtrl PgDn",
+            "&View/&Previous File\tCtrl PgUp",
+        };
+        QStringList shown;
+        for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text().contains('\t')) shown << menu->title() + "/" + action->text();
+        for (const QString& item : expected) QVERIFY2(shown.contains(item), qPrintable(item));
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(frame.Commands().Action(cmd::kFilePrint)->toolTip(), QString("Print"));
+        QCOMPARE(frame.Commands().Action(cmd::kSearchFind)->toolTip(), QString("Find..."));
     }
 
     // A command's theme icon, looked up only when drawn, draws as the

@@ -5,18 +5,18 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include "core/commandids.h"
 #include "core/documentpath.h"
@@ -26,6 +26,7 @@
 #include "core/windowplacement.h"
 #include "frame/contexthelp.h"
 #include "frame/menus.h"
+#include "frame/messagepresenter.h"
 #include "frame/qthost.h"
 #include "host/commandsplit.h"
 #include "host/strings.h"
@@ -216,7 +217,18 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
 
 void CMainFrame::RestorePlacement() {
     const std::optional<WindowPlacement> placement = WindowPlacement::Load();
-    if (!placement) return;
+    if (!placement) {
+        // Left to the window manager, the window's place would be known only
+        // after it is shown, and a dialog opened at once (a first start's
+        // Index Properties) would be centred where the window is not.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect rect(QPoint(), size().boundedTo(screen->availableGeometry().size()));
+            rect.moveCenter(screen->availableGeometry().center());
+            setGeometry(rect);
+            m_normalGeometry = rect;
+        }
+        return;
+    }
     QRect rect(placement->left, placement->top, placement->right - placement->left,
                placement->bottom - placement->top);
     // A screen that went away since must not leave the window out of reach.
@@ -320,6 +332,8 @@ void CMainFrame::SaveListHeight() const {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Closed from the window's frame by the user, who answers what it asks.
+    CUserActionScope user(event->spontaneous());
     if (m_closeQuery && !m_closeQuery()) {
         event->ignore();
         return;

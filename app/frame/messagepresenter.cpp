@@ -40,6 +40,8 @@ int CQtMessagePresenter::ShowMessageBox(const std::string& text, unsigned type, 
         case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    if ((type & MB_DEFBUTTON2) && (type & 0xF) != MB_OK)
+        box.setDefaultButton((type & 0xF) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
         case QMessageBox::Yes: return IDYES;
         case QMessageBox::No: return IDNO;
@@ -63,4 +65,35 @@ bool CStderrMessagePresenter::AskPassword(const std::string& message, std::strin
     std::fprintf(stderr, "Tovrin: %s (no prompt without a display)\n",
                  FromMessage(message).toLocal8Bit().constData());
     return false;
+}
+
+namespace {
+int g_nUserActions = 0;
+}  // namespace
+
+CUserActionScope::CUserActionScope(bool active) : m_bActive(active) {
+    if (m_bActive) ++g_nUserActions;
+}
+
+CUserActionScope::~CUserActionScope() {
+    if (m_bActive) --g_nUserActions;
+}
+
+bool CUserActionScope::IsActive() { return g_nUserActions > 0; }
+
+CUnattendedMessagePresenter::CUnattendedMessagePresenter(std::unique_ptr<CMessagePresenter> window,
+                                                         std::unique_ptr<CMessagePresenter> log)
+    : m_pWindow(std::move(window)), m_pLog(std::move(log)) {}
+
+CMessagePresenter& CUnattendedMessagePresenter::Current() const {
+    return CUserActionScope::IsActive() ? *m_pWindow : *m_pLog;
+}
+
+int CUnattendedMessagePresenter::ShowMessageBox(const std::string& text, unsigned type,
+                                                unsigned helpId) {
+    return Current().ShowMessageBox(text, type, helpId);
+}
+
+bool CUnattendedMessagePresenter::AskPassword(const std::string& message, std::string& password) {
+    return Current().AskPassword(message, password);
 }

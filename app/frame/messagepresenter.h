@@ -6,6 +6,7 @@
 // (the host hops there first).
 #pragma once
 
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -30,4 +31,39 @@ class CStderrMessagePresenter : public CMessagePresenter {
 public:
     int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) override;
     bool AskPassword(const std::string& message, std::string& password) override;
+};
+
+// While one lives, the user is acting in the main window: a command given
+// from a menu, the toolbar or a key, or the window being closed by the
+// user. What such an action asks or refuses is for the user to answer.
+// Nested scopes count; user-interface thread only.
+class CUserActionScope {
+public:
+    explicit CUserActionScope(bool active = true);
+    ~CUserActionScope();
+    CUserActionScope(const CUserActionScope&) = delete;
+    CUserActionScope& operator=(const CUserActionScope&) = delete;
+    static bool IsActive();
+
+private:
+    bool m_bActive;
+};
+
+// The presenter of a build or update started from the command line (by
+// hand or by a schedule) with a display: it never waits for a user, so its
+// messages go to the log presenter (standard error), except those that the
+// user's own actions in its window bring (closing the window while the run
+// goes on, a refused preference): these are shown there.
+class CUnattendedMessagePresenter : public CMessagePresenter {
+public:
+    CUnattendedMessagePresenter(std::unique_ptr<CMessagePresenter> window,
+                                std::unique_ptr<CMessagePresenter> log);
+    int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) override;
+    bool AskPassword(const std::string& message, std::string& password) override;
+
+private:
+    CMessagePresenter& Current() const;
+
+    std::unique_ptr<CMessagePresenter> m_pWindow;
+    std::unique_ptr<CMessagePresenter> m_pLog;
 };

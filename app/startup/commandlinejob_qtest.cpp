@@ -3,15 +3,33 @@
 // and progress title, the run ends with its status, and the index is saved
 // with the pane fonts that were stored with it; a job that cannot start is
 // told and ends the program with 1, as when the window opens it.
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <filesystem>
 
+#include "core/commandids.h"
 #include "core/commandline.h"
 #include "core/handoverhost.h"
+#include "dialogs/preferencesdlg.h"
+#include "frame/messagepresenter.h"
 #include "list/filelistview.h"
 #include "mainwindowfixture.h"
 #include "registry.h"
+#include "whenmodal.h"
 
 namespace {
+
+// Records the boxes and runs a hook while each is up, then answers from a
+// queue (else as a user-less box would).
+class CHookPresenter : public CRecordingPresenter {
+public:
+    int ShowMessageBox(const std::string& text, unsigned type, unsigned help) override {
+        if (m_onShow) m_onShow();
+        return CRecordingPresenter::ShowMessageBox(text, type, help);
+    }
+    std::function<void()> m_onShow;
+};
 
 // The list pane's font as the index stores it: read by a document of its own.
 class CStoredFonts : public CPaneFontLink {
@@ -136,6 +154,51 @@ private slots:
             first.SetStopRequest(false);
         }
         QCOMPARE(PeekTovrinApp(), static_cast<CTovrinApp*>(&first));
+    }
+
+    // A run from the command line never waits for a user: its own messages
+    // go to the log. What the user does in its window is answered there: a
+    // refused preference is shown, and closing the window while the run goes
+    // on asks first.
+    void theUsersActionsInAnUnattendedRunsWindowAreAnswered() {
+        // An unreadable skip list holds the worker at its message meanwhile.
+        const std::filesystem::path skip =
+            m_f->m_dir.path().toStdString() + "/XDG_DATA_HOME/tovrin/skip.txt";
+        std::filesystem::remove(skip);
+        std::filesystem::create_directory(skip);
+        const CommandLine line = ParseCommandLine({"-2", "-b", m_f->m_index}, "/");
+        m_f->Start(&line);
+        QVERIFY(m_f->m_bEarlyStarted);
+        CMainFrame* frame = m_f->m_app->Frame();
+        auto window = std::make_unique<CHookPresenter>();
+        auto log = std::make_unique<CHookPresenter>();
+        CHookPresenter* shown = window.get();
+        CHookPresenter* logged = log.get();
+        shown->m_answers.push_back(IDNO);  // the run goes on
+        bool acted = false;
+        logged->m_onShow = [&] {
+            if (acted) return;
+            acted = true;
+            WhenModal<CPreferencesDlg>([](CPreferencesDlg* d) {
+                d->NearField()->setText("1000");
+                d->accept();
+                d->reject();
+            });
+            frame->Commands().UpdateAll();
+            frame->Commands().Action(cmd::kFilePreferences)->trigger();
+            frame->Commands().Action(cmd::kAppExit)->trigger();
+            QVERIFY(frame->isVisible());
+        };
+        m_f->m_host->SetPresenter(
+            std::make_unique<CUnattendedMessagePresenter>(std::move(window), std::move(log)));
+        QVERIFY(m_f->m_app->ProcessCommandLine(line));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 30000);
+        QVERIFY(acted);
+        QCOMPARE(shown->m_texts,
+                 (std::vector<std::string>{"Please enter an integer between 1 and 999.",
+                                           "Do you wish to end the indexing or search process"}));
+        QCOMPARE(logged->m_texts, std::vector<std::string>{"Exception reading excluded words"});
+        QCOMPARE(m_f->m_app->ExitCode(), 0);
     }
 
     void aJobThatCannotStartEndsTheProgram() {

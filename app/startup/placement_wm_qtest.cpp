@@ -5,9 +5,12 @@
 // offscreen platform has no frames, so only this shows the creep of a window
 // restored by its frame's corner.
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 
+#include "core/commandline.h"
 #include "mainwindowfixture.h"
+#include "whenmodal.h"
 
 namespace {
 
@@ -79,6 +82,28 @@ private slots:
             QCOMPARE(frame->geometry(), firstClient);
             m_f->Stop();
         }
+    }
+
+    // A first start has no place saved: the new index's Index Properties
+    // opens at once, over the middle of the window, not where the window
+    // would be before the window manager placed it.
+    void aFirstStartsPropertiesOpenOverTheWindow() {
+        m_f->Start();
+        CMainFrame* frame = m_f->m_app->Frame();
+        QRect dialog;
+        WhenModal<QDialog>([&](QDialog* d) {
+            if (Settled(d)) dialog = d->frameGeometry();
+            d->reject();
+        });
+        QVERIFY(m_f->m_app->ProcessCommandLine(ParseCommandLine({}, "/")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isValid(), 60000);
+        QVERIFY(Settled(frame));
+        const QPoint off = dialog.center() - frame->frameGeometry().center();
+        // As Qt centres a dialog over a window it knows the place of.
+        QVERIFY2(off.manhattanLength() < 60,
+                 qPrintable(QString("dialog at %1, window at %2")
+                                .arg(Text(dialog), Text(frame->frameGeometry()))));
+        m_f->Stop();
     }
 
     void closedMaximisedOrMinimisedComesBackNormal() {

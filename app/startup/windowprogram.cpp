@@ -69,8 +69,12 @@ int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
         early ? std::make_unique<CQtTovrinApp>(early->GetHost()) : std::make_unique<CQtTovrinApp>();
     CQtTovrinApp& host = *hostObject;
     // An unattended run never waits for a user: its messages go to
-    // standard error.
-    if (!display || unattended) host.SetPresenter(std::make_unique<CStderrMessagePresenter>());
+    // standard error, except what the user's own actions in its window ask.
+    if (!display)
+        host.SetPresenter(std::make_unique<CStderrMessagePresenter>());
+    else if (unattended)
+        host.SetPresenter(std::make_unique<CUnattendedMessagePresenter>(
+            std::make_unique<CQtMessagePresenter>(), std::make_unique<CStderrMessagePresenter>()));
 
     CSingleInstance instance;
     // Unattended work runs on its own, as "-2" does: it reports its own exit

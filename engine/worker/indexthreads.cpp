@@ -118,7 +118,8 @@ unsigned BuildIndexThreadProc(CFileIndex* pIndex, CDocumentLink* pDoc) {
         MarkModified(pDoc, true);
         if (!app->IsCommandLineMode()) {
             const std::string text = ClosingText(kBuildCounts, kBuildTime, *pIndex, start);
-            if (AppMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES && pDoc)
+            // Enter keeps the build unsaved: saving is the choice asked for.
+            if (AppMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES && pDoc)
                 pDoc->SetSavePending(true);
         }
     } catch (...) {

@@ -169,7 +169,7 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, expected);
             if (std::string(c.message) == "closing") {
-                EXPECT_EQ(messages[0].type, unsigned(MB_YESNO | MB_ICONQUESTION));
+                EXPECT_EQ(messages[0].type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
             }
         }
         const std::vector<unsigned> posted =
