@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <unordered_map>
 
 #include "fontmapping.h"
@@ -221,6 +223,34 @@ void CFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 bool CFileListView::focusNextPrevChild(bool next) {
     if (m_tabHandler) return false;
     return QTreeView::focusNextPrevChild(next);
+}
+
+void CFileListView::changeEvent(QEvent* event) {
+    QTreeView::changeEvent(event);
+    // The rows keep their place at the top while they grow, so the focused
+    // one may have slid out below.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        ShowFocusedRow();
+}
+
+void CFileListView::resizeEvent(QResizeEvent* event) {
+    // The room for the rows shrinks (a scroll bar or a taller header came,
+    // the pane was made smaller): a focused row that was shown stays shown.
+    const QModelIndex current = currentIndex();
+    const QRect row = current.isValid() ? visualRect(current) : QRect();
+    const bool wasShown = row.isValid() && event->oldSize().isValid() && row.top() >= 0 &&
+                          row.bottom() < event->oldSize().height();
+    QTreeView::resizeEvent(event);
+    if (wasShown && event->size().height() < event->oldSize().height()) ShowFocusedRow();
+}
+
+void CFileListView::ShowFocusedRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    // Only the rows move: the columns the user scrolled to stay.
+    const int across = horizontalScrollBar()->value();
+    scrollTo(current);
+    horizontalScrollBar()->setValue(across);
 }
 
 void CFileListView::mousePressEvent(QMouseEvent* event) {

@@ -6,7 +6,8 @@
 // sort keeps the selected and focused entries, a column change the
 // selected and focused rows; every width the user drags is the core's at
 // once; the columns' layout and widths are read at start and saved when
-// the window closes; the font of its own is the one the index stores. For the file
+// the window closes; the font of its own is the one the index stores; taller
+// rows or a shorter pane never hide the focused row. For the file
 // actions it gives the selected rows, their records and paths, removes a
 // row, and reports a context-menu request with the row under the click.
 // Owned by the main frame's splitter. User-interface thread only.
@@ -83,11 +84,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Taller rows (a new font or style) or less room for them never hide
+    // the focused row.
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyWidths();
     void StoreWidths();
     void UpdateSortIndicator();
+    // Scrolls the focused row into view, up or down only.
+    void ShowFocusedRow();
     // Shows the core's rows anew (header widths from the core), then
     // selects the given rows and focuses current without reporting it: the
     // file on show stays as it is.

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QSplitter>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "core/commandids.h"
 #include "core/searchdriver.h"
 #include "dialogs/commandsfixture.h"
+#include "fontmapping.h"
 #include "list/filelistview.h"
 #include "os/launch.h"
 #include "registry.h"
@@ -152,6 +154,75 @@ private slots:
         QTest::keyClick(m_list, Qt::Key_Return);
         const std::string path = m_f->m_corpus + "beta.txt";
         QCOMPARE(opened, (std::vector<std::string>{path, path}));
+    }
+
+    // Rows that grow taller (a larger list font, a style that draws taller
+    // rows) or a pane made shorter never hide the focused row: it is still
+    // drawn whole.
+    void theFocusedRowStaysInViewWhenRowsGrowOrRoomShrinks_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a larger list font") << 0;
+        QTest::newRow("a style with taller rows") << 1;
+        QTest::newRow("a shorter pane") << 2;
+    }
+    void theFocusedRowStaysInViewWhenRowsGrowOrRoomShrinks() {
+        QFETCH(int, change);
+        class TallRowStyle : public QProxyStyle {
+        public:
+            QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                   const QWidget* widget) const override {
+                QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+                if (type == CT_ItemViewItem) s.setHeight(s.height() * 3);
+                return s;
+            }
+        };
+        TallRowStyle style;
+        struct Restore {
+            CFileListView* list;
+            ~Restore() { list->setStyle(nullptr); }
+        } restore{m_list};
+        auto enlargeFont = [this](int times) {
+            QFont big(QStringLiteral("DejaVu Sans"));
+            big.setPixelSize(times * QFontInfo(m_list->font()).pixelSize());
+            m_list->SetListFont(LogFontFromFont(big));
+        };
+        // Rows tall enough that a pane the splitter allows can hide one.
+        if (change == 2) enlargeFont(2);
+        // Room for eight rows, the focus on the last of the three.
+        const QModelIndex last = m_list->model()->index(2, 0);
+        m_list->SelectItem(2);
+        const int rowHeight = m_list->visualRect(last).height();
+        const int chrome = m_list->height() - m_list->viewport()->height();
+        QSplitter* splitter = m_f->m_app->Frame()->GetSplitter();
+        splitter->setSizes({chrome + 8 * rowHeight, 400});
+        QTRY_COMPARE(m_list->viewport()->height(), 8 * rowHeight);
+        QVERIFY(m_list->viewport()->rect().contains(m_list->visualRect(last)));
+        // The colour of a row that is not selected, where no text is drawn.
+        const QModelIndex first = m_list->model()->index(0, 0);
+        const QColor plain = m_list->viewport()->grab().toImage().pixelColor(
+            1, m_list->visualRect(first).center().y());
+
+        if (change == 0) {
+            enlargeFont(3);
+        } else if (change == 1) {
+            m_list->setStyle(&style);
+        } else {
+            splitter->setSizes({chrome + 2 * rowHeight, 400});
+        }
+        QApplication::processEvents();
+        const QRect row = m_list->visualRect(last);
+        QVERIFY2(m_list->viewport()->rect().contains(row),
+                 qPrintable(QString("row %1..%2, viewport %3 high")
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(m_list->viewport()->height())));
+        // What is drawn: the selection over the focused row's whole height.
+        const QImage shown = m_list->viewport()->grab().toImage();
+        int drawn = 0;
+        for (int y = 0; y < shown.height(); ++y) drawn += shown.pixelColor(1, y) != plain;
+        QCOMPARE(drawn, row.height());
+        if (change < 2)
+            QVERIFY2(row.height() >= 2 * rowHeight, qPrintable(QString::number(row.height())));
     }
 
     // F3 at the last hit of the shown file goes on into the file after it in

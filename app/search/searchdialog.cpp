@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/searchtemplates.h"
@@ -92,6 +93,8 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     m_pDescription->setWordWrap(true);
     m_pDescription->setFrameShape(QFrame::StyledPanel);
     m_pDescription->setMargin(4);
+    // Its lines read from the top, however much room the dialog gives it.
+    m_pDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_pFileName = NamedEdit(this, "File Name");
     m_pFolderName = NamedEdit(this, "Folder Name");
@@ -127,6 +130,7 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     grid->addLayout(sizes, 3, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Attributes"), this), 4, 0);
     grid->addWidget(m_pAttributes, 4, 1, 1, 3);
+    m_pCriteriaGrid = grid;
 
     m_pTemplate = EditableBox(this, "FileTemplate");
     m_pGet = new QPushButton(QStringLiteral("Get"), this);
@@ -165,7 +169,9 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_pDescription);
+    // A taller dialog gives its room to the summary, the one part that can
+    // use it; the rows above and below keep their height.
+    layout->addWidget(m_pDescription, 1);
     layout->addWidget(criteriaBox);
     auto* change = new QFormLayout;
     change->addRow(QStringLiteral("Change to Index:"), m_pIndex);
@@ -196,6 +202,15 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     FillTemplateList();
     m_pPhrase->setFocus();
     m_pPhrase->lineEdit()->selectAll();
+}
+
+void CSearchDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_pCriteriaGrid->columnStretch(1) != 0) return;
+    // The labels keep the width they opened with; what the dialog gains
+    // later widens the fields.
+    m_pCriteriaGrid->setColumnMinimumWidth(0, m_pCriteriaGrid->cellRect(0, 0).width());
+    m_pCriteriaGrid->setColumnStretch(1, 1);
 }
 
 QLineEdit* CSearchDlg::Field(const char* name) const {

@@ -4,7 +4,8 @@
 // clear) and another index to search in. OK writes the criteria into the
 // application-wide criteria it was given; a date that does not read as one
 // is reported and the dialog stays open. Cancel changes nothing, except
-// what Clear Template already cleared.
+// what Clear Template already cleared. Made larger, it gives the room to
+// the phrase, the fields and the index summary.
 // Lives for one modal run; the criteria outlive it. Messages go through the
 // host's AppMessageBox. User-interface thread only.
 #pragma once
@@ -18,6 +19,7 @@
 class CSearchCriteria;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +53,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CriteriaToFields();
@@ -72,6 +75,7 @@ private:
     QCheckBox* m_pSoundex;
     QCheckBox* m_pReverse;
     QLabel* m_pDescription;
+    QGridLayout* m_pCriteriaGrid;
     QLineEdit* m_pFileName;
     QLineEdit* m_pFolderName;
     QLineEdit* m_pAfter;

@@ -1,0 +1,113 @@
+// The Search dialog on its own: that its default size cuts no label, and
+// where the room goes when the user makes it larger.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "criteria/searchcriteria.h"
+#include "search/searchdialog.h"
+
+namespace {
+
+QLabel* LabelOf(const QWidget& dialog, const char* text) {
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == QLatin1String(text)) return label;
+    return nullptr;
+}
+
+QRect In(const QWidget& dialog, const QWidget* w) {
+    return QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+}
+
+// The first line of pixels, from the top, on which text is drawn.
+int FirstTextLine(QWidget* label) {
+    const QImage image = label->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 8; x < image.width() - 8; ++x)
+            if (image.pixelColor(x, y).lightness() < 80) return y;
+    return -1;
+}
+
+}  // namespace
+
+class SearchDialogTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase() {
+        // Templates are looked for in the user's data folder.
+        qputenv("XDG_DATA_HOME", (m_dir.path() + "/data").toUtf8());
+    }
+
+    // Enlarged, the dialog gives the room to the phrase, the fields and the
+    // index summary; the labels and check boxes keep their place and size,
+    // and the summary's text stays at its top.
+    void enlargingGivesTheRoomToTheFieldsAndTheSummary() {
+        CSearchCriteria criteria;
+        CSearchDlg::Setup setup;
+        setup.documentTitle = "notes.Tov";
+        setup.indexSummary =
+            "Last indexed Wednesday, December 16, 2026 at 23:39\nby\nNo Numbers\nEnglish "
+            "Characters\nMin/Max Word size 3 - 16";
+        CSearchDlg dialog(nullptr, criteria, setup);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* summary = dialog.findChild<QLabel*>("Description");
+        auto* criteriaBox = dialog.findChild<QGroupBox*>();
+        // What keeps its place and size: above the summary in the dialog,
+        // below it in the criteria box.
+        const std::pair<QWidget*, QWidget*> kept[] = {
+            {dialog.findChild<QCheckBox*>(), &dialog},
+            {LabelOf(dialog, "Contains"), &dialog},
+            {LabelOf(dialog, "File Name"), criteriaBox},
+            {LabelOf(dialog, "Last Modified"), criteriaBox},
+            {LabelOf(dialog, "After"), criteriaBox},
+        };
+        for (const auto& [w, in] : kept) QVERIFY(w);
+        struct Shown {
+            QList<QRect> kept;
+            QRect phrase, fileName, summary, criteria;
+            int text;
+        };
+        auto look = [&] {
+            Shown s;
+            for (const auto& [w, in] : kept) s.kept.push_back(In(*in, w));
+            s.phrase = In(dialog, dialog.PhraseBox());
+            s.fileName = In(*criteriaBox, dialog.Field("File Name"));
+            s.summary = In(dialog, summary);
+            s.criteria = In(dialog, criteriaBox);
+            s.text = FirstTextLine(summary);
+            return s;
+        };
+        const QSize small = dialog.size();
+        const Shown before = look();
+        QVERIFY(before.text > 0);
+        // At its own size no label is cut.
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label != summary)
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+
+        dialog.resize(small + QSize(400, 300));
+        QTRY_COMPARE(dialog.size(), small + QSize(400, 300));
+        const Shown after = look();
+        QCOMPARE(after.kept, before.kept);
+        QCOMPARE(after.phrase.width(), before.phrase.width() + 400);
+        QCOMPARE(after.fileName.left(), before.fileName.left());
+        QCOMPARE(after.fileName.width(), before.fileName.width() + 400);
+        // No gap opens under the check boxes: the summary follows them and
+        // takes the whole new height, its text still at its top.
+        QCOMPARE(after.summary.top(), before.summary.top());
+        QCOMPARE(after.summary.height(), before.summary.height() + 300);
+        QCOMPARE(after.text, before.text);
+        QCOMPARE(after.criteria.height(), before.criteria.height());
+    }
+};
+
+QTEST_MAIN(SearchDialogTest)
+#include "searchdialog_qtest.moc"
