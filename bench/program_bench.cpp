@@ -14,11 +14,12 @@
 // text check of the candidates). Where the machine has them, the peers run
 // beside ours in each pair (bench/peers.h: recollindex for the build,
 // omindex for the updates, quest over omindex's database for a phrase; a
-// near operator is given to quest as ADJ/N or NEAR/N). Prints the median (smallest-largest) in
-// seconds, the processor time, the voluntary and involuntary context
-// switches, and the ratio of the medians, with the load average beside.
-//   program_bench [--runs K] [--load N] [--tovrin PATH] [--rows LIST] [--no-peers] FOLDER
-//   [PHRASE...]
+// near operator is given to quest as ADJ/N or NEAR/N). Prints the median
+// (smallest-largest) in seconds, the processor time, the voluntary and
+// involuntary context switches, and the ratios of the medians, with the
+// load average beside.
+//   program_bench [--runs K] [--load N] [--tovrin PATH] [--rows LIST]
+//                 [--no-peers] FOLDER [PHRASE...]
 // --runs K pairs per row (default 5); --load N keeps N threads of this
 // benchmark busy meanwhile (for example 6 on 8 processors: the worker runs
 // at idle priority and needs a free processor); --tovrin the program to run
