@@ -56,7 +56,6 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
     connect(m_search, &QPushButton::clicked, this, &CLauncherDlg::accept);
 
     auto* readMe = new QPushButton("Read Me First!");
-    readMe->setAutoDefault(false);
     connect(readMe, &QPushButton::clicked, this, &CLauncherDlg::OnReadMe);
 
     auto* installBox = new QGroupBox;
@@ -66,14 +65,15 @@ CLauncherDlg::CLauncherDlg(const CLauncherCore& core, QWidget* parent) : QDialog
     explain->setAlignment(Qt::AlignCenter);
     explain->setWordWrap(true);
     auto* install = new QPushButton("Install &Tovrin");
-    install->setAutoDefault(false);
     connect(install, &QPushButton::clicked, this, &CLauncherDlg::OnInstall);
     auto* boxLayout = new QVBoxLayout(installBox);
     boxLayout->addWidget(explain);
     boxLayout->addWidget(install, 0, Qt::AlignHCenter);
 
     auto* quit = new QPushButton("QUIT");
-    quit->setAutoDefault(false);
+    // Enter presses the button that has the focus: on QUIT it must not
+    // start the search.
+    for (QPushButton* b : {readMe, install, quit}) b->setAutoDefault(true);
     connect(quit, &QPushButton::clicked, this, &CLauncherDlg::reject);
 
     auto* layout = new QVBoxLayout(this);

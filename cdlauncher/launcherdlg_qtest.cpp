@@ -157,6 +157,54 @@ private slots:
         QCOMPARE(order, QStringList({"Search Now", "QUIT", "Install &Tovrin", "Read Me First!", "Search Now"}));
     }
 
+    // Enter presses the button that has the focus; only elsewhere it means
+    // Search Now, which closes the launcher and seeds the settings.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Search Now") << "Search Now" << true;
+        QTest::newRow("QUIT") << "QUIT" << true;
+        QTest::newRow("Install") << "Install Tovrin" << false;
+        QTest::newRow("Read Me") << "Read Me First!" << false;
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(bool, closes);
+        WriteFile(m_disc + "/CDTovrin.ini", "index=Demo.Tov\n");
+        CLauncherCore core(m_disc.toStdString());
+        QVERIFY(core.LoadIni());
+        CLauncherDlg dlg(core);
+        QStringList asked;
+        dlg.SetPrompts([](QWidget*, const QString&) {},
+                       [&](QWidget*, const QString& t) {
+                           asked << t;
+                           return false;
+                       });
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QPushButton* target = Button(dlg, button);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+
+        QCOMPARE(dlg.isVisible(), !closes);
+        std::vector<std::vector<std::string>> expected;
+        if (button == "Search Now")
+            expected.push_back({(m_disc + "/tovrin/Tovrin").toStdString(),
+                                (m_disc + "/indexes/Demo.Tov").toStdString()});
+        if (button == "Read Me First!")
+            expected.push_back({"xdg-open", (m_disc + "/readme.txt").toStdString()});
+        QCOMPARE(m_started, expected);
+        QCOMPARE(asked.size(), button == "Install Tovrin" ? 1 : 0);
+        if (button == "QUIT") {
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
+            for (const char* var : {"TOVRIN_USER_SETTINGS", "TOVRIN_MACHINE_SETTINGS"})
+                QVERIFY2(!QFile::exists(m_dir->filePath(var)), var);
+        }
+    }
+
     void leavingWritesAndStartsNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("QUIT") << "quit";

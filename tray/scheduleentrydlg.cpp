@@ -53,7 +53,7 @@ CScheduleEntryDlg::CScheduleEntryDlg(const CSchedule& preset, QWidget* parent)
 
     m_pIndex = new QLineEdit(FromPath(preset.m_strIndex));
     m_pBrowse = new QPushButton(tr("Browse"));
-    m_pBrowse->setAutoDefault(false);
+    m_pBrowse->setAutoDefault(true);  // Enter on Browse browses
     auto* indexRow = new QHBoxLayout;
     indexRow->addWidget(m_pIndex, 1);
     indexRow->addWidget(m_pBrowse);

@@ -54,7 +54,8 @@ CScheduleListDlg::CScheduleListDlg(const std::vector<CSchedule>& schedule, Sched
     auto* add = new QPushButton(tr("Add"));
     auto* remove = new QPushButton(tr("Remove"));
     auto* edit = new QPushButton(tr("Edit"));
-    for (QPushButton* b : {add, remove, edit}) b->setAutoDefault(false);
+    // Enter presses the button that has the focus, OK only from elsewhere.
+    for (QPushButton* b : {add, remove, edit}) b->setAutoDefault(true);
     connect(add, &QPushButton::clicked, this, &CScheduleListDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CScheduleListDlg::OnRemove);
     connect(edit, &QPushButton::clicked, this, &CScheduleListDlg::OnEdit);

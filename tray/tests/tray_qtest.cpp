@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstring>
 #include <memory>
 
 #include "datetext.h"
@@ -43,6 +44,23 @@ QByteArray ReadBytes(const std::string& path) {
     QFile f(QString::fromStdString(path));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+QPushButton* Button(QWidget& dialog, const QString& text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text().remove('&') == text) return b;
+    return nullptr;
+}
+
+// Focuses the button as Tab would and presses Enter on it.
+void PressEnterOn(QDialog& dialog, QPushButton* button) {
+    QVERIFY(button);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Return);
 }
 
 void Touch(const QString& path) {
@@ -396,6 +414,41 @@ private slots:
         list.OnRemove();
         QVERIFY(list.Schedule().empty());
         QVERIFY(!list.List()->currentItem());
+    }
+
+    // Enter on a focused button presses that button; OK takes it only from
+    // the other controls. Enter on Remove once closed the list with OK.
+    void enterPressesTheFocusedButton() {
+        const std::vector<CSchedule> entries = {Daily(m_f->Path("a.Tov"), false),
+                                                Daily(m_f->Path("b.Tov"), false, 0.5)};
+        int edits = 0;
+        SetEditEntryForTests([&](QWidget*, const CSchedule&) {
+            ++edits;
+            return std::optional<CSchedule>();
+        });
+        for (const char* name : {"Add", "Edit", "Remove"}) {
+            CScheduleListDlg list(entries, [this] { return m_f->m_now; });
+            list.List()->topLevelItem(0)->setSelected(true);
+            PressEnterOn(list, Button(list, name));
+            QVERIFY2(list.isVisible() && list.result() != QDialog::Accepted, name);
+            QCOMPARE(list.Schedule().size(), std::strcmp(name, "Remove") == 0 ? 1u : 2u);
+        }
+        QCOMPARE(edits, 2);
+
+        int browsed = 0;
+        SetBrowseIndexForTests([&](QWidget*, const QString&) {
+            ++browsed;
+            return QString();
+        });
+        CScheduleEntryDlg entry(Daily(m_f->Path("a.Tov"), false));
+        PressEnterOn(entry, entry.BrowseButton());
+        QCOMPARE(browsed, 1);
+        QVERIFY(entry.isVisible() && entry.result() != QDialog::Accepted);
+        // From a field, Enter still means OK.
+        entry.IntervalEdit()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), entry.IntervalEdit());
+        QTest::keyClick(entry.IntervalEdit(), Qt::Key_Return);
+        QCOMPARE(entry.result(), int(QDialog::Accepted));
     }
 
     void listSortsByTextWithoutCase() {
