@@ -211,9 +211,10 @@ void CViewCommands::OnEditSelectAll() {
     }
     CContentsView* pane = m_app.ContentsPane();
     if (!pane) return;
-    const std::size_t length = pane->GetTextLength();
-    // The last character stays out, as it always has.
-    pane->SetSelection(0, length > 0 ? length - 1 : 0);
+    const std::string_view text = pane->GetTextView();
+    // Every character, so that Copy and Export take the whole text; only a
+    // closing line feed stays out, as it always has.
+    pane->SetSelection(0, text.size() - (!text.empty() && text.back() == '\n' ? 1 : 0));
     pane->viewport()->update();
 }
 

@@ -249,6 +249,30 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadAll(folder + "/Export.txt")), copied + copied);
     }
 
+    // Select All and Copy take the whole text: a last character with no
+    // line feed after it is copied too; a closing line feed stays out.
+    void selectAllAndCopyTakeTheWholeText() {
+        struct Case {
+            const char* name;
+            const char* text;
+            const char* copied;
+        };
+        const Case cases[] = {
+            {"no closing line feed", "first line\nlast word", "first line\r\nlast word"},
+            {"closing line feed", "one\ntwo\n", "one\r\ntwo"},
+            {"one character", "x", "x"},
+        };
+        m_f->Commands().SetActivePane(CommandOwner::kContentsPane);
+        for (const Case& c : cases) {
+            const std::string path = m_f->m_root + "whole.txt";
+            std::ofstream(path, std::ios::binary) << c.text;
+            QVERIFY2(Pane()->LoadFile(path, false, 0), c.name);
+            QVERIFY2(m_f->Commands().Execute(cmd::kEditSelectAll), c.name);
+            QVERIFY2(m_f->Commands().Execute(cmd::kEditCopy), c.name);
+            QCOMPARE(QApplication::clipboard()->text(), QString(c.copied));
+        }
+    }
+
     void typeAheadAndHeaderDrag() {
         // All three files: "alpha", "Mars" and "moon".
         m_f->m_app->SearchDriver()->RunSearch("", m_f->m_app->GetSearchCriteria());
