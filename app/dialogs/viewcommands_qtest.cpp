@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QtTest>
+#include <filesystem>
 
 #include "commandids.h"
 #include "commandsfixture.h"
@@ -362,6 +363,29 @@ private slots:
         QCOMPARE(mark->geometry().center().x(), header->sectionViewportPosition(2));
         QTest::mouseRelease(port, Qt::LeftButton, {}, middle(2));
         QCOMPARE(core.GetDisplayColumn(2), moved);
+    }
+
+    // Each printed cell reads as the list shows it: a name that is not
+    // UTF-8 leaves the accents of the folder beside it as they are.
+    void printsTheNamesAsTheListShowsThem() {
+        const std::string folder = m_f->m_corpus + "R\xc3\xa9sum\xc3\xa9/";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "odd\xff cat.txt", std::ios::binary) << "a cat\n";
+        m_f->Commands().Execute(cmd::kIndexBuild);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_host->IsBusy() && !m_f->Doc()->IsWorkerRunning(), 60000);
+        QCoreApplication::processEvents();
+        m_f->m_app->SearchDriver()->RunSearch("cat", m_f->m_app->GetSearchCriteria());
+        const CPrintedList printed = View()->ListToPrint();
+        QCOMPARE(printed.rows.size(), List()->List().GetCount());
+        const QAbstractItemModel* model = List()->model();
+        int found = 0;
+        for (int row = 0; row < printed.rows.size(); ++row) {
+            QStringList shown;
+            for (int s = 0; s < model->columnCount(); ++s) shown << model->index(row, s).data().toString();
+            QCOMPARE(printed.rows[row], shown.join('\t'));
+            if (printed.rows[row].contains(QString::fromUtf8("/R\u00e9sum\u00e9/"))) ++found;
+        }
+        QCOMPARE(found, 1);
     }
 
     void printsTheList() {
