@@ -211,9 +211,10 @@ void CViewCommands::OnEditSelectAll() {
     }
     CContentsView* pane = m_app.ContentsPane();
     if (!pane) return;
-    const std::size_t length = pane->GetTextLength();
-    // The last character stays out, as it always has.
-    pane->SetSelection(0, length > 0 ? length - 1 : 0);
+    const std::string_view text = pane->GetTextView();
+    // Every character, so that Copy and Export take the whole text; only a
+    // closing line feed stays out, as it always has.
+    pane->SetSelection(0, text.size() - (!text.empty() && text.back() == '\n' ? 1 : 0));
     pane->viewport()->update();
 }
 
@@ -257,22 +258,36 @@ void CViewCommands::OnEditExport() {
     ExportSelection(m_app.Host().GetIndexPath(), m_app.ContentsPane()->GetSelectedText());
 }
 
-int CViewCommands::PrintList(QPrinter& printer) {
-    CFileListView* list = m_app.ListPane();
-    if (!list) return 0;
-    const CResultsList& core = list->List();
+CPrintedList CViewCommands::ListToPrint() const {
     CPrintedList printed;
+    CFileListView* list = m_app.ListPane();
+    if (!list) return printed;
+    const CResultsList& core = list->List();
+    std::vector<int> sections;
     for (int s = 0; s < CResultsList::kColumns; ++s) {
         const int column = core.GetDisplayColumn(s);
         if (column < 0 || !core.IsColumnVisible(column)) continue;
+        sections.push_back(s);
         printed.titles << QString::fromUtf8(CResultsList::Info(column).title);
         const int shown = list->header()->sectionSize(s);
         printed.widths.push_back(shown > 0 ? shown : core.GetWidth(column));
     }
+    // Cell by cell as the list shows them: read as one text, a row with one
+    // name that is not UTF-8 would print every accent of its other cells as
+    // two strange characters.
+    const QAbstractItemModel* model = list->model();
     std::vector<int> selected = list->SelectedRows();
-    for (int row : RowsToPrint(core.GetCount(), selected))
-        printed.rows << FromMessage(core.FormatRow(row));
-    return PrintFileList(printer, printed);
+    for (int row : RowsToPrint(core.GetCount(), selected)) {
+        QStringList cells;
+        for (int s : sections) cells << model->index(row, s).data().toString();
+        printed.rows << cells.join(QLatin1Char('\t'));
+    }
+    return printed;
+}
+
+int CViewCommands::PrintList(QPrinter& printer) {
+    if (!m_app.ListPane()) return 0;
+    return PrintFileList(printer, ListToPrint());
 }
 
 void CViewCommands::OnFilePrintList() {

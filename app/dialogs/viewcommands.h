@@ -19,6 +19,7 @@
 #include <string>
 
 #include "fontchooser.h"
+#include "list/listprinter.h"
 
 class CTovrinApplication;
 class QPrinter;
@@ -46,6 +47,9 @@ public:
     void OnEditExport();
     // The list on a printer (the print dialog first: OnFilePrintList).
     int PrintList(QPrinter& printer);
+    // The titles, widths and rows PrintList prints, each cell as the list
+    // shows it.
+    CPrintedList ListToPrint() const;
     void OnFilePrintList();
     // The typed character's Contents Search; true when the dialog opened.
     bool OpenContentsSearch(unsigned char typed);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QtTest>
+#include <filesystem>
 
 #include "commandids.h"
 #include "commandsfixture.h"
@@ -249,6 +250,30 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadAll(folder + "/Export.txt")), copied + copied);
     }
 
+    // Select All and Copy take the whole text: a last character with no
+    // line feed after it is copied too; a closing line feed stays out.
+    void selectAllAndCopyTakeTheWholeText() {
+        struct Case {
+            const char* name;
+            const char* text;
+            const char* copied;
+        };
+        const Case cases[] = {
+            {"no closing line feed", "first line\nlast word", "first line\r\nlast word"},
+            {"closing line feed", "one\ntwo\n", "one\r\ntwo"},
+            {"one character", "x", "x"},
+        };
+        m_f->Commands().SetActivePane(CommandOwner::kContentsPane);
+        for (const Case& c : cases) {
+            const std::string path = m_f->m_root + "whole.txt";
+            std::ofstream(path, std::ios::binary) << c.text;
+            QVERIFY2(Pane()->LoadFile(path, false, 0), c.name);
+            QVERIFY2(m_f->Commands().Execute(cmd::kEditSelectAll), c.name);
+            QVERIFY2(m_f->Commands().Execute(cmd::kEditCopy), c.name);
+            QCOMPARE(QApplication::clipboard()->text(), QString(c.copied));
+        }
+    }
+
     void typeAheadAndHeaderDrag() {
         // All three files: "alpha", "Mars" and "moon".
         m_f->m_app->SearchDriver()->RunSearch("", m_f->m_app->GetSearchCriteria());
@@ -338,6 +363,29 @@ private slots:
         QCOMPARE(mark->geometry().center().x(), header->sectionViewportPosition(2));
         QTest::mouseRelease(port, Qt::LeftButton, {}, middle(2));
         QCOMPARE(core.GetDisplayColumn(2), moved);
+    }
+
+    // Each printed cell reads as the list shows it: a name that is not
+    // UTF-8 leaves the accents of the folder beside it as they are.
+    void printsTheNamesAsTheListShowsThem() {
+        const std::string folder = m_f->m_corpus + "R\xc3\xa9sum\xc3\xa9/";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "odd\xff cat.txt", std::ios::binary) << "a cat\n";
+        m_f->Commands().Execute(cmd::kIndexBuild);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_f->m_host->IsBusy() && !m_f->Doc()->IsWorkerRunning(), 60000);
+        QCoreApplication::processEvents();
+        m_f->m_app->SearchDriver()->RunSearch("cat", m_f->m_app->GetSearchCriteria());
+        const CPrintedList printed = View()->ListToPrint();
+        QCOMPARE(printed.rows.size(), List()->List().GetCount());
+        const QAbstractItemModel* model = List()->model();
+        int found = 0;
+        for (int row = 0; row < printed.rows.size(); ++row) {
+            QStringList shown;
+            for (int s = 0; s < model->columnCount(); ++s) shown << model->index(row, s).data().toString();
+            QCOMPARE(printed.rows[row], shown.join('\t'));
+            if (printed.rows[row].contains(QString::fromUtf8("/R\u00e9sum\u00e9/"))) ++found;
+        }
+        QCOMPARE(found, 1);
     }
 
     void printsTheList() {

@@ -205,6 +205,19 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
         m_pauseHandler();
         return;
     }
+    // Shift+F10 is the keyboard's other way to a context menu, beside the
+    // menu key: the menu of the selection opens at the focused row.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QModelIndex current = currentIndex();
+        QPoint at(0, 0);
+        if (current.isValid()) {
+            scrollTo(current);
+            at = visualRect(current).center();
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        contextMenuEvent(&menu);
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && GetFocusedItem() >= 0) {
         emit rowActivated(GetFocusedItem());
         return;

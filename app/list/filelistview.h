@@ -9,7 +9,8 @@
 // the window closes; the font of its own is the one the index stores; taller
 // rows or a shorter pane never hide the focused row. For the file
 // actions it gives the selected rows, their records and paths, removes a
-// row, and reports a context-menu request with the row under the click.
+// row, and reports a context-menu request (a right click, the menu key or
+// Shift+F10) with the row it is for.
 // Owned by the main frame's splitter. User-interface thread only.
 #pragma once
 

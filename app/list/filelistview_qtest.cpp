@@ -347,6 +347,38 @@ private slots:
         QCOMPARE(Rows(m_list), std::string("alpha.txt gamma.htm"));
     }
 
+    // Shift+F10, the keyboard's other way to a context menu, opens the menu
+    // of the selection at the focused row, and the selection stays.
+    void shiftF10OpensTheMenuAtTheFocusedRow() {
+        SelectBetaAndGamma();
+        int requested = -2;
+        connect(m_list, &CFileListView::contextMenuRequested, this,
+                [&requested](const QPoint&, int row) { requested = row; });
+        QString shown;
+        QRect placed;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->objectName();
+                placed = menu->geometry();
+                menu->close();
+            }
+        });
+        poll.start();
+        m_list->setFocus();
+        QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
+        poll.stop();
+        disconnect(m_list, &CFileListView::contextMenuRequested, this, nullptr);
+        QCOMPARE(shown, QString("fileContextMenu"));
+        QCOMPARE(requested, RowOf(m_list, "gamma.htm"));
+        const QRect row = m_list->visualRect(m_list->currentIndex());
+        const QRect rowOnScreen(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
+        QVERIFY2(rowOnScreen.contains(placed.topLeft()),
+                 qPrintable(QString("menu at %1,%2").arg(placed.x()).arg(placed.y())));
+        QCOMPARE(Selected(m_list), std::string("beta.txt gamma.htm"));
+    }
+
 private:
     // beta.txt and gamma.htm selected, the focus on gamma.htm (as Ctrl+click
     // leaves them).
