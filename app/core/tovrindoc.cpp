@@ -270,13 +270,17 @@ bool CTovrinDoc::CanCloseFrame(CMainFrameLink* frame) {
     if (app->IsBusy()) {
         app->MessageBeep(MB_ICONEXCLAMATION);
         if (AppMessageBoxId(kEndRunningJob, MB_YESNO) != IDYES) return false;
-        // The abandoned index is not worth a question; the worker's last
-        // messages go to the log.
-        SetModifiedFlag(false);
-        app->SetQuiet(true);
-        while (app->IsBusy()) {
-            app->SetStopRequest(true);
-            PauseForWorker();
+        // A run that ended while the question was up left its index to keep
+        // or not: the close then asks to save it like any other.
+        if (app->IsBusy()) {
+            // The abandoned index is not worth a question; the worker's last
+            // messages go to the log.
+            SetModifiedFlag(false);
+            app->SetQuiet(true);
+            while (app->IsBusy()) {
+                app->SetStopRequest(true);
+                PauseForWorker();
+            }
         }
     }
     return CDocument::CanCloseFrame(frame);

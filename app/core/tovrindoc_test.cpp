@@ -531,6 +531,29 @@ TEST_F(TovrinDocTest, CloseWhileAWorkerRuns) {
     }
 }
 
+// A run that ends while the closing question is up (its own closing box was
+// answered meanwhile) leaves an index worth keeping: Yes then closes as any
+// close does, asking to save it, instead of throwing the finished build away.
+TEST_F(TovrinDocTest, CloseAnsweredAfterTheWorkerEndedAsksToSave) {
+    struct EndingApp : CHeadlessApp {
+        int ShowMessageBox(const std::string& text, unsigned type, unsigned helpId) override {
+            SetBusy(false);
+            return CHeadlessApp::ShowMessageBox(text, type, helpId);
+        }
+    } app;
+    ProbeDoc doc;
+    doc.SetModifiedFlag(true);
+    doc.SetPathName(DocPath("built.Tov"));
+    app.SetBusy(true);
+    app.QueueAnswer(IDYES);
+    app.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr)) << "Cancel to the save question keeps the window";
+    EXPECT_EQ(app.GetMessageTexts(),
+              (std::vector<std::string>{LoadAppString(40061), "Save changes to " + DocPath("built.Tov") + "?"}));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(app.IsQuiet());
+}
+
 // Holds the build at its first status text until a stop is requested.
 class HoldingFrame : public CRecordingFrame {
 public:

@@ -21,6 +21,8 @@ CExecuteCommandDlg::CExecuteCommandDlg(QWidget* parent) : QDialog(parent) {
     m_pCombo->setObjectName("command");
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed runs as typed: Qt would complete a saved command into it.
+    m_pCombo->setCompleter(nullptr);
     m_pCombo->setMinimumWidth(460);
     label->setBuddy(m_pCombo);
 

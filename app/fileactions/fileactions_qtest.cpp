@@ -367,6 +367,19 @@ private slots:
         for (int i = 0; i < again.Combo()->count(); ++i) items << again.Combo()->itemText(i);
         QCOMPARE(items, QStringList({"ls %D", "wc -l %F"}));
         QVERIFY(!again.SingleBox()->isChecked());
+
+        // A typed prefix of a saved command runs as typed: no saved command
+        // is completed into it ("ls" and Enter ran "ls %D").
+        again.show();
+        QApplication::setActiveWindow(&again);
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        again.Combo()->lineEdit()->clear();
+        again.Combo()->setFocus();
+        QTest::keyClicks(again.Combo()->lineEdit(), "ls");
+        QCOMPARE(again.Combo()->currentText(), QString("ls"));
+        QTest::keyClick(again.Combo()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(again.GetOptions().command, std::string("ls"));
     }
 
 private:

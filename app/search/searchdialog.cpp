@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFocusEvent>
+#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -106,6 +106,14 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
     const QString example = FormatOleDate(OleDateFromParts(2024, 12, 31, 0, 0, 0), true);
     m_pAfter->setPlaceholderText(example);
     m_pBefore->setPlaceholderText(example);
+    // A bound with a time of day shows whole, in any month's name.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, m_pAfter->fontMetrics().horizontalAdvance(
+                                      FormatOleDate(OleDateFromParts(2030, month, 28, 23, 58, 58), true)));
+    // The frame and margins a line edit adds to the text it is sized for.
+    const int frame = m_pAfter->sizeHint().width() - m_pAfter->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17;
+    for (QLineEdit* date : {m_pAfter, m_pBefore}) date->setMinimumWidth(widest + frame + 2);
     m_pAttributes->setPlaceholderText(QStringLiteral("r h s d a c, ^ negates"));
 
     auto* criteriaBox = new QGroupBox(QStringLiteral("Blank fields match all files in a category"), this);
@@ -195,8 +203,17 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
             m_pOk->setDefault(false);
         }
     });
-    // Once the name is left, Enter searches again and reloads nothing.
-    m_pTemplate->lineEdit()->installEventFilter(this);
+    // Once the name is left for another field of this dialog, Enter searches
+    // again and reloads nothing. The combo box, not its line edit, has the
+    // focus, so the application's focus changes tell, whichever way it left.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inTemplate = [this](QWidget* w) {
+            return w && (w == m_pTemplate || m_pTemplate->isAncestorOf(w));
+        };
+        if (!now || now->window() != this || !inTemplate(old) || inTemplate(now)) return;
+        m_pOk->setDefault(true);
+        m_pGet->setDefault(false);
+    });
 
     CriteriaToFields();
     FillTemplateList();
@@ -249,13 +266,10 @@ void CSearchDlg::FillTemplateList() {
     m_pTemplate->setEditText(QString());
 }
 
-bool CSearchDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pTemplate->lineEdit() && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        m_pOk->setDefault(true);
-        m_pGet->setDefault(false);
-    }
-    return QDialog::eventFilter(watched, event);
+CSearchDlg::~CSearchDlg() {
+    // The fields go before QObject disconnects: a focus change then must not
+    // reach them.
+    disconnect(m_focusWatch);
 }
 
 void CSearchDlg::accept() {

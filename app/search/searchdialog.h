@@ -36,6 +36,7 @@ public:
         std::string programFolder;              // installed templates
     };
     CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& setup);
+    ~CSearchDlg() override;
 
     std::string Phrase() const;
     std::string ChangeToIndex() const;
@@ -52,7 +53,6 @@ public:
     void accept() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -85,4 +85,5 @@ private:
     QLineEdit* m_pAttributes;
     QPushButton* m_pOk;
     QPushButton* m_pGet;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -1,14 +1,20 @@
-// The Search dialog on its own: that its default size cuts no label, and
-// where the room goes when the user makes it larger.
+// The Search dialog on its own: that its default size cuts no label nor a
+// date, where the room goes when the user makes it larger, and which button
+// Enter presses.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "criteria/searchcriteria.h"
+#include "datetext.h"
 #include "search/searchdialog.h"
 
 namespace {
@@ -30,6 +36,13 @@ int FirstTextLine(QWidget* label) {
         for (int x = 8; x < image.width() - 8; ++x)
             if (image.pixelColor(x, y).lightness() < 80) return y;
     return -1;
+}
+
+bool SamePixels(const QImage& a, const QImage& b, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
 }
 
 }  // namespace
@@ -106,6 +119,68 @@ private slots:
         QCOMPARE(after.summary.height(), before.summary.height() + 300);
         QCOMPARE(after.text, before.text);
         QCOMPARE(after.criteria.height(), before.criteria.height());
+    }
+
+    // A bound with a time of day shows whole in its field at the dialog's
+    // own size: drawn as a field wide enough for it draws it, not scrolled
+    // to its end with the day cut off.
+    void dateFieldsShowAWholeDateAndTime() {
+        CSearchCriteria criteria;
+        criteria.OnOrBefore = OleDateFromParts(2030, 12, 28, 23, 59, 58);
+        criteria.OnOrAfter = OleDateFromParts(2031, 9, 30, 22, 58, 59);
+        CSearchDlg dialog(nullptr, criteria, CSearchDlg::Setup());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char* name : {"After", "Before"}) {
+            QLineEdit* field = dialog.Field(name);
+            QVERIFY(field->text().contains(':'));
+            QLineEdit wide;
+            wide.setFocusPolicy(Qt::NoFocus);
+            wide.setFont(field->font());
+            wide.setText(field->text());
+            wide.resize(field->width() * 3, field->height());
+            wide.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wide));
+            const QImage shown = field->grab().toImage();
+            const QImage whole = wide.grab().toImage();
+            // Left of the field's rounded right end both draw the same pixels.
+            const QRect text(0, 0, field->width() - 8, field->height());
+
+            QVERIFY2(SamePixels(shown, whole, text), name);
+        }
+    }
+
+    // Typing a template's name gives Enter to Get; leaving the box, by Tab,
+    // Shift+Tab or a click elsewhere, gives it back to OK.
+    void leavingTheTemplateBoxGivesEnterBackToOk() {
+        CSearchCriteria criteria;
+        CSearchDlg dialog(nullptr, criteria, CSearchDlg::Setup());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QPushButton* get = nullptr;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == "Get") get = b;
+        QVERIFY(get);
+        struct Case {
+            const char* how;
+            std::function<void()> leave;
+        } const cases[] = {
+            {"Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+            {"Shift+Tab",
+             [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }},
+            {"click", [&] { dialog.Field("Folder Name")->setFocus(Qt::MouseFocusReason); }},
+        };
+        for (const Case& c : cases) {
+            dialog.TemplateBox()->setFocus(Qt::TabFocusReason);
+            QVERIFY2(dialog.TemplateBox()->hasFocus(), c.how);
+            QTest::keyClicks(dialog.TemplateBox()->lineEdit(), "x");
+            QVERIFY2(get->isDefault() && !ok->isDefault(), c.how);
+            c.leave();
+            QVERIFY2(!dialog.TemplateBox()->hasFocus(), c.how);
+            QVERIFY2(ok->isDefault() && !get->isDefault(), c.how);
+        }
     }
 };
 
