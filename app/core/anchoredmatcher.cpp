@@ -37,14 +37,32 @@ std::size_t SaturatingAdd(std::size_t a, std::size_t b) {
 
 }  // namespace
 
-bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
+bool CAnchoredMatcher::ReadChain(std::string_view inside, bool soundex, Chain& chain) const {
     // Characters the chain's syntax is made of must not be word characters,
     // or the chain would read differently in the matcher.
     const bool plainSyntax = !IsWordChar(0) && !IsWordChar(' ') && !IsWordChar('<') &&
                              !IsWordChar('+') && !IsWordChar('*') && !IsWordChar('?');
+    return !soundex && plainSyntax && ParseChain(inside, chain);
+}
+
+std::size_t CAnchoredMatcher::Span(const Chain& chain) {
+    std::size_t span = 2;
+    for (const long link : chain.links) {
+        if (link <= 0 || static_cast<std::size_t>(link) > kMaxPieceWords) return npos;
+        span += static_cast<std::size_t>(link) + 1;
+        if (span > kMaxPieceWords) return npos;
+    }
+    return span;
+}
+
+std::size_t CAnchoredMatcher::GroupSpan(std::string_view inside, bool soundex) const {
     Chain chain;
-    if (soundex || !plainSyntax || !ParseChain(inside, chain))
-        return CTextMatcher::FindGroup(inside, soundex);
+    return ReadChain(inside, soundex, chain) ? Span(chain) : npos;
+}
+
+bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
+    Chain chain;
+    if (!ReadChain(inside, soundex, chain)) return CTextMatcher::FindGroup(inside, soundex);
 
     // The anchor: the plain word with the fewest places among those whose
     // distance from the chain's first word is bounded. Words before the
@@ -87,13 +105,8 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
     // the chain's first word, so the matcher runs over the piece of text from
     // a place's first possible start to there: over the whole text its search
     // for a later word of the chain would go on to the text's end.
-    std::size_t span = 2;
-    bool bounded = true;
-    for (const long link : chain.links) {
-        if (link <= 0 || static_cast<std::size_t>(link) > kMaxPieceWords) bounded = false;
-        if (bounded) span += static_cast<std::size_t>(link) + 1;
-    }
-    if (span > kMaxPieceWords) bounded = false;
+    const std::size_t span = Span(chain);
+    const bool bounded = span != npos;
     const std::string_view text = GetTextView();
 
     // Word starts before `tried` have been tried as the chain's start; the

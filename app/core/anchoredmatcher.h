@@ -26,6 +26,11 @@ class CAnchoredMatcher : public CTextMatcher {
 public:
     using CTextMatcher::CTextMatcher;
 
+    // How many word starts, from its first word's, a match of the group
+    // spans at most; npos when its words can lie any distance apart or it is
+    // not a chain of words (alternatives, sound-alike).
+    std::size_t GroupSpan(std::string_view inside, bool soundex) const;
+
 protected:
     bool FindGroup(std::string_view inside, bool soundex) const override;
 
@@ -36,7 +41,10 @@ private:
         std::vector<std::string_view> words;
         std::vector<long> links;
     };
+    bool ReadChain(std::string_view inside, bool soundex, Chain& chain) const;
     bool ParseChain(std::string_view inside, Chain& chain) const;
+    // The span of a chain of bounded links, else npos.
+    static std::size_t Span(const Chain& chain);
     bool IsPlainWord(std::string_view word) const;
     // The first word start at or after from where the text word equals word
     // (folded) and ends by before; npos when there is none.

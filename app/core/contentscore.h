@@ -31,6 +31,8 @@
 
 class CFile;
 
+class CPartedCheck;
+
 class CContentsCore {
 public:
     static constexpr std::size_t npos = std::string::npos;
@@ -266,6 +268,50 @@ private:
     // The HTML tag depth after the converter has gone through a chunk that
     // began at depth.
     static int TagDepthAfter(const char* chunk, std::size_t n, int depth);
+    // The near check of a file in parts through a small buffer of this
+    // thread's (a bounded chain's match never reaches back further than
+    // wordsKept words): kUndecided when the file must be checked over its
+    // whole text instead (a large file that needs converting, one that
+    // cannot be read or changed meanwhile). kNo when stopped.
+    enum class PartedAnswer { kYes, kNo, kUndecided };
+    PartedAnswer CheckInParts(const std::string& file, std::string_view phrase, bool soundex,
+                              int nearCount, std::size_t wordsKept,
+                              const std::atomic<bool>& stopped) const;
+    // A text without HTML whose words are its bytes' words (see
+    // ReadWordsAsTheyStand), given as it is read; kUndecided at the first
+    // part that is not such a text.
+    PartedAnswer CheckBytesInParts(const CFile& source, std::uint64_t length, CPartedCheck& check,
+                                   const std::atomic<bool>& stopped) const;
+    // The same for a large file, its ranges on several threads.
+    PartedAnswer CheckBytesInRanges(const CFile& source, std::uint64_t length,
+                                    std::string_view phrase, bool soundex, int nearCount,
+                                    std::size_t wordsKept, const std::atomic<bool>& stopped) const;
+    // A large file converted in ranges of the reader's chunks on several
+    // threads.
+    PartedAnswer CheckChunksInRanges(CFile& source, std::uint64_t length, bool html,
+                                     std::string_view phrase, bool soundex, int nearCount,
+                                     std::size_t wordsKept, const std::atomic<bool>& stopped) const;
+    // Puts part j of a text at check.Room and counts its bytes; kNoPart when
+    // the text must be checked whole instead. Called on any thread.
+    using PartLoader = std::function<std::size_t(std::size_t j, CPartedCheck& check)>;
+    static constexpr std::size_t kNoPart = static_cast<std::size_t>(-1);
+    // A text of parts parts checked in ranges of partsPerRange on several
+    // threads: each range with the words after it that a match starting in
+    // it can reach.
+    PartedAnswer CheckInRanges(std::size_t parts, std::size_t partsPerRange, const PartLoader& load,
+                               std::string_view phrase, bool soundex, int nearCount,
+                               std::size_t wordsKept, const std::atomic<bool>& stopped) const;
+    // The range of parts [begin, end) of them; cut() is asked before each
+    // part and ends it as kNo.
+    PartedAnswer CheckRange(std::size_t begin, std::size_t end, std::size_t parts,
+                            const PartLoader& load, std::size_t wordsKept, CPartedCheck& check,
+                            const std::function<bool()>& cut) const;
+    // Any text, converted chunk by chunk as the pane's reader gives them.
+    PartedAnswer CheckConvertedInParts(CFile& source, bool html, CPartedCheck& check,
+                                       const std::atomic<bool>& stopped) const;
+    // Blanks and line ends cannot stand in a word, so a word never runs on
+    // over a line break the converter makes.
+    bool BlanksEndWords() const;
     // The near check's spare whole texts (any thread).
     WholeText TakeSpareText() const;
     void KeepSpareText(WholeText&& whole) const;

@@ -27,6 +27,7 @@
 #include "os/errtext.h"
 #include "os/largebuffer.h"
 #include "parallelcheck.h"
+#include "partedcheck.h"
 #include "zip/zipmember.h"
 
 namespace {
@@ -377,10 +378,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
 bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t length,
                                          WholeText& whole, const std::function<void()>& checkStop,
                                          const TextProbe& settles) const {
-    // A blank or line end taken as part of a word would be split where the
-    // converter breaks a line.
-    for (const BYTE c : {' ', '\t', '\r', '\n'})
-        if (IsWordChar(c)) return false;
+    if (!BlanksEndWords()) return false;
     // A length of 0 may hide text (a file the system makes as it is read):
     // the reader reads such a file to its end.
     if (length == 0 || length > (std::uint64_t(1) << 30)) return false;
@@ -653,6 +651,12 @@ bool CContentsCore::NeedsPaneToCheck(const std::string& path) {
 bool CContentsCore::CheckPlainFileMatches(const std::string& path, std::string_view phrase,
                                           bool soundex, int nearCount,
                                           const std::atomic<bool>& stopped) const {
+    const std::size_t wordsKept = CPartedCheck::WordsKept(phrase, soundex, m_wordChars, nearCount);
+    if (wordsKept != CPartedCheck::npos) {
+        const PartedAnswer answer =
+            CheckInParts(os::AbsolutePath(path), phrase, soundex, nearCount, wordsKept, stopped);
+        if (answer != PartedAnswer::kUndecided) return answer == PartedAnswer::kYes;
+    }
     WholeText whole = TakeSpareText();
     struct GiveBack {
         const CContentsCore& core;

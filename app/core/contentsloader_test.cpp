@@ -419,6 +419,46 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     while (page.size() < CContentsCore::kPartedTextSize + 100000)
         page += "<span class=\"black cat " + std::string(next() % 200, 'c') + "\">memory</span> ";
     page += "<b>zebra</b> <i>yak</i></body></html>\n";
+    // The check reads a text in parts of two chunks: a phrase, a CR LF, a
+    // tag or a UTF-8 character across their ends; words far apart in bytes.
+    const std::size_t part = 2 * CContentsCore::kChunkSize;
+    auto upTo = [&](std::string s, std::size_t size) {
+        s.resize(size);
+        return s;
+    };
+    const std::string acrossParts = upTo(text(part), part - 10) + " memory barrier " + text(3000);
+    const std::string crlfAcross = upTo(text(part), part - 7) + " zebra\r\nyak " + text(3000);
+    // A large text is checked in ranges of eight parts.
+    const std::string acrossRanges =
+        upTo(text(8 * part), 8 * part - 10) + " memory barrier " + text(3000);
+    const std::string wordAcrossRanges =
+        upTo(text(8 * part), 8 * part - 3) + " memory barrier " + text(3000);
+    std::string farApart = text(3000) + " zebra";
+    for (int i = 0; i < 400000; ++i) farApart += " --";
+    farApart += " yak " + text(3000);
+    // A chain whose words lie further apart than a part.
+    std::string longChain = text(3000) + " gnu ";
+    for (int i = 0; i < 2000; ++i) longChain += "cat" + std::string(100, '.');
+    longChain += " yak " + text(3000);
+    std::string splitTag = "<html><body>";
+    while (splitTag.size() < CContentsCore::kChunkSize - 12) splitTag += "<b>the cat</b> ";
+    splitTag = upTo(splitTag, CContentsCore::kChunkSize - 12) +
+               "<a title=\"black cat\">memory</a> <i>barrier</i> zebra <br> yak</body></html>";
+    // A tag and a phrase across the end of a large page's first range.
+    std::string rangeTag = "<html><body>";
+    while (rangeTag.size() < 16 * CContentsCore::kChunkSize - 40) rangeTag += "<b>cat</b> ";
+    rangeTag.resize(16 * CContentsCore::kChunkSize - 9, ' ');
+    rangeTag += "<i>memory</i> barrier zebra yak " + text(3000) + "</body></html>";
+    // Decoded in chunks of which many begin with the end of a cut character.
+    std::string accents = "<html><body>";
+    while (accents.size() < CContentsCore::kPartedTextSize + 100000)
+        accents += "<p>caf\xC3\xA9 na\xC3\xAFve " + std::string(next() % 7, 'x') + "</p> memory ";
+    accents += "barrier zebra yak</body></html>";
+    std::string splitUtf8;
+    while (splitUtf8.size() < CContentsCore::kChunkSize - 40) splitUtf8 += "na\xC3\xAFve words\n";
+    // The two bytes of the accent on either side of the first chunk's end.
+    splitUtf8.resize(CContentsCore::kChunkSize - 11, ' ');
+    splitUtf8 += " zebra caf\xC3\xA9 yak\n";
     struct File {
         const char* name;
         std::string bytes;
@@ -442,12 +482,24 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"noise-first.txt", "\x01 " + large + " zebra yak "},
         {"latin-first.txt", "caf\xE9 " + large + " zebra yak ", CContentsCore::kDefaultWordWrap, 1},
         {"utf8-first.txt", "caf\xC3\xA9 " + large + " zebra yak ", 80, 1},
+        {"across-parts.txt", acrossParts},
+        {"crlf-across.txt", crlfAcross},
+        {"crlf-across-latin.txt", "caf\xE9 " + crlfAcross, CContentsCore::kDefaultWordWrap, 1},
+        {"far-apart.txt", farApart},
+        {"across-ranges.txt", acrossRanges},
+        {"word-across-ranges.txt", wordAcrossRanges},
+        {"long-chain.txt", longChain},
+        {"split-tag.htm", splitTag},
+        {"range-tag.htm", rangeTag},
+        {"accents.htm", accents, CContentsCore::kDefaultWordWrap, 1},
+        {"split-utf8.txt", splitUtf8, 80, 1},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
                              "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
                              "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\"",
-                             "gnu <0 yak"};
+                             "gnu <0 yak",            "gnu <2500 yak", "gnu <1500 yak",
+                             "\"caf\xE9 yak\""};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
         CContentsCore core;

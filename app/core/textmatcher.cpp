@@ -526,10 +526,25 @@ bool CTextMatcher::MatchFrom(std::size_t t, std::string_view pattern, std::size_
 }
 
 bool CTextMatcher::EvaluatePhrase(bool value, std::string_view phrase, bool soundex) const {
-    return Evaluate(value, phrase, soundex, 0);
+    return Evaluate(value, phrase, soundex, 0, false);
 }
 
-bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, int depth) const {
+bool CTextMatcher::EvaluateLookingForEveryGroup(bool value, std::string_view phrase,
+                                                bool soundex) const {
+    return Evaluate(value, phrase, soundex, 0, true);
+}
+
+bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, int depth,
+                            bool everyGroup) const {
+    // With everyGroup the answer is settled where it would return, and the
+    // rest is still gone through for its groups.
+    bool settled = false;
+    bool answer = false;
+    auto settle = [&](bool a) {
+        if (!settled) answer = a;
+        settled = true;
+        return !everyGroup;
+    };
     std::size_t i = 0;
     auto skipBlanks = [&] {
         while (i < phrase.size() && phrase[i] == ' ') ++i;
@@ -549,7 +564,7 @@ bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, i
         if (i >= phrase.size()) break;
         bool orOp = false;
         if (phrase[i] == '|') {
-            if (value) return true;
+            if (value && !settled && settle(true)) return true;
             ++i;
             skipBlanks();
             orOp = true;
@@ -559,7 +574,7 @@ bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, i
             skipBlanks();
             orOp = false;
         }
-        if (!orOp && !value) return false;
+        if (!orOp && !value && !settled && settle(false)) return false;
         bool e = true;
         if (At(phrase, i) == '(') {
             int maxDepth;
@@ -571,7 +586,7 @@ bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, i
                 if (maxDepth <= 1)
                     e = FindGroup(inside, soundex);
                 else if (depth < kMaxGroupDepth)
-                    e = Evaluate(true, inside, soundex, depth + 1);
+                    e = Evaluate(true, inside, soundex, depth + 1, everyGroup);
                 i = close + 1;
             }
         } else if (At(phrase, i) == '^') {
@@ -585,5 +600,5 @@ bool CTextMatcher::Evaluate(bool value, std::string_view phrase, bool soundex, i
         }
         value = orOp ? (value || e) : (value && e);
     }
-    return value;
+    return settled ? answer : value;
 }

@@ -45,6 +45,9 @@ public:
     // Left to right without precedence; bare words count as true (the index
     // already judged them), groups are looked for in the text.
     bool EvaluatePhrase(bool value, std::string_view phrase, bool soundex) const;
+    // The same answer, but every group is looked for, also those the answer
+    // no longer depends on (a check over a text in parts needs them all).
+    bool EvaluateLookingForEveryGroup(bool value, std::string_view phrase, bool soundex) const;
 
     bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
     // Pattern words compared with text words so far: what the searches cost.
@@ -87,7 +90,8 @@ private:
     }
     bool MatchFrom(std::size_t t, std::string_view pattern, std::size_t p,
                    std::unordered_set<std::uint64_t>* failed) const;
-    bool Evaluate(bool value, std::string_view phrase, bool soundex, int depth) const;
+    bool Evaluate(bool value, std::string_view phrase, bool soundex, int depth,
+                  bool everyGroup) const;
 
     std::string_view m_text;
     const BYTE* m_wordChars;

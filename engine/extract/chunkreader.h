@@ -40,6 +40,8 @@ public:
     std::size_t BytesRead() const { return m_nRead; }
     // The text is being decoded from UTF-8.
     bool IsDecoding() const { return m_mode == Mode::kUtf8; }
+    // Bytes of a cut character kept back for the next chunk.
+    std::size_t PendingSize() const { return m_decoder.PendingSize(); }
 
 private:
     enum class Mode { kUndecided, kUtf8, kSingleByte };

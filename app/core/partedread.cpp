@@ -1,0 +1,264 @@
+// The near check's read of CContentsCore that goes through a small buffer:
+// a file is read (and converted where it must be) part after part, and each
+// part is matched with the words before it that a match could reach.
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/cp1252.h"
+#include "base/exceptions.h"
+#include "base/file.h"
+#include "bytescan.h"
+#include "contentscore.h"
+#include "extract/bytesources.h"
+#include "extract/chunkreader.h"
+#include "parallelcheck.h"
+#include "partedcheck.h"
+
+namespace {
+
+// The bytes of a plain text read at a time: whole chunks of the reader's, so
+// that only a part's first bytes can start a chunk that converts as RTF.
+constexpr std::size_t kChunksPerPart = 2;
+constexpr std::size_t kPart = kChunksPerPart * CContentsCore::kChunkSize;
+// A large plain text is checked in ranges of this many parts on several threads.
+constexpr std::uint64_t kPartsPerRange = 8;
+
+// The pool's threads are kept for the process, and so is each one's buffer:
+// its pages are touched once, not once per file.
+CTextWindow& ThreadWindow() {
+    thread_local CTextWindow window;
+    return window;
+}
+// A chunk of a file's bytes before it is converted.
+std::unique_ptr<char[]>& ThreadChunk() {
+    thread_local auto chunk = std::make_unique_for_overwrite<char[]>(CContentsCore::kChunkSize +
+                                                                     CUtf8Decoder::kMaxPending);
+    return chunk;
+}
+
+// Whether a part's bytes are a text whose words are its bytes' words; a chunk
+// of the reader's that starts as RTF is converted as RTF.
+bool IsPlainPart(const char* bytes, std::size_t n) {
+    if (!IsPlainText(reinterpret_cast<const BYTE*>(bytes), n)) return false;
+    for (std::size_t chunk = 0; chunk + 5 <= n; chunk += CContentsCore::kChunkSize)
+        if (std::memcmp(bytes + chunk, "{\\rtf", 5) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool CContentsCore::BlanksEndWords() const {
+    for (const BYTE c : {' ', '\t', '\r', '\n'})
+        if (IsWordChar(c)) return false;
+    return true;
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
+                                                        std::string_view phrase, bool soundex,
+                                                        int nearCount, std::size_t wordsKept,
+                                                        const std::atomic<bool>& stopped) const {
+    CTextWindow& window = ThreadWindow();
+    try {
+        CFile source(file, CFile::modeRead | CFile::shareDenyNone);
+        const bool html = IsHiddenHtml(file);
+        const std::uint64_t length = source.GetLength();
+        // A length of 0 may hide text (a file the system makes as it is
+        // read): only the reader reads such a file to its end.
+        if (!html && BlanksEndWords() && length > 0 && length <= (std::uint64_t(1) << 30)) {
+            CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
+            const PartedAnswer answer = length >= kPartedTextSize
+                                            ? CheckBytesInRanges(source, length, phrase, soundex,
+                                                                 nearCount, wordsKept, stopped)
+                                            : CheckBytesInParts(source, length, check, stopped);
+            if (answer != PartedAnswer::kUndecided) return answer;
+        }
+        if (length >= kPartedTextSize)
+            return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount, wordsKept,
+                                       stopped);
+        CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
+        return CheckConvertedInParts(source, html, check, stopped);
+    } catch (const CFileException&) {
+        return PartedAnswer::kUndecided;
+    }
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckBytesInParts(
+    const CFile& source, std::uint64_t length, CPartedCheck& check,
+    const std::atomic<bool>& stopped) const {
+    for (std::uint64_t at = 0; at < length; at += kPart) {
+        if (stopped) return PartedAnswer::kNo;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPart, length - at));
+        char* bytes = check.Room(n);
+        if (source.ReadAt(bytes, n, at) != n || !IsPlainPart(bytes, n))
+            return PartedAnswer::kUndecided;
+        const bool last = at + n == length;
+        // Read as a whole, a file that changed meanwhile reads differently.
+        if (last && source.GetLength() != length) return PartedAnswer::kUndecided;
+        if (check.Add(n, last)) return PartedAnswer::kYes;
+    }
+    return PartedAnswer::kNo;
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckBytesInRanges(
+    const CFile& source, std::uint64_t length, std::string_view phrase, bool soundex, int nearCount,
+    std::size_t wordsKept, const std::atomic<bool>& stopped) const {
+    const auto parts = static_cast<std::size_t>((length + kPart - 1) / kPart);
+    return CheckInRanges(
+        parts, kPartsPerRange,
+        [&](std::size_t j, CPartedCheck& check) -> std::size_t {
+            const std::uint64_t at = j * std::uint64_t(kPart);
+            const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPart, length - at));
+            char* bytes = check.Room(n);
+            if (source.ReadAt(bytes, n, at) != n || !IsPlainPart(bytes, n)) return kNoPart;
+            // Read as a whole, a file that changed meanwhile reads differently.
+            if (j + 1 == parts && source.GetLength() != length) return kNoPart;
+            return n;
+        },
+        phrase, soundex, nearCount, wordsKept, stopped);
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
+    CFile& source, std::uint64_t length, bool html, std::string_view phrase, bool soundex,
+    int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
+    // The pane's reader goes through the file once, through its one buffer,
+    // to learn where each chunk's bytes lie: a decoded chunk starts with the
+    // bytes of a character the one before cut, which only the decoder keeps.
+    // Each chunk of HTML starts inside as many tags as the ones before it
+    // left open.
+    struct Chunk {
+        std::uint64_t at;     // where its bytes start in the file
+        std::size_t bytes;    // how many
+        std::size_t pending;  // of them the cut character's, kept back before
+        bool decoded;
+        int tagDepth;
+    };
+    std::vector<Chunk> chunks;
+    {
+        CFileSource bytes(source);
+        CChunkReader reader(!m_bDosText, kChunkSize);
+        std::uint64_t read = 0;
+        int tagDepth = 0;
+        for (;;) {
+            if (stopped) return PartedAnswer::kNo;
+            const std::size_t pending = reader.PendingSize();
+            if (!reader.Next(bytes, std::string())) break;
+            chunks.push_back({read - pending, pending + reader.BytesRead(), pending,
+                              reader.IsDecoding(), tagDepth});
+            read += reader.BytesRead();
+            if (html) tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
+        }
+        if (read != length || source.GetLength() != length) return PartedAnswer::kUndecided;
+    }
+    constexpr std::size_t kChunksPerRange = kPartsPerRange * kChunksPerPart;
+    return CheckInRanges(
+        chunks.size(), kChunksPerRange,
+        [&](std::size_t k, CPartedCheck& check) -> std::size_t {
+            const Chunk& c = chunks[k];
+            auto& raw = ThreadChunk();
+            if (source.ReadAt(raw.get(), c.bytes, c.at) != c.bytes) return kNoPart;
+            std::size_t n = c.bytes;
+            if (c.decoded) {
+                // What the reader's decoder makes of the same bytes, the cut
+                // character at the file's end a blank.
+                CUtf8Decoder decoder;
+                n = decoder.Decode(raw.get(), c.bytes);
+                if (c.bytes == c.pending) n = decoder.Finish(raw.get());
+            }
+            // A chunk's text is never more than twice its bytes.
+            const std::size_t room = 2 * n + 64;
+            int tagDepth = c.tagDepth;
+            return ConvertChunk(raw.get(), n, check.Room(room), room, &tagDepth, html);
+        },
+        phrase, soundex, nearCount, wordsKept, stopped);
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
+    std::size_t parts, std::size_t partsPerRange, const PartLoader& load, std::string_view phrase,
+    bool soundex, int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
+    const std::size_t ranges = (parts + partsPerRange - 1) / partsPerRange;
+    std::vector<PartedAnswer> answers(ranges, PartedAnswer::kNo);
+    // The first range known to match: the ranges after it need not finish,
+    // those before it must (one that cannot be checked so comes first).
+    std::atomic<std::size_t> firstYes{ranges};
+    ParallelCheck work;
+    work.check = [&](std::size_t k, const std::atomic<bool>& done) {
+        CPartedCheck check(ThreadWindow(), phrase, soundex, m_wordChars, nearCount, wordsKept);
+        answers[k] =
+            CheckRange(k * partsPerRange, std::min(parts, (k + 1) * partsPerRange), parts, load,
+                       wordsKept, check, [&] { return stopped || done || firstYes < k; });
+        if (answers[k] == PartedAnswer::kYes) {
+            std::size_t first = firstYes;
+            while (k < first && !firstYes.compare_exchange_weak(first, k)) {
+            }
+        }
+        return true;
+    };
+    std::vector<CheckAnswer> ran;
+    RunChecks(ranges, work, ran);
+    if (stopped) return PartedAnswer::kNo;
+    for (const PartedAnswer answer : answers)
+        if (answer != PartedAnswer::kNo) return answer;
+    return PartedAnswer::kNo;
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::size_t end,
+                                                      std::size_t parts, const PartLoader& load,
+                                                      std::size_t wordsKept, CPartedCheck& check,
+                                                      const std::function<bool()>& cut) const {
+    // A word that runs into the range from the one before belongs to that
+    // one, whose check reads on past its end.
+    bool inEarlierWord = begin > 0;
+    // Word starts in the text after the range's end, and whether the text
+    // so far ends in a word.
+    std::size_t wordsAfter = 0;
+    bool inWord = false;
+    for (std::size_t j = begin; j < parts; ++j) {
+        if (cut()) return PartedAnswer::kNo;
+        const std::size_t n = load(j, check);
+        char* text = check.Room(0);
+        // The matcher's text ends at a NUL, and so would every later range's.
+        if (n == kNoPart || std::memchr(text, 0, n)) return PartedAnswer::kUndecided;
+        for (std::size_t i = 0; j >= end && i < n; ++i) {
+            const bool word = IsWordChar(static_cast<BYTE>(text[i]));
+            wordsAfter += word && !inWord;
+            inWord = word;
+        }
+        if (n > 0) inWord = IsWordChar(static_cast<BYTE>(text[n - 1]));
+        std::size_t skipped = 0;
+        if (inEarlierWord) {
+            while (skipped < n && IsWordChar(static_cast<BYTE>(text[skipped]))) ++skipped;
+            inEarlierWord = skipped == n;
+            std::memmove(text, text + skipped, n - skipped);
+        }
+        const bool last = j + 1 == parts;
+        if (check.Add(n - skipped, last)) return PartedAnswer::kYes;
+        if (last || check.Ended()) return PartedAnswer::kNo;
+        // Two more than the words kept: the last may go on in the next part.
+        if (wordsAfter > wordsKept + 2)
+            return check.Finish() ? PartedAnswer::kYes : PartedAnswer::kNo;
+    }
+    return PartedAnswer::kNo;
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckConvertedInParts(
+    CFile& source, bool html, CPartedCheck& check, const std::atomic<bool>& stopped) const {
+    CFileSource bytes(source);
+    // As the pane's reader reads: UTF-8 decoded unless the DOS option is on.
+    CChunkReader reader(!m_bDosText, kChunkSize);
+    int tagDepth = 0;
+    while (reader.Next(bytes, std::string())) {
+        if (stopped) return PartedAnswer::kNo;
+        // A chunk's text is never more than twice its bytes.
+        const std::size_t room = 2 * reader.Length() + 64;
+        const std::size_t n =
+            ConvertChunk(reader.Data(), reader.Length(), check.Room(room), room, &tagDepth, html);
+        if (check.Add(n, false)) return PartedAnswer::kYes;
+        if (check.Ended()) return PartedAnswer::kNo;
+    }
+    if (stopped) return PartedAnswer::kNo;
+    return check.Add(0, true) ? PartedAnswer::kYes : PartedAnswer::kNo;
+}
