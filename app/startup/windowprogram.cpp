@@ -30,30 +30,22 @@ std::string CurrentFolder() {
     return QFile::encodeName(QDir::currentPath()).toStdString();
 }
 
-}  // namespace
+// Ends the process once everything of ours is gone: the files it keeps are
+// written (the settings as each value is set, the index by its save), so
+// only the toolkit's own teardown is left, which nobody waits for.
+[[noreturn]] void EndWithoutToolkitTeardown(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
 
-int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
-    // Started by the bus for automation clients: no window, no hand-over,
-    // nothing written at exit.
-    if (IsAutomationStart(argc, argv)) return RunAutomation(argc, argv);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string cwd = CurrentFolder();
-    const CommandLine line = ParseCommandLine(args, cwd);
-    if (line.action == CommandLine::Action::kEnd) return 0;
-
+// The program with its window on the running QApplication; returns the
+// exit status. Everything it makes is destroyed before it returns.
+// display: the start found one (else the window is on the offscreen
+// platform).
+int RunMainWindow(const std::vector<std::string>& args, const std::string& cwd,
+                  const CommandLine& line, bool display, std::unique_ptr<CEarlyJob> early) {
     const bool unattended = IsCommandLineAction(line.action);
-    const bool display = HasDisplay();
-    if (!display) {
-        if (!unattended && line.action != CommandLine::Action::kAutomation) {
-            std::fprintf(stderr,
-                         "Tovrin: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
-                         "set).\nOnly -b, -u and -c run without one.\n");
-            return 1;
-        }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tovrin"));
     // A build or update needs no window: its worker starts as soon as the
     // index can be opened and runs while the window is built (the line
     // completes the start below). Only the window needs the icons, and an
@@ -152,5 +144,37 @@ int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
     int code = QApplication::exec();
     app.ExitInstance();
     if (code == 0) code = app.ExitCode();
+    return code;
+}
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv, std::unique_ptr<CEarlyJob> early) {
+    // Started by the bus for automation clients: no window, no hand-over,
+    // nothing written at exit.
+    if (IsAutomationStart(argc, argv)) return RunAutomation(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string cwd = CurrentFolder();
+    const CommandLine line = ParseCommandLine(args, cwd);
+    if (line.action == CommandLine::Action::kEnd) return 0;
+
+    const bool unattended = IsCommandLineAction(line.action);
+    const bool display = HasDisplay();
+    if (!display) {
+        if (!unattended && line.action != CommandLine::Action::kAutomation) {
+            std::fprintf(stderr,
+                         "Tovrin: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+                         "set).\nOnly -b, -u and -c run without one.\n");
+            return 1;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tovrin"));
+    const int code = RunMainWindow(args, cwd, line, display, std::move(early));
+    // A command-line run's outcome is settled once its window, document and
+    // index lock are gone; the toolkit's teardown would only keep the
+    // caller (a schedule, a script) waiting for the status.
+    if (unattended) EndWithoutToolkitTeardown(code);
     return code;
 }
