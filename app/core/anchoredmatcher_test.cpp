@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "index/lowercase.h"
+#include "matcherwordtable.h"
 
 namespace {
 
-struct WordTable {
-    BYTE chars[256] = {};
-    explicit WordTable(const char* extra = "") {
-        for (int c = 0; c < 256; ++c)
-            chars[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c >= 0xC0;
-        for (const char* p = extra; *p; ++p) chars[static_cast<BYTE>(*p)] = 1;
-    }
-};
+using WordTable = MatcherWordTable;
 
 // Texts in which the table's words stand close together, in both cases,
 // inside longer words, as one-letter words and across lines.

@@ -17,17 +17,7 @@ private slots:
         // A second index: the same files under another name.
         QDir().mkpath(m_f->m_dir.path() + "/sub");
         m_f->CopyIndex(m_f->m_dir.path() + "/sub/other.Tov");
-        // Help pages and the desktop's tools are not started for real.
-        const QString bin = m_f->m_dir.path() + "/bin";
-        QDir().mkpath(bin);
-        for (const char* tool : {"xdg-open", "update-mime-database", "update-desktop-database"}) {
-            QFile stub(bin + "/" + tool);
-            QVERIFY(stub.open(QIODevice::WriteOnly));
-            stub.write("#!/bin/sh\nexit 0\n");
-            stub.close();
-            stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        qputenv("PATH", (bin + ":" + qgetenv("PATH")).toUtf8());
+        m_f->StubDesktopTools();
     }
     void cleanup() {
         m_f->Stop();

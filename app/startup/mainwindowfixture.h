@@ -109,6 +109,21 @@ public:
                                 QString(to).replace(".Tov", ext)));
     }
 
+    // Help pages and the desktop's tools are not started for real: stubs
+    // that do nothing stand first on PATH.
+    void StubDesktopTools() {
+        const QString bin = m_dir.path() + "/bin";
+        QDir().mkpath(bin);
+        for (const char* tool : {"xdg-open", "update-mime-database", "update-desktop-database"}) {
+            QFile stub(bin + "/" + tool);
+            QVERIFY(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\nexit 0\n");
+            stub.close();
+            stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", (bin + ":" + qgetenv("PATH")).toUtf8());
+    }
+
     // Builds the corpus into the index document (once) through the document.
     void BuildIndex() {
         if (QFile::exists(QString::fromStdString(m_index))) return;
