@@ -181,6 +181,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     bool soundex, int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
     const std::size_t ranges = (parts + partsPerRange - 1) / partsPerRange;
     std::vector<PartedAnswer> answers(ranges, PartedAnswer::kNo);
+    // One range may hold one group of the phrase and another the next.
+    std::vector<std::vector<std::string_view>> found(ranges);
     // The first range known to match: the ranges after it need not finish,
     // those before it must (one that cannot be checked so comes first).
     std::atomic<std::size_t> firstYes{ranges};
@@ -190,6 +192,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
         answers[k] =
             CheckRange(k * partsPerRange, std::min(parts, (k + 1) * partsPerRange), parts, load,
                        wordsKept, check, [&] { return stopped || done || firstYes < k; });
+        found[k] = check.Found();
         if (answers[k] == PartedAnswer::kYes) {
             std::size_t first = firstYes;
             while (k < first && !firstYes.compare_exchange_weak(first, k)) {
@@ -202,7 +205,11 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     if (stopped) return PartedAnswer::kNo;
     for (const PartedAnswer answer : answers)
         if (answer != PartedAnswer::kNo) return answer;
-    return PartedAnswer::kNo;
+    std::vector<std::string_view> all;
+    for (const auto& groups : found) all.insert(all.end(), groups.begin(), groups.end());
+    return CPartedCheck::MatchesWithGroups(phrase, soundex, m_wordChars, nearCount, std::move(all))
+               ? PartedAnswer::kYes
+               : PartedAnswer::kNo;
 }
 
 CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::size_t end,
