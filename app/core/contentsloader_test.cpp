@@ -458,6 +458,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     std::string groupsApart = "zebra yak\n";
     while (groupsApart.size() < 2 * CContentsCore::kPartedTextSize) groupsApart += "filler words\n";
     groupsApart += "the black cat\n";
+    // Ranges without a word between the two words of a match.
+    const std::string blankRun = text(3000) + " zebra" +
+                                 std::string(3 * CContentsCore::kPartedTextSize, ' ') + "yak " +
+                                 text(3000);
     std::string splitUtf8;
     while (splitUtf8.size() < CContentsCore::kChunkSize - 40) splitUtf8 += "na\xC3\xAFve words\n";
     // The two bytes of the accent on either side of the first chunk's end.
@@ -498,6 +502,7 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"accents.htm", accents, CContentsCore::kDefaultWordWrap, 1},
         {"split-utf8.txt", splitUtf8, 80, 1},
         {"groups-apart.txt", groupsApart},
+        {"blank-run.txt", blankRun},
         {"groups-apart.htm", "<p>" + groupsApart + "</p>"},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",

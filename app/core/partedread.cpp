@@ -223,6 +223,9 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
     // so far ends in a word.
     std::size_t wordsAfter = 0;
     bool inWord = false;
+    // Whether a word starts in the range: one where none does starts no
+    // match, and need not read on over a long run without words to its end.
+    bool ownWord = false;
     for (std::size_t j = begin; j < parts; ++j) {
         if (cut()) return PartedAnswer::kNo;
         const std::size_t n = load(j, check);
@@ -241,9 +244,11 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
             inEarlierWord = skipped == n;
             std::memmove(text, text + skipped, n - skipped);
         }
+        for (std::size_t i = 0; j < end && !ownWord && i < n - skipped; ++i)
+            ownWord = IsWordChar(static_cast<BYTE>(text[i]));
         const bool last = j + 1 == parts;
         if (check.Add(n - skipped, last)) return PartedAnswer::kYes;
-        if (last || check.Ended()) return PartedAnswer::kNo;
+        if (last || check.Ended() || (j + 1 == end && !ownWord)) return PartedAnswer::kNo;
         // Two more than the words kept: the last may go on in the next part.
         if (wordsAfter > wordsKept + 2)
             return check.Finish() ? PartedAnswer::kYes : PartedAnswer::kNo;
