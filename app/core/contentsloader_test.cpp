@@ -454,6 +454,14 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     while (accents.size() < CContentsCore::kPartedTextSize + 100000)
         accents += "<p>caf\xC3\xA9 na\xC3\xAFve " + std::string(next() % 7, 'x') + "</p> memory ";
     accents += "barrier zebra yak</body></html>";
+    // One group at a large text's start, the other in its last range.
+    std::string groupsApart = "zebra yak\n";
+    while (groupsApart.size() < 2 * CContentsCore::kPartedTextSize) groupsApart += "filler words\n";
+    groupsApart += "the black cat\n";
+    // Ranges without a word between the two words of a match.
+    const std::string blankRun = text(3000) + " zebra" +
+                                 std::string(3 * CContentsCore::kPartedTextSize, ' ') + "yak " +
+                                 text(3000);
     std::string splitUtf8;
     while (splitUtf8.size() < CContentsCore::kChunkSize - 40) splitUtf8 += "na\xC3\xAFve words\n";
     // The two bytes of the accent on either side of the first chunk's end.
@@ -493,13 +501,16 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"range-tag.htm", rangeTag},
         {"accents.htm", accents, CContentsCore::kDefaultWordWrap, 1},
         {"split-utf8.txt", splitUtf8, 80, 1},
+        {"groups-apart.txt", groupsApart},
+        {"blank-run.txt", blankRun},
+        {"groups-apart.htm", "<p>" + groupsApart + "</p>"},
     };
     const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
                              "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
                              "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
                              "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\"",
                              "gnu <0 yak",            "gnu <2500 yak", "gnu <1500 yak",
-                             "\"caf\xE9 yak\""};
+                             "\"caf\xE9 yak\"",      "\"zebra yak\" \"black cat\""};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
         CContentsCore core;

@@ -131,6 +131,14 @@ bool CPartedCheck::Matches(std::size_t end) {
     return m_bMatched;
 }
 
+bool CPartedCheck::MatchesWithGroups(std::string_view phrase, bool soundex,
+                                     const BYTE* wordChars, int nearCount,
+                                     std::vector<std::string_view> found) {
+    // Over no text, only the groups found answer.
+    const CPartMatcher matcher(std::string_view(""), wordChars, nearCount, found);
+    return matcher.EvaluateLookingForEveryGroup(true, phrase, soundex);
+}
+
 std::size_t CPartedCheck::KeptFrom(std::size_t end) const {
     std::size_t pos = end;
     for (std::size_t words = 0; words < m_nWordsKept; ++words) {

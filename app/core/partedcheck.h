@@ -51,6 +51,12 @@ public:
     bool Finish();
     // Whether the text has ended (last given, or a NUL met).
     bool Ended() const { return m_bEnded; }
+    // The groups found so far.
+    const std::vector<std::string_view>& Found() const { return m_found; }
+    // The answer over a text made of pieces checked apart (ranges of it)
+    // whose groups found are found: a group holds where any piece holds it.
+    static bool MatchesWithGroups(std::string_view phrase, bool soundex, const BYTE* wordChars,
+                                  int nearCount, std::vector<std::string_view> found);
 
 private:
     bool IsWordChar(char c) const { return m_wordChars[static_cast<BYTE>(c)] != 0; }

@@ -181,6 +181,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     bool soundex, int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
     const std::size_t ranges = (parts + partsPerRange - 1) / partsPerRange;
     std::vector<PartedAnswer> answers(ranges, PartedAnswer::kNo);
+    // One range may hold one group of the phrase and another the next.
+    std::vector<std::vector<std::string_view>> found(ranges);
     // The first range known to match: the ranges after it need not finish,
     // those before it must (one that cannot be checked so comes first).
     std::atomic<std::size_t> firstYes{ranges};
@@ -190,6 +192,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
         answers[k] =
             CheckRange(k * partsPerRange, std::min(parts, (k + 1) * partsPerRange), parts, load,
                        wordsKept, check, [&] { return stopped || done || firstYes < k; });
+        found[k] = check.Found();
         if (answers[k] == PartedAnswer::kYes) {
             std::size_t first = firstYes;
             while (k < first && !firstYes.compare_exchange_weak(first, k)) {
@@ -202,7 +205,11 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     if (stopped) return PartedAnswer::kNo;
     for (const PartedAnswer answer : answers)
         if (answer != PartedAnswer::kNo) return answer;
-    return PartedAnswer::kNo;
+    std::vector<std::string_view> all;
+    for (const auto& groups : found) all.insert(all.end(), groups.begin(), groups.end());
+    return CPartedCheck::MatchesWithGroups(phrase, soundex, m_wordChars, nearCount, std::move(all))
+               ? PartedAnswer::kYes
+               : PartedAnswer::kNo;
 }
 
 CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::size_t end,
@@ -216,6 +223,9 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
     // so far ends in a word.
     std::size_t wordsAfter = 0;
     bool inWord = false;
+    // Whether a word starts in the range: one where none does starts no
+    // match, and need not read on over a long run without words to its end.
+    bool ownWord = false;
     for (std::size_t j = begin; j < parts; ++j) {
         if (cut()) return PartedAnswer::kNo;
         const std::size_t n = load(j, check);
@@ -234,9 +244,11 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
             inEarlierWord = skipped == n;
             std::memmove(text, text + skipped, n - skipped);
         }
+        for (std::size_t i = 0; j < end && !ownWord && i < n - skipped; ++i)
+            ownWord = IsWordChar(static_cast<BYTE>(text[i]));
         const bool last = j + 1 == parts;
         if (check.Add(n - skipped, last)) return PartedAnswer::kYes;
-        if (last || check.Ended()) return PartedAnswer::kNo;
+        if (last || check.Ended() || (j + 1 == end && !ownWord)) return PartedAnswer::kNo;
         // Two more than the words kept: the last may go on in the next part.
         if (wordsAfter > wordsKept + 2)
             return check.Finish() ? PartedAnswer::kYes : PartedAnswer::kNo;
