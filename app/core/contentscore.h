@@ -88,6 +88,9 @@ public:
     // file the pane shows; callable from any thread.
     std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
                              int* tagDepth, bool html) const;
+    // The room that n raw bytes' text can take at most: twice the bytes (a
+    // line break after every character at the narrowest wrap) and the NUL.
+    static constexpr std::size_t ConvertedRoom(std::size_t n) { return 2 * n + 64; }
     // The character of an HTML entity name (the text between '&' and ';').
     BYTE LookupEntity(std::string_view name) const;
     void BuildWordCharTable();

@@ -355,7 +355,7 @@ bool CContentsCore::ReadPlainWholeText(const std::string& file, WholeText& whole
         // The text is about as long as the file (a guess of at most 1 GiB,
         // the text grows past it when need be) and each chunk converts
         // straight into it.
-        const std::size_t chunkRoom = 2 * kChunkSize + 64;
+        const std::size_t chunkRoom = ConvertedRoom(kChunkSize);
         text.Reserve(static_cast<std::size_t>(
             std::min<std::uint64_t>(length + length / 8 + chunkRoom, 1u << 30)));
         int tagDepth = 0;
@@ -439,9 +439,7 @@ bool CContentsCore::ReadWordsAsTheyStand(const CFile& source, std::uint64_t leng
 
 void CContentsCore::AppendConverted(char* chunk, std::size_t n, int* tagDepth, bool html,
                                     os::CLargeBuffer& text) const {
-    // A chunk's text is never more than twice its bytes (a line break after
-    // every character at the narrowest wrap).
-    const std::size_t room = 2 * n + 64;
+    const std::size_t room = ConvertedRoom(n);
     const std::size_t size = text.Size();
     text.Reserve(size + room);
     text.Resize(size + ConvertChunk(chunk, n, text.Data() + size, room, tagDepth, html));
@@ -549,7 +547,7 @@ void CContentsCore::ConvertChunks(std::size_t first, std::size_t count,
         };
         written[k] = convert(out.Data() + at[k], placeFor(k));
         if (written[k] + 1 >= placeFor(k)) {
-            const std::size_t room = 2 * bytes(k) + 64;
+            const std::size_t room = ConvertedRoom(bytes(k));
             wide[k] = std::make_unique_for_overwrite<char[]>(room);
             written[k] = convert(wide[k].get(), room);
         }

@@ -168,8 +168,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
                 n = decoder.Decode(raw.get(), c.bytes);
                 if (c.bytes == c.pending) n = decoder.Finish(raw.get());
             }
-            // A chunk's text is never more than twice its bytes.
-            const std::size_t room = 2 * n + 64;
+            const std::size_t room = ConvertedRoom(n);
             int tagDepth = c.tagDepth;
             return ConvertChunk(raw.get(), n, check.Room(room), room, &tagDepth, html);
         },
@@ -264,8 +263,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckConvertedInParts(
     int tagDepth = 0;
     while (reader.Next(bytes, std::string())) {
         if (stopped) return PartedAnswer::kNo;
-        // A chunk's text is never more than twice its bytes.
-        const std::size_t room = 2 * reader.Length() + 64;
+        const std::size_t room = ConvertedRoom(reader.Length());
         const std::size_t n =
             ConvertChunk(reader.Data(), reader.Length(), check.Room(room), room, &tagDepth, html);
         if (check.Add(n, false)) return PartedAnswer::kYes;
