@@ -55,6 +55,25 @@ void ClickHeader(CFileListView* list, int s) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Closes each menu that pops up while it watches, noting the last one's
+// name and place.
+struct MenuCloser {
+    QString shown;
+    QRect placed;
+    QTimer poll;
+    MenuCloser() {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->objectName();
+                placed = menu->geometry();
+                menu->close();
+            }
+        });
+        poll.start();
+    }
+};
+
 }  // namespace
 
 class FileListViewTest : public QObject {
@@ -326,24 +345,15 @@ private slots:
     void aRightClickOnEmptySpaceShowsTheSelectionsMenu() {
         SelectBetaAndGamma();
         std::filesystem::remove(m_f->m_corpus + "beta.txt");
-        QString shown;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                shown = menu->objectName();
-                menu->close();
-            }
-        });
-        poll.start();
+        MenuCloser menus;
         QWidget* viewport = m_list->viewport();
         const QPoint below(10, viewport->height() - 5);
         QVERIFY(!m_list->indexAt(below).isValid());
         QTest::mouseClick(viewport, Qt::RightButton, {}, below);
         QContextMenuEvent event(QContextMenuEvent::Mouse, below, viewport->mapToGlobal(below));
         QApplication::sendEvent(viewport, &event);
-        poll.stop();
-        QCOMPARE(shown, QString("fileContextMenu"));
+        menus.poll.stop();
+        QCOMPARE(menus.shown, QString("fileContextMenu"));
         QCOMPARE(Rows(m_list), std::string("alpha.txt gamma.htm"));
     }
 
@@ -354,28 +364,17 @@ private slots:
         int requested = -2;
         connect(m_list, &CFileListView::contextMenuRequested, this,
                 [&requested](const QPoint&, int row) { requested = row; });
-        QString shown;
-        QRect placed;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                shown = menu->objectName();
-                placed = menu->geometry();
-                menu->close();
-            }
-        });
-        poll.start();
+        MenuCloser menus;
         m_list->setFocus();
         QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
-        poll.stop();
+        menus.poll.stop();
         disconnect(m_list, &CFileListView::contextMenuRequested, this, nullptr);
-        QCOMPARE(shown, QString("fileContextMenu"));
+        QCOMPARE(menus.shown, QString("fileContextMenu"));
         QCOMPARE(requested, RowOf(m_list, "gamma.htm"));
         const QRect row = m_list->visualRect(m_list->currentIndex());
         const QRect rowOnScreen(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
-        QVERIFY2(rowOnScreen.contains(placed.topLeft()),
-                 qPrintable(QString("menu at %1,%2").arg(placed.x()).arg(placed.y())));
+        QVERIFY2(rowOnScreen.contains(menus.placed.topLeft()),
+                 qPrintable(QString("menu at %1,%2").arg(menus.placed.x()).arg(menus.placed.y())));
         QCOMPARE(Selected(m_list), std::string("beta.txt gamma.htm"));
     }
 
