@@ -60,6 +60,16 @@ std::size_t CAnchoredMatcher::GroupSpan(std::string_view inside, bool soundex) c
     return ReadChain(inside, soundex, chain) ? Span(chain) : npos;
 }
 
+std::vector<std::string_view> CAnchoredMatcher::PlainChainWords(std::string_view inside,
+                                                                bool soundex) const {
+    Chain chain;
+    std::vector<std::string_view> plain;
+    if (!ReadChain(inside, soundex, chain)) return plain;
+    for (const std::string_view word : chain.words)
+        if (IsPlainWord(word)) plain.push_back(word);
+    return plain;
+}
+
 bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
     Chain chain;
     if (!ReadChain(inside, soundex, chain)) return CTextMatcher::FindGroup(inside, soundex);
@@ -84,7 +94,12 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
     }
     if (candidates.empty()) return CTextMatcher::FindGroup(inside, soundex);
     Candidate anchor = candidates.front();
-    if (candidates.size() > 1) {
+    const std::string_view known = candidates.size() > 1 ? KnownAnchor(inside) : std::string_view();
+    const auto chosen = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const Candidate& c) { return c.word == known; });
+    if (chosen != candidates.end()) {
+        anchor = *chosen;
+    } else if (candidates.size() > 1) {
         // The places are counted over the text's beginning only: a count
         // over all of it would cost a scan of the text per word, and any
         // anchor gives the same answer. Of words as common there, the
@@ -99,6 +114,7 @@ bool CAnchoredMatcher::FindGroup(std::string_view inside, bool soundex) const {
             }
             if (fewest == 0 && sample == ScanEnd()) return false;
         }
+        KeepAnchor(inside, anchor.word);
     }
 
     // With every link bounded, a match spans at most `span` word starts from

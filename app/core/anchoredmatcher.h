@@ -30,9 +30,17 @@ public:
     // spans at most; npos when its words can lie any distance apart or it is
     // not a chain of words (alternatives, sound-alike).
     std::size_t GroupSpan(std::string_view inside, bool soundex) const;
+    // The words of a group that is a chain which have no wildcard: each
+    // stands in every match of it. Empty when the group is no chain.
+    std::vector<std::string_view> PlainChainWords(std::string_view inside, bool soundex) const;
 
 protected:
     bool FindGroup(std::string_view inside, bool soundex) const override;
+    // The anchor of a group chosen over an earlier piece of the same text,
+    // empty when there is none; and the one chosen now. A text matched piece
+    // by piece chooses once: any anchor gives the same answer.
+    virtual std::string_view KnownAnchor(std::string_view /*inside*/) const { return {}; }
+    virtual void KeepAnchor(std::string_view /*inside*/, std::string_view /*word*/) const {}
 
 private:
     // words[j + 1] begins within links[j] words after words[j]; a link of 0

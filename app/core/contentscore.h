@@ -31,6 +31,7 @@
 
 class CFile;
 
+class CChunkFilter;
 class CPartedCheck;
 
 class CContentsCore {
@@ -86,8 +87,8 @@ public:
                              int* tagDepth) const;
     // As above for a file whose HTML is hidden when html is set, whatever
     // file the pane shows; callable from any thread.
-    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
-                             int* tagDepth, bool html) const;
+    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room, int* tagDepth,
+                             bool html) const;
     // The room that n raw bytes' text can take at most: twice the bytes (a
     // line break after every character at the narrowest wrap) and the NUL.
     static constexpr std::size_t ConvertedRoom(std::size_t n) { return 2 * n + 64; }
@@ -186,7 +187,7 @@ private:
         // convert, or standing for the text (rawIsText).
         os::CLargeBuffer raw;
         bool rawIsText = false;
-        bool rawIsFile = false;  // raw holds the file's bytes as they were read
+        bool rawIsFile = false;   // raw holds the file's bytes as they were read
         bool rawIsStart = false;  // raw holds the file's first bytes (all when rawIsFile)
         // The text so far already answers the check: the rest was not read.
         bool settled = false;
@@ -224,7 +225,8 @@ private:
     // load(k, dest) puts at dest and counts, and starts inside tagDepths[k]
     // HTML tags (none when tagDepths is empty); checkStop (may be empty) is
     // called on this thread meanwhile and may throw.
-    void ConvertChunks(std::size_t first, std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
+    void ConvertChunks(std::size_t first, std::size_t count,
+                       const std::function<std::size_t(std::size_t)>& bytes,
                        const std::function<std::size_t(std::size_t, char*)>& load,
                        const std::vector<int>& tagDepths, bool html,
                        const std::function<void()>& checkStop, WholeText& whole) const;
@@ -289,25 +291,45 @@ private:
     PartedAnswer CheckBytesInRanges(const CFile& source, std::uint64_t length,
                                     std::string_view phrase, bool soundex, int nearCount,
                                     std::size_t wordsKept, const std::atomic<bool>& stopped) const;
-    // A large file converted in ranges of the reader's chunks on several
-    // threads.
+    // A text converted in ranges of the reader's chunks on several threads:
+    // a large one whole; with a filter (see CChunkFilter), only the chunks
+    // that may hold a match and the words around them, whatever its size.
     PartedAnswer CheckChunksInRanges(CFile& source, std::uint64_t length, bool html,
                                      std::string_view phrase, bool soundex, int nearCount,
-                                     std::size_t wordsKept, const std::atomic<bool>& stopped) const;
+                                     std::size_t wordsKept, CChunkFilter* filter,
+                                     const std::atomic<bool>& stopped) const;
+    // The filter of the chunks of a text for a phrase; unusable where a
+    // chunk's bytes cannot tell what its converted text holds.
+    CChunkFilter MakeChunkFilter(std::string_view phrase, bool soundex, int nearCount,
+                                 bool html) const;
     // Puts part j of a text at check.Room and counts its bytes; kNoPart when
     // the text must be checked whole instead. Called on any thread.
     using PartLoader = std::function<std::size_t(std::size_t j, CPartedCheck& check)>;
     static constexpr std::size_t kNoPart = static_cast<std::size_t>(-1);
+    // Parts [begin, end) of a text whose matches starting there a range
+    // check answers for. firstWords: the words its first part must hold
+    // after any word it continues (the matches with a word in the parts
+    // after it start there), or the text is checked whole.
+    struct PartRange {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t firstWords = 0;
+    };
     // A text of parts parts checked in ranges of partsPerRange on several
     // threads: each range with the words after it that a match starting in
     // it can reach.
     PartedAnswer CheckInRanges(std::size_t parts, std::size_t partsPerRange, const PartLoader& load,
                                std::string_view phrase, bool soundex, int nearCount,
                                std::size_t wordsKept, const std::atomic<bool>& stopped) const;
-    // The range of parts [begin, end) of them; cut() is asked before each
-    // part and ends it as kNo.
-    PartedAnswer CheckRange(std::size_t begin, std::size_t end, std::size_t parts,
-                            const PartLoader& load, std::size_t wordsKept, CPartedCheck& check,
+    // The same for the given ranges of the text, in order; a match that
+    // starts outside them has no part in the answer.
+    PartedAnswer CheckRangeList(const std::vector<PartRange>& ranges, std::size_t parts,
+                                const PartLoader& load, std::string_view phrase, bool soundex,
+                                int nearCount, std::size_t wordsKept,
+                                const std::atomic<bool>& stopped) const;
+    // One range of them; cut() is asked before each part and ends it as kNo.
+    PartedAnswer CheckRange(const PartRange& range, std::size_t parts, const PartLoader& load,
+                            std::size_t wordsKept, CPartedCheck& check,
                             const std::function<bool()>& cut) const;
     // Any text, converted chunk by chunk as the pane's reader gives them.
     PartedAnswer CheckConvertedInParts(CFile& source, bool html, CPartedCheck& check,

@@ -311,7 +311,8 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     auto grow = [&](auto&& piece) {
         std::string s;
-        while (s.size() < CContentsCore::kPartedTextSize + 3 * CContentsCore::kChunkSize) s += piece();
+        while (s.size() < CContentsCore::kPartedTextSize + 3 * CContentsCore::kChunkSize)
+            s += piece();
         return s;
     };
     struct Case {
@@ -332,8 +333,8 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
              return std::string(words[next() % 5]);
          }),
          false},
-        {"dos.txt", grow([&] { return std::string("d\x82j\x85 vu ") + (next() % 7 ? "" : "\r\n"); }),
-         true},
+        {"dos.txt",
+         grow([&] { return std::string("d\x82j\x85 vu ") + (next() % 7 ? "" : "\r\n"); }), true},
         {"oneline.js", grow([&] { return "\"memory\":[" + std::to_string(next() % 1000) + "],"; }),
          false},
         {"binary.bin", grow([&] {
@@ -343,11 +344,17 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
          }),
          false},
         {"page.htm", grow([&] {
-             const std::string pieces[] = {
-                 "<a href=\"x\">link</a> ", "<P>", "<br>", "caf&eacute; ", "<<nested> still in>",
-                 "> lone ", "<!-- a <b> comment -->",
-                 "<p class=\"" + std::string(next() % 300, 'c') + "\">", "\xE6\x97\xA5\xC3\xA9 ",
-                 "word\r\n", "<"};
+             const std::string pieces[] = {"<a href=\"x\">link</a> ",
+                                           "<P>",
+                                           "<br>",
+                                           "caf&eacute; ",
+                                           "<<nested> still in>",
+                                           "> lone ",
+                                           "<!-- a <b> comment -->",
+                                           "<p class=\"" + std::string(next() % 300, 'c') + "\">",
+                                           "\xE6\x97\xA5\xC3\xA9 ",
+                                           "word\r\n",
+                                           "<"};
              return pieces[next() % 11];
          }),
          false},
@@ -361,8 +368,9 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
          }),
          false, 1},
         {"doc.rtf", "{\\rtf1\\ansi " + grow([&] {
-             return std::string(next() % 2 ? "\\par " : "\\b bold\\b0 ") + "text {\\i it} ";
-         }),
+                        return std::string(next() % 2 ? "\\par " : "\\b bold\\b0 ") +
+                               "text {\\i it} ";
+                    }),
          false},
     };
     for (const Case& c : cases) {
@@ -375,9 +383,9 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
         std::string whole;
         ASSERT_TRUE(core.ReadWholeText(path, whole)) << c.name;
         ASSERT_EQ(whole.size(), shown.size()) << c.name;
-        EXPECT_TRUE(whole == shown) << c.name << ": first difference at "
-                                    << std::mismatch(whole.begin(), whole.end(), shown.begin()).first -
-                                           whole.begin();
+        EXPECT_TRUE(whole == shown)
+            << c.name << ": first difference at "
+            << std::mismatch(whole.begin(), whole.end(), shown.begin()).first - whole.begin();
     }
 }
 
@@ -467,6 +475,27 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     // The two bytes of the accent on either side of the first chunk's end.
     splitUtf8.resize(CContentsCore::kChunkSize - 11, ' ');
     splitUtf8 += " zebra caf\xC3\xA9 yak\n";
+    // Pages whose chunks hold a phrase's words apart: markup and entities
+    // that make words of pieces, words across chunk ends, words far apart,
+    // a chunk without words before the rarer word.
+    const std::size_t K = CContentsCore::kChunkSize;
+    auto filler = [&](std::size_t size) {
+        std::string s;
+        while (s.size() < size) s += "<p>lorem ipsum " + std::string(next() % 9, 'q') + "</p>\n";
+        return s;
+    };
+    const std::string joins = filler(K) + "<p>zeb<i>ra</i> y<b>a</b>k</p>\n" + filler(K) +
+                              "<p>bl</span>\n<span>ack cat</p>" + filler(K) +
+                              "<p>mem&#111;ry barrier</p>" + filler(K);
+    const std::string edges = upTo(filler(K), K - 3) + "zebra yak " + upTo(filler(K), K - 16) +
+                              "<b>black</b>\n" + "<i>cat</i> " + upTo(filler(K), K - 9) +
+                              " memory barrier " + filler(K);
+    std::string farWords;
+    for (int i = 0; i < 7; ++i) farWords += upTo(filler(K), K - 8) + " memory " + "<p>";
+    farWords += "barrier black</p>\n" + filler(K) + "<p>cat</p>" + filler(K);
+    const std::string wordless = filler(K) + "<p>zebra <a title=\"" +
+                                 std::string(2 * K + 100, 'x') + "\">yak</a></p>" + filler(K) +
+                                 "<p>zebra</p>" + filler(K) + "<p>zebra</p>";
     struct File {
         const char* name;
         std::string bytes;
@@ -504,13 +533,29 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"groups-apart.txt", groupsApart},
         {"blank-run.txt", blankRun},
         {"groups-apart.htm", "<p>" + groupsApart + "</p>"},
+        {"joins.htm", joins},
+        {"chunk-edges.htm", edges},
+        {"far-words.htm", farWords},
+        {"wordless.htm", wordless},
+        {"nul.htm", filler(2 * K) + std::string("<p>ze\0bra yak</p>", 17) + filler(K)},
     };
-    const char* phrases[] = {"\"black cat\"",         "black <2 cat", "cat <1 black",
-                             "\"the black cat\"",     "bla* <3 cat",  "\"memory barrier\"",
-                             "cat :2 black",          "\"a a\"",      "\"zebra yak\"",
-                             "\"zebra caf\xE9 yak\"", "zebra <2 yak", "\"memory barr\"",
-                             "gnu <0 yak",            "gnu <2500 yak", "gnu <1500 yak",
-                             "\"caf\xE9 yak\"",      "\"zebra yak\" \"black cat\""};
+    const char* phrases[] = {"\"black cat\"",
+                             "black <2 cat",
+                             "cat <1 black",
+                             "\"the black cat\"",
+                             "bla* <3 cat",
+                             "\"memory barrier\"",
+                             "cat :2 black",
+                             "\"a a\"",
+                             "\"zebra yak\"",
+                             "\"zebra caf\xE9 yak\"",
+                             "zebra <2 yak",
+                             "\"memory barr\"",
+                             "gnu <0 yak",
+                             "gnu <2500 yak",
+                             "gnu <1500 yak",
+                             "\"caf\xE9 yak\"",
+                             "\"zebra yak\" \"black cat\""};
     for (const File& f : files) {
         const std::string path = Write(f.name, f.bytes);
         CContentsCore core;

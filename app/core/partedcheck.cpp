@@ -30,11 +30,21 @@ protected:
 // Looks for the groups not found in an earlier part over this part.
 class CPartMatcher : public CAnchoredMatcher {
 public:
+    using Anchors = std::vector<std::pair<std::string_view, std::string_view>>;
     CPartMatcher(std::string_view text, const BYTE* wordChars, int nearCount,
-                 std::vector<std::string_view>& found)
-        : CAnchoredMatcher(text, wordChars, nearCount), m_found(found) {}
+                 std::vector<std::string_view>& found, Anchors* anchors = nullptr)
+        : CAnchoredMatcher(text, wordChars, nearCount), m_found(found), m_pAnchors(anchors) {}
 
 protected:
+    std::string_view KnownAnchor(std::string_view inside) const override {
+        if (m_pAnchors)
+            for (const auto& [group, word] : *m_pAnchors)
+                if (group == inside) return word;
+        return {};
+    }
+    void KeepAnchor(std::string_view inside, std::string_view word) const override {
+        if (m_pAnchors) m_pAnchors->emplace_back(inside, word);
+    }
     bool FindGroup(std::string_view inside, bool soundex) const override {
         if (std::find(m_found.begin(), m_found.end(), inside) != m_found.end()) return true;
         if (!CAnchoredMatcher::FindGroup(inside, soundex)) return false;
@@ -44,6 +54,7 @@ protected:
 
 private:
     std::vector<std::string_view>& m_found;
+    Anchors* m_pAnchors;
 };
 
 }  // namespace
@@ -125,15 +136,15 @@ std::size_t CPartedCheck::WholeWordsEnd() const {
 bool CPartedCheck::Matches(std::size_t end) {
     const char kept = m_data[end];
     m_data[end] = 0;
-    const CPartMatcher matcher(std::string_view(m_data, end), m_wordChars, m_nNear, m_found);
+    const CPartMatcher matcher(std::string_view(m_data, end), m_wordChars, m_nNear, m_found,
+                               &m_anchors);
     m_bMatched = matcher.EvaluateLookingForEveryGroup(true, m_phrase, m_bSoundex);
     m_data[end] = kept;
     return m_bMatched;
 }
 
-bool CPartedCheck::MatchesWithGroups(std::string_view phrase, bool soundex,
-                                     const BYTE* wordChars, int nearCount,
-                                     std::vector<std::string_view> found) {
+bool CPartedCheck::MatchesWithGroups(std::string_view phrase, bool soundex, const BYTE* wordChars,
+                                     int nearCount, std::vector<std::string_view> found) {
     // Over no text, only the groups found answer.
     const CPartMatcher matcher(std::string_view(""), wordChars, nearCount, found);
     return matcher.EvaluateLookingForEveryGroup(true, phrase, soundex);

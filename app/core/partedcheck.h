@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/types.h"
@@ -78,6 +79,9 @@ private:
     std::size_t m_nWordsKept;
     // The groups found so far in some part: found in the whole text.
     std::vector<std::string_view> m_found;
+    // The anchor each group's matcher chose over the first part (the group,
+    // its word): the count that chooses it costs a scan of each part.
+    std::vector<std::pair<std::string_view, std::string_view>> m_anchors;
     bool m_bMatched = false;
     bool m_bEnded = false;
 };

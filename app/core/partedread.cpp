@@ -12,6 +12,7 @@
 #include "base/exceptions.h"
 #include "base/file.h"
 #include "bytescan.h"
+#include "chunkfilter.h"
 #include "contentscore.h"
 #include "extract/bytesources.h"
 #include "extract/chunkreader.h"
@@ -51,6 +52,18 @@ bool IsPlainPart(const char* bytes, std::size_t n) {
 
 }  // namespace
 
+CChunkFilter CContentsCore::MakeChunkFilter(std::string_view phrase, bool soundex, int nearCount,
+                                            bool html) const {
+    // The DOS option changes a chunk's bytes as it converts, and a NUL the
+    // converter kept would end the matcher's text anywhere: no phrase then.
+    const bool bytesTell = !m_bDosText && !IsPunctChar(0) && !IsWordChar(0);
+    bool entityLetters = false;
+    for (const auto& entity : m_entities)
+        entityLetters = entityLetters || (entity.second < 0x80 && IsWordChar(entity.second));
+    return CChunkFilter(bytesTell ? phrase : std::string_view(), soundex, m_wordChars, nearCount,
+                        html, entityLetters);
+}
+
 bool CContentsCore::BlanksEndWords() const {
     for (const BYTE c : {' ', '\t', '\r', '\n'})
         if (IsWordChar(c)) return false;
@@ -76,9 +89,14 @@ CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
                                             : CheckBytesInParts(source, length, check, stopped);
             if (answer != PartedAnswer::kUndecided) return answer;
         }
-        if (length >= kPartedTextSize)
+        // A text whose chunks tell which of them may hold a match converts
+        // only those; a text of one chunk holds the words where the index
+        // found them, and only its conversion tells more.
+        CChunkFilter filter = MakeChunkFilter(length > kChunkSize ? phrase : std::string_view(),
+                                              soundex, nearCount, html);
+        if (length >= kPartedTextSize || filter.Usable())
             return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount, wordsKept,
-                                       stopped);
+                                       filter.Usable() ? &filter : nullptr, stopped);
         CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
         return CheckConvertedInParts(source, html, check, stopped);
     } catch (const CFileException&) {
@@ -123,7 +141,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckBytesInRanges(
 
 CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
     CFile& source, std::uint64_t length, bool html, std::string_view phrase, bool soundex,
-    int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
+    int nearCount, std::size_t wordsKept, CChunkFilter* filter,
+    const std::atomic<bool>& stopped) const {
     // The pane's reader goes through the file once, through its one buffer,
     // to learn where each chunk's bytes lie: a decoded chunk starts with the
     // bytes of a character the one before cut, which only the decoder keeps.
@@ -149,13 +168,41 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
             chunks.push_back({read - pending, pending + reader.BytesRead(), pending,
                               reader.IsDecoding(), tagDepth});
             read += reader.BytesRead();
-            if (html) tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
+            if (filter) {
+                // It counts the tags as it goes.
+                filter->Add(reader.Data(), reader.Length());
+                tagDepth = filter->TagDepth();
+            } else if (html) {
+                tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
+            }
         }
         if (read != length || source.GetLength() != length) return PartedAnswer::kUndecided;
     }
     constexpr std::size_t kChunksPerRange = kPartsPerRange * kChunksPerPart;
-    return CheckInRanges(
-        chunks.size(), kChunksPerRange,
+    std::vector<PartRange> ranges;
+    if (filter) {
+        // Each chunk kept with the one before it, whose words a match may
+        // start with (enough of them, or the text is checked whole); a long
+        // run of kept chunks in ranges of the usual size.
+        const std::vector<bool> kept = filter->Kept();
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (!kept[k]) continue;
+            const std::size_t begin = k > 0 ? k - 1 : 0;
+            if (!ranges.empty() && begin <= ranges.back().end) {
+                if (k + 1 - ranges.back().begin > kChunksPerRange)
+                    ranges.push_back({ranges.back().end, k + 1});
+                else
+                    ranges.back().end = k + 1;
+            } else {
+                ranges.push_back({begin, k + 1, begin > 0 ? wordsKept : 0});
+            }
+        }
+    } else {
+        for (std::size_t begin = 0; begin < chunks.size(); begin += kChunksPerRange)
+            ranges.push_back({begin, std::min(chunks.size(), begin + kChunksPerRange)});
+    }
+    return CheckRangeList(
+        ranges, chunks.size(),
         [&](std::size_t k, CPartedCheck& check) -> std::size_t {
             const Chunk& c = chunks[k];
             auto& raw = ThreadChunk();
@@ -178,7 +225,18 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
 CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     std::size_t parts, std::size_t partsPerRange, const PartLoader& load, std::string_view phrase,
     bool soundex, int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
-    const std::size_t ranges = (parts + partsPerRange - 1) / partsPerRange;
+    std::vector<PartRange> ranges;
+    for (std::size_t begin = 0; begin < parts; begin += partsPerRange)
+        ranges.push_back({begin, std::min(parts, begin + partsPerRange)});
+    return CheckRangeList(ranges, parts, load, phrase, soundex, nearCount, wordsKept, stopped);
+}
+
+CContentsCore::PartedAnswer CContentsCore::CheckRangeList(const std::vector<PartRange>& list,
+                                                          std::size_t parts, const PartLoader& load,
+                                                          std::string_view phrase, bool soundex,
+                                                          int nearCount, std::size_t wordsKept,
+                                                          const std::atomic<bool>& stopped) const {
+    const std::size_t ranges = list.size();
     std::vector<PartedAnswer> answers(ranges, PartedAnswer::kNo);
     // One range may hold one group of the phrase and another the next.
     std::vector<std::vector<std::string_view>> found(ranges);
@@ -188,9 +246,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     ParallelCheck work;
     work.check = [&](std::size_t k, const std::atomic<bool>& done) {
         CPartedCheck check(ThreadWindow(), phrase, soundex, m_wordChars, nearCount, wordsKept);
-        answers[k] =
-            CheckRange(k * partsPerRange, std::min(parts, (k + 1) * partsPerRange), parts, load,
-                       wordsKept, check, [&] { return stopped || done || firstYes < k; });
+        answers[k] = CheckRange(list[k], parts, load, wordsKept, check,
+                                [&] { return stopped || done || firstYes < k; });
         found[k] = check.Found();
         if (answers[k] == PartedAnswer::kYes) {
             std::size_t first = firstYes;
@@ -211,10 +268,12 @@ CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
                : PartedAnswer::kNo;
 }
 
-CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::size_t end,
-                                                      std::size_t parts, const PartLoader& load,
-                                                      std::size_t wordsKept, CPartedCheck& check,
+CContentsCore::PartedAnswer CContentsCore::CheckRange(const PartRange& range, std::size_t parts,
+                                                      const PartLoader& load, std::size_t wordsKept,
+                                                      CPartedCheck& check,
                                                       const std::function<bool()>& cut) const {
+    const std::size_t begin = range.begin;
+    const std::size_t end = range.end;
     // A word that runs into the range from the one before belongs to that
     // one, whose check reads on past its end.
     bool inEarlierWord = begin > 0;
@@ -227,13 +286,20 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
     bool ownWord = false;
     for (std::size_t j = begin; j < parts; ++j) {
         if (cut()) return PartedAnswer::kNo;
-        const std::size_t n = load(j, check);
+        std::size_t n = load(j, check);
         char* text = check.Room(0);
         // The matcher's text ends at a NUL, and so would every later range's.
         if (n == kNoPart || std::memchr(text, 0, n)) return PartedAnswer::kUndecided;
+        // Past the range's end the text is needed up to the word after the
+        // words a match may reach (it may go on in the next part).
+        bool enough = false;
         for (std::size_t i = 0; j >= end && i < n; ++i) {
             const bool word = IsWordChar(static_cast<BYTE>(text[i]));
-            wordsAfter += word && !inWord;
+            if (word && !inWord && ++wordsAfter > wordsKept + 2) {
+                n = i;
+                enough = true;
+                break;
+            }
             inWord = word;
         }
         if (n > 0) inWord = IsWordChar(static_cast<BYTE>(text[n - 1]));
@@ -243,14 +309,19 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(std::size_t begin, std::si
             inEarlierWord = skipped == n;
             std::memmove(text, text + skipped, n - skipped);
         }
+        if (j == begin && range.firstWords > 0) {
+            std::size_t words = 0;
+            for (std::size_t i = 0; i < n - skipped && words < range.firstWords; ++i)
+                words += IsWordChar(static_cast<BYTE>(text[i])) &&
+                         (i == 0 || !IsWordChar(static_cast<BYTE>(text[i - 1])));
+            if (words < range.firstWords) return PartedAnswer::kUndecided;
+        }
         for (std::size_t i = 0; j < end && !ownWord && i < n - skipped; ++i)
             ownWord = IsWordChar(static_cast<BYTE>(text[i]));
-        const bool last = j + 1 == parts;
+        const bool last = j + 1 == parts && !enough;
         if (check.Add(n - skipped, last)) return PartedAnswer::kYes;
+        if (enough) return check.Finish() ? PartedAnswer::kYes : PartedAnswer::kNo;
         if (last || check.Ended() || (j + 1 == end && !ownWord)) return PartedAnswer::kNo;
-        // Two more than the words kept: the last may go on in the next part.
-        if (wordsAfter > wordsKept + 2)
-            return check.Finish() ? PartedAnswer::kYes : PartedAnswer::kNo;
     }
     return PartedAnswer::kNo;
 }

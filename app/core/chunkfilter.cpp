@@ -1,0 +1,310 @@
+#include "chunkfilter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "anchoredmatcher.h"
+#include "bytescan.h"
+#include "extract/htmlentity.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+BYTE FoldAscii(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 0x20) : c; }
+
+bool IsBlank(BYTE c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether word (folded) stands in p[0, n) in either case, its first byte at
+// most at lastStart.
+bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_t lastStart) {
+    const std::size_t size = word.size();
+    if (size == 0 || n < size) return false;
+    lastStart = std::min(lastStart, n - size);
+    auto at = [&](std::size_t i) {
+        for (std::size_t k = 0; k < size; ++k)
+            if (FoldAscii(p[i + k]) != static_cast<BYTE>(word[k])) return false;
+        return true;
+    };
+    // Its first and last bytes sixteen places at a time: a byte with the
+    // 0x20 bit set is the same in both cases' test, which the comparison of
+    // the whole word then sorts out.
+    const BYTE first = static_cast<BYTE>(word.front()) | 0x20;
+    const BYTE last = static_cast<BYTE>(word.back()) | 0x20;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i wantLast = _mm_set1_epi8(static_cast<char>(last));
+    for (; i + 16 <= lastStart + 1; i += 16) {
+        const __m128i one =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), caseBit);
+        const __m128i two = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + size - 1)), caseBit);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(one, wantFirst), _mm_cmpeq_epi8(two, wantLast))));
+        for (; mask; mask &= mask - 1)
+            if (at(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+    }
+#endif
+    for (; i <= lastStart; ++i)
+        if ((p[i] | 0x20) == first && (p[i + size - 1] | 0x20) == last && at(i)) return true;
+    return false;
+}
+
+// Collects the plain words of every group of a phrase; a group without one
+// made of ASCII bytes leaves the filter unusable.
+class CGroupWords : public CAnchoredMatcher {
+public:
+    CGroupWords(const BYTE* wordChars, int nearCount)
+        : CAnchoredMatcher(std::string_view(""), wordChars, nearCount) {}
+    mutable std::vector<std::vector<std::string>> groups;
+    mutable bool usable = true;
+
+protected:
+    bool FindGroup(std::string_view inside, bool soundex) const override {
+        std::vector<std::string> words;
+        for (const std::string_view word : PlainChainWords(inside, soundex))
+            if (std::all_of(word.begin(), word.end(),
+                            [](char c) { return static_cast<BYTE>(c) < 0x80; }))
+                words.emplace_back(word);
+        if (words.empty()) usable = false;
+        groups.push_back(std::move(words));
+        return false;
+    }
+};
+
+}  // namespace
+
+CChunkFilter::CChunkFilter(std::string_view phrase, bool soundex, const BYTE* wordChars,
+                           int nearCount, bool html, bool entityLetters)
+    : m_bHtml(html), m_bEntityLetters(entityLetters) {
+    std::memcpy(m_wordChars, wordChars, sizeof m_wordChars);
+    const CGroupWords collect(wordChars, nearCount);
+    collect.EvaluateLookingForEveryGroup(true, phrase, soundex);
+    m_bUsable = collect.usable && !collect.groups.empty();
+    if (!m_bUsable) return;
+    for (const std::vector<std::string>& group : collect.groups) {
+        std::vector<std::size_t> indexes;
+        for (const std::string& word : group) {
+            Word w;
+            for (const char c : word)
+                w.folded += static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
+            m_nLongest = std::max(m_nLongest, w.folded.size());
+            for (const char c : w.folded) {
+                m_inWords[static_cast<BYTE>(c)] = true;
+                if (c >= 'a' && c <= 'z') m_inWords[static_cast<BYTE>(c - 0x20)] = true;
+            }
+            indexes.push_back(m_words.size());
+            m_words.push_back(std::move(w));
+        }
+        m_groups.push_back(std::move(indexes));
+    }
+}
+
+void CChunkFilter::Mark(std::vector<bool>& chunks, std::size_t k) const {
+    if (chunks.size() <= k) chunks.resize(k + 1);
+    chunks[k] = true;
+}
+
+void CChunkFilter::Add(const char* text, std::size_t n) {
+    if (!m_bUsable) return;
+    const std::size_t k = m_nChunks++;
+    const auto* bytes = reinterpret_cast<const BYTE*>(text);
+    FindWords(bytes, n, k);
+    FindHazards(bytes, n, k);
+    if (m_bHtml) FindJoins(bytes, n, k);
+    // The tail for the next chunk: the last bytes that a word across its
+    // start could begin with.
+    const std::size_t keep = m_nLongest - 1;
+    if (n >= keep) {
+        m_tail.assign(text + n - keep, keep);
+    } else {
+        m_tail.append(text, n);
+        if (m_tail.size() > keep) m_tail.erase(0, m_tail.size() - keep);
+    }
+}
+
+void CChunkFilter::FindWords(const BYTE* bytes, std::size_t n, std::size_t k) {
+    for (Word& w : m_words) {
+        // A word across the chunk's start: its bytes before it and after.
+        const std::size_t size = w.folded.size();
+        if (k > 0 && size > 1 && !m_tail.empty()) {
+            const std::size_t before = std::min(m_tail.size(), size - 1);
+            std::string joint = m_tail.substr(m_tail.size() - before);
+            joint.append(reinterpret_cast<const char*>(bytes), std::min(n, size - 1));
+            if (HoldsFolded(reinterpret_cast<const BYTE*>(joint.data()), joint.size(), w.folded,
+                            before - 1)) {
+                Mark(w.chunks, k - 1);
+                Mark(w.chunks, k);
+            }
+        }
+        if (HoldsFolded(bytes, n, w.folded, n)) Mark(w.chunks, k);
+    }
+}
+
+void CChunkFilter::FindHazards(const BYTE* bytes, std::size_t n, std::size_t k) {
+    // What they make may begin in the chunk before.
+    auto hazard = [&] {
+        if (k > 0) Mark(m_hazards, k - 1);
+        Mark(m_hazards, k);
+    };
+    if (std::memchr(bytes, 0, n) || (n >= 5 && std::memcmp(bytes, "{\\rtf", 5) == 0)) {
+        hazard();
+        return;
+    }
+    if (!m_bHtml) return;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    for (const void* amp = std::memchr(text, '&', n); amp;) {
+        const std::size_t i = static_cast<const char*>(amp) - text;
+        std::size_t nameLength = 0;
+        if (ScanEntity(text + i + 1, n - i - 1, &nameLength) == EntityScan::kEntity) {
+            if (text[i + 1] != '#') {
+                if (m_bEntityLetters) return hazard();
+            } else {
+                const std::string name(text + i + 1, nameLength);
+                const BYTE c = DecodeNumericEntity(name.c_str());
+                // A letter made so is a hazard only to the words it is in.
+                if (c < 0x80 && IsWordChar(c))
+                    for (Word& w : m_words)
+                        if (w.folded.find(static_cast<char>(FoldAscii(c))) != std::string::npos) {
+                            if (k > 0) Mark(w.chunks, k - 1);
+                            Mark(w.chunks, k);
+                        }
+            }
+        }
+        amp = i + 1 < n ? std::memchr(text + i + 1, '&', n - i - 1) : nullptr;
+    }
+}
+
+bool CChunkFilter::CouldJoin(const std::string& word, std::string_view before,
+                             std::string_view after) {
+    // The word's bytes up to some place end with the ones before the
+    // markup, and those after it start with the ones after.
+    for (std::size_t cut = before.size(); cut < word.size(); ++cut)
+        if (word.compare(cut - before.size(), before.size(), before) == 0 &&
+            after.size() <= word.size() - cut && word.compare(cut, after.size(), after) == 0)
+            return true;
+    return false;
+}
+
+void CChunkFilter::StartMarkup(const BYTE* bytes, std::size_t j, std::size_t k) {
+    // The word characters right before the markup, as far back as a word
+    // could reach (a word's end cut by the chunk's start goes on in the tail).
+    std::size_t from = j;
+    while (from > 0 && j - from < m_nLongest && IsWordChar(bytes[from - 1])) --from;
+    m_before.assign(reinterpret_cast<const char*>(bytes) + from, j - from);
+    bool fromTail = false;
+    if (from == 0 && k > 0) {
+        std::size_t t = m_tail.size();
+        while (t > 0 && IsWordChar(static_cast<BYTE>(m_tail[t - 1])) &&
+               m_before.size() < m_nLongest) {
+            m_before.insert(m_before.begin(), m_tail[--t]);
+            fromTail = true;
+        }
+    }
+    for (char& c : m_before) c = static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
+    // A word as long as the longest one's leaves no room for another piece.
+    m_bJoining = !m_before.empty() && m_before.size() < m_nLongest;
+    m_nBeforeChunk = fromTail ? k - 1 : k;
+}
+
+void CChunkFilter::EndMarkup(const BYTE* bytes, std::size_t i, std::size_t n, std::size_t k) {
+    if (!m_bJoining || !IsWordChar(bytes[i])) return;
+    // The word characters after it (a word cut by the chunk's end is known
+    // by its beginning, which must fit all the same).
+    std::string after;
+    for (std::size_t j = i; j < n && after.size() < m_nLongest && IsWordChar(bytes[j]); ++j)
+        after += static_cast<char>(FoldAscii(bytes[j]));
+    for (Word& w : m_words)
+        if (CouldJoin(w.folded, m_before, after)) {
+            Mark(w.chunks, m_nBeforeChunk);
+            Mark(w.chunks, k);
+        }
+}
+
+void CChunkFilter::AtMark(const BYTE* bytes, std::size_t p, std::size_t n, std::size_t k) {
+    if (bytes[p] == '<') {
+        // Markup that follows hidden markup and blanks goes on hiding; other
+        // markup joins only what stands right before it.
+        if (m_nDepth++ == 0 && !m_bJoining) {
+            const bool word = p > 0 ? m_inWords[bytes[p - 1]]
+                                    : k > 0 && !m_tail.empty() && m_inWords[BYTE(m_tail.back())];
+            if (word) StartMarkup(bytes, p, k);
+        }
+        return;
+    }
+    if (m_nDepth == 0 || --m_nDepth > 0 || !m_bJoining) return;
+    // The blanks after markup may be hidden too.
+    std::size_t q = p + 1;
+    while (q < n && IsBlank(bytes[q])) ++q;
+    if (q == n) {
+        m_bAfterMarkup = true;
+    } else if (bytes[q] != '<') {
+        EndMarkup(bytes, q, n, k);
+        m_bJoining = false;
+    }
+}
+
+void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {
+    // As the converter counts markup: '<' opens a tag, '>' closes one when one
+    // is open; text shows at depth 0 only.
+    std::size_t i = 0;
+    if (m_bAfterMarkup) {
+        // Markup that ended with the chunk before, and blanks since.
+        while (i < n && IsBlank(bytes[i])) ++i;
+        if (i == n) return;
+        m_bAfterMarkup = false;
+        if (bytes[i] != '<') {
+            EndMarkup(bytes, i, n, k);
+            m_bJoining = false;
+        }
+    }
+#if defined(__SSE2__)
+    // Markup holds a mark every few bytes: the marks of sixteen bytes are
+    // taken from one mask.
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))));
+        for (; marks; marks &= marks - 1) {
+            const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(marks));
+            // Most marks only count: those inside markup.
+            if (m_nDepth > 1 || (m_nDepth == 1 && bytes[p] == '<')) {
+                m_nDepth += bytes[p] == '<' ? 1 : -1;
+                continue;
+            }
+            AtMark(bytes, p, n, k);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (bytes[i] == '<' || bytes[i] == '>') AtMark(bytes, i, n, k);
+}
+
+std::vector<bool> CChunkFilter::Kept() const {
+    std::vector<bool> kept(m_nChunks, false);
+    for (const std::vector<std::size_t>& group : m_groups) {
+        // The word of the group kept in the fewest chunks.
+        const Word* fewest = nullptr;
+        std::size_t least = 0;
+        for (const std::size_t index : group) {
+            const Word& w = m_words[index];
+            const auto count =
+                static_cast<std::size_t>(std::count(w.chunks.begin(), w.chunks.end(), true));
+            if (!fewest || count < least) {
+                fewest = &w;
+                least = count;
+            }
+        }
+        for (std::size_t k = 0; k < fewest->chunks.size() && k < m_nChunks; ++k)
+            if (fewest->chunks[k]) kept[k] = true;
+    }
+    for (std::size_t k = 0; k < m_hazards.size() && k < m_nChunks; ++k)
+        if (m_hazards[k]) kept[k] = true;
+    return kept;
+}

@@ -1,0 +1,93 @@
+#include "chunkfilter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "matcherwordtable.h"
+#include "textmatcher.h"
+
+namespace {
+
+// The chunks kept of texts given chunk by chunk, "1" for kept.
+std::string Kept(const char* phrase, const std::vector<std::string>& chunks, bool html = true,
+                 bool entityLetters = false) {
+    const MatcherWordTable table;
+    std::string rewritten = phrase;
+    CTextMatcher::RewritePhrase(rewritten, table.chars);
+    CChunkFilter filter(rewritten, false, table.chars, 8, html, entityLetters);
+    EXPECT_TRUE(filter.Usable()) << phrase;
+    for (const std::string& chunk : chunks) filter.Add(chunk.data(), chunk.size());
+    std::string kept;
+    for (const bool k : filter.Kept()) kept += k ? '1' : '0';
+    return kept;
+}
+
+}  // namespace
+
+// A chunk is kept where a word of each chain may stand once converted; of a
+// chain's words, the one kept in the fewest chunks decides.
+TEST(ChunkFilter, KeepsTheChunksWhereAWordMayStandOnceConverted) {
+    const std::string none = "<p>filler words</p>\n";
+    struct Case {
+        const char* name;
+        const char* phrase;
+        std::vector<std::string> chunks;
+        bool html;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"the rarer word decides",
+         "zebra <1 yak",
+         {"zebra", none, "zebra yak", "ZEBRA", none},
+         true,
+         "00100"},
+        {"in either case, inside a longer word",
+         "\"zebra\"",
+         {none, "the ZEBRAS", none},
+         true,
+         "010"},
+        {"across a chunk's start", "\"zebra\"", {none, "the zeb", "ra", none}, true, "0110"},
+        {"markup inside the word", "\"zebra\"", {none, "zeb<i>ra</i>", none}, true, "010"},
+        {"markup and blanks", "\"zebra\"", {none, "ze</b>\n <i>bra", none}, true, "010"},
+        {"markup across a chunk's start", "\"zebra\"", {"a zeb</", "b>ra", none}, true, "110"},
+        {"markup between pieces that make no such word",
+         "\"zebra\"",
+         {"ze<b>bras</b>", "z</p>\n<p>ebras</p>", "zebr<i>y</i>"},
+         true,
+         "000"},
+        {"markup outside HTML", "\"zebra\"", {"zeb<i>ra</i>"}, false, "0"},
+        {"a numeric entity that is a letter of the word",
+         "\"zebra\"",
+         {none, "&#122;ebra", none, "&#121;&#107;"},
+         true,
+         "1100"},
+        {"a named one that may be a letter", "\"zebra\"", {none, "&foo; zeal"}, true, "11"},
+        {"a NUL", "\"zebra\"", {none, none, std::string("ze\0ra", 5)}, true, "011"},
+        {"RTF", "\"zebra\"", {none, "{\\rtf1 z\\b ebra}"}, false, "11"},
+        {"each group its own word",
+         "\"zebra yak\" \"black cat\"",
+         {"zebra", "cat", "zebra", "yak", "black cat"},
+         true,
+         "00011"},
+    };
+    for (const Case& c : cases) {
+        const bool entityLetters = std::string(c.name) == "a named one that may be a letter";
+        EXPECT_EQ(Kept(c.phrase, c.chunks, c.html, entityLetters), c.kept) << c.name;
+    }
+}
+
+// A group without a plain ASCII word gives nothing to look for.
+TEST(ChunkFilter, IsUnusableWithoutAPlainWordInEveryGroup) {
+    const MatcherWordTable table;
+    auto usable = [&](const char* phrase, bool soundex) {
+        std::string rewritten = phrase;
+        CTextMatcher::RewritePhrase(rewritten, table.chars);
+        return CChunkFilter(rewritten, soundex, table.chars, 8, true, false).Usable();
+    };
+    for (const char* phrase : {"\"bla* cat*\" \"zebra yak\"", "\"caf\xE9 th\xE9\"", ""})
+        EXPECT_FALSE(usable(phrase, false)) << phrase;
+    EXPECT_FALSE(usable("\"zebra yak\"", true)) << "sound-alike";
+    EXPECT_TRUE(usable("\"zebra yak\"", false));
+}
