@@ -97,6 +97,9 @@ CChunkFilter::CChunkFilter(std::string_view phrase, bool soundex, const BYTE* wo
                 m_inWords[static_cast<BYTE>(c)] = true;
                 if (c >= 'a' && c <= 'z') m_inWords[static_cast<BYTE>(c - 0x20)] = true;
             }
+            const BYTE first = static_cast<BYTE>(w.folded.front());
+            m_firsts[first] = true;
+            if (first >= 'a' && first <= 'z') m_firsts[first - 0x20] = true;
             indexes.push_back(m_words.size());
             m_words.push_back(std::move(w));
         }
@@ -179,111 +182,86 @@ void CChunkFilter::FindHazards(const BYTE* bytes, std::size_t n, std::size_t k) 
     }
 }
 
-bool CChunkFilter::CouldJoin(const std::string& word, std::string_view before,
-                             std::string_view after) {
-    // The word's bytes up to some place end with the ones before the
-    // markup, and those after it start with the ones after.
-    for (std::size_t cut = before.size(); cut < word.size(); ++cut)
-        if (word.compare(cut - before.size(), before.size(), before) == 0 &&
-            after.size() <= word.size() - cut && word.compare(cut, after.size(), after) == 0)
-            return true;
-    return false;
-}
-
-void CChunkFilter::StartMarkup(const BYTE* bytes, std::size_t j, std::size_t k) {
-    // The word characters right before the markup, as far back as a word
-    // could reach (a word's end cut by the chunk's start goes on in the tail).
+void CChunkFilter::JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::size_t k) {
+    // The piece before: the word characters before the markup, the chunk
+    // before's last ones with them where they reach its start. A piece as
+    // long as the longest word leaves no room for another.
     std::size_t from = j;
     while (from > 0 && j - from < m_nLongest && IsWordChar(bytes[from - 1])) --from;
-    m_before.assign(reinterpret_cast<const char*>(bytes) + from, j - from);
+    std::string before(reinterpret_cast<const char*>(bytes) + from, j - from);
     bool fromTail = false;
-    if (from == 0 && k > 0) {
-        std::size_t t = m_tail.size();
-        while (t > 0 && IsWordChar(static_cast<BYTE>(m_tail[t - 1])) &&
-               m_before.size() < m_nLongest) {
-            m_before.insert(m_before.begin(), m_tail[--t]);
-            fromTail = true;
-        }
+    std::size_t t = m_tail.size();
+    while (from == 0 && k > 0 && t > 0 && IsWordChar(static_cast<BYTE>(m_tail[t - 1])) &&
+           before.size() < m_nLongest) {
+        before.insert(before.begin(), m_tail[--t]);
+        fromTail = true;
     }
-    for (char& c : m_before) c = static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
-    // A word as long as the longest one's leaves no room for another piece.
-    m_bJoining = !m_before.empty() && m_before.size() < m_nLongest;
-    m_nBeforeChunk = fromTail ? k - 1 : k;
-}
-
-void CChunkFilter::EndMarkup(const BYTE* bytes, std::size_t i, std::size_t n, std::size_t k) {
-    if (!m_bJoining || !IsWordChar(bytes[i])) return;
-    // The word characters after it (a word cut by the chunk's end is known
-    // by its beginning, which must fit all the same).
-    std::string after;
-    for (std::size_t j = i; j < n && after.size() < m_nLongest && IsWordChar(bytes[j]); ++j)
-        after += static_cast<char>(FoldAscii(bytes[j]));
-    for (Word& w : m_words)
-        if (CouldJoin(w.folded, m_before, after)) {
-            Mark(w.chunks, m_nBeforeChunk);
-            Mark(w.chunks, k);
-        }
-}
-
-void CChunkFilter::AtMark(const BYTE* bytes, std::size_t p, std::size_t n, std::size_t k) {
-    if (bytes[p] == '<') {
-        // Markup that follows hidden markup and blanks goes on hiding; other
-        // markup joins only what stands right before it.
-        if (m_nDepth++ == 0 && !m_bJoining) {
-            const bool word = p > 0 ? m_inWords[bytes[p - 1]]
-                                    : k > 0 && !m_tail.empty() && m_inWords[BYTE(m_tail.back())];
-            if (word) StartMarkup(bytes, p, k);
-        }
+    if (before.empty() || before.size() >= m_nLongest ||
+        !m_firsts[static_cast<BYTE>(before.front())])
         return;
+    for (char& c : before) c = static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
+    std::vector<std::size_t> words;
+    for (std::size_t w = 0; w < m_words.size(); ++w)
+        if (m_words[w].folded.size() > before.size() &&
+            m_words[w].folded.compare(0, before.size(), before) == 0)
+            words.push_back(w);
+    if (words.empty()) return;
+    // The word begins in the piece before, whose chunk a range then starts
+    // after: it reads on as far as the word and its match reach.
+    auto mark = [&](std::size_t w) {
+        if (fromTail) Mark(m_words[w].chunks, k - 1);
+        Mark(m_words[w].chunks, k);
+    };
+    // The markup, as the converter counts it ('<' opens a tag, '>' closes
+    // one when one is open), the blanks after it, and any markup after them.
+    static constexpr BYTE kMarks[] = {'<', '>'};
+    std::size_t i = j;
+    for (;;) {
+        int depth = 0;
+        do {
+            i += FindFirstOf(bytes + i, n - i, kMarks);
+            if (i == n) break;
+            depth += bytes[i] == '<' ? 1 : depth > 0 ? -1 : 0;
+            ++i;
+        } while (depth > 0);
+        while (i < n && IsBlank(bytes[i])) ++i;
+        if (i == n) {
+            // What follows lies in the next chunk.
+            for (const std::size_t w : words) mark(w);
+            return;
+        }
+        if (bytes[i] != '<') break;
     }
-    if (m_nDepth == 0 || --m_nDepth > 0 || !m_bJoining) return;
-    // The blanks after markup may be hidden too.
-    std::size_t q = p + 1;
-    while (q < n && IsBlank(bytes[q])) ++q;
-    if (q == n) {
-        m_bAfterMarkup = true;
-    } else if (bytes[q] != '<') {
-        EndMarkup(bytes, q, n, k);
-        m_bJoining = false;
+    // The piece after: it goes on with the word, or another piece follows.
+    std::string after;
+    for (std::size_t a = i; a < n && after.size() < m_nLongest && IsWordChar(bytes[a]); ++a)
+        after += static_cast<char>(FoldAscii(bytes[a]));
+    if (after.empty()) return;
+    for (const std::size_t w : words) {
+        const std::string& word = m_words[w].folded;
+        if (after.size() <= word.size() - before.size() &&
+            word.compare(before.size(), after.size(), after) == 0)
+            mark(w);
     }
 }
 
 void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {
-    // As the converter counts markup: '<' opens a tag, '>' closes one when one
-    // is open; text shows at depth 0 only.
+    // Each '<' after a character of the words, sixteen places at a time.
     std::size_t i = 0;
-    if (m_bAfterMarkup) {
-        // Markup that ended with the chunk before, and blanks since.
-        while (i < n && IsBlank(bytes[i])) ++i;
-        if (i == n) return;
-        m_bAfterMarkup = false;
-        if (bytes[i] != '<') {
-            EndMarkup(bytes, i, n, k);
-            m_bJoining = false;
-        }
-    }
 #if defined(__SSE2__)
-    // Markup holds a mark every few bytes: the marks of sixteen bytes are
-    // taken from one mask.
     const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
     for (; i + 16 <= n; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close))));
-        for (; marks; marks &= marks - 1) {
-            const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(marks));
-            // Most marks only count: those inside markup.
-            if (m_nDepth > 1 || (m_nDepth == 1 && bytes[p] == '<')) {
-                m_nDepth += bytes[p] == '<' ? 1 : -1;
-                continue;
-            }
-            AtMark(bytes, p, n, k);
+        for (unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, open)));
+             opens; opens &= opens - 1) {
+            const std::size_t j = i + static_cast<std::size_t>(__builtin_ctz(opens));
+            if (j > 0 ? m_inWords[bytes[j - 1]] : TailInWord(k)) JoinAt(bytes, j, n, k);
         }
     }
 #endif
     for (; i < n; ++i)
-        if (bytes[i] == '<' || bytes[i] == '>') AtMark(bytes, i, n, k);
+        if (bytes[i] == '<' && (i > 0 ? m_inWords[bytes[i - 1]] : TailInWord(k)))
+            JoinAt(bytes, i, n, k);
 }
 
 std::vector<bool> CChunkFilter::Kept() const {

@@ -7,9 +7,10 @@
 // converter put them together: it hides markup and the blanks after it, and
 // a NUL after a letter, and it makes letters of entities and RTF. So a
 // chunk is kept for a word where the word stands in its bytes (or across
-// its start), where hidden markup stands between two of the word's
-// neighbouring letters, and, for every word, wherever a NUL, RTF or an
-// entity that may stand for a letter stands. Of each chain, the word kept in
+// its start), where markup follows a piece the word begins with and is
+// followed by one that goes on with the word (a word made of pieces begins
+// with a whole one: whatever stands before it shows), and, for the words
+// they may be letters of, wherever a NUL, RTF or an entity stands. Of each chain, the word kept in
 // the fewest chunks decides. The filter answers only for phrases whose every
 // group is a chain with a plain word of ASCII bytes (Usable); it keeps no
 // pointer to what it is given. One thread, the chunks given in order.
@@ -31,8 +32,6 @@ public:
     bool Usable() const { return m_bUsable; }
     // The next chunk's bytes as the converter is given them.
     void Add(const char* bytes, std::size_t n);
-    // The HTML tag depth after the chunks given, as the converter counts it.
-    int TagDepth() const { return m_nDepth; }
     // Per chunk given: whether it may hold a match.
     std::vector<bool> Kept() const;
 
@@ -44,20 +43,17 @@ private:
     bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
     void Mark(std::vector<bool>& chunks, std::size_t k) const;
     void FindWords(const BYTE* bytes, std::size_t n, std::size_t k);
-    void FindJoins(const BYTE* bytes, std::size_t n, std::size_t k);
-    // A '<' or '>' at bytes[p].
-    void AtMark(const BYTE* bytes, std::size_t p, std::size_t n, std::size_t k);
-    // Markup starts at bytes[j], or ends before bytes[i] (with the blanks
-    // after it), in chunk k of n bytes.
-    void StartMarkup(const BYTE* bytes, std::size_t j, std::size_t k);
-    void EndMarkup(const BYTE* bytes, std::size_t i, std::size_t n, std::size_t k);
-    // Whether word can be made of pieces that hold before and after as
-    // neighbours (each folded, neither empty).
-    static bool CouldJoin(const std::string& word, std::string_view before, std::string_view after);
     void FindHazards(const BYTE* bytes, std::size_t n, std::size_t k);
-
+    void FindJoins(const BYTE* bytes, std::size_t n, std::size_t k);
+    // Markup at bytes[j] after the word characters before it.
+    void JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::size_t k);
+    // Whether chunk k starts after a character of the words.
+    bool TailInWord(std::size_t k) const {
+        return k > 0 && !m_tail.empty() && m_inWords[static_cast<BYTE>(m_tail.back())];
+    }
     BYTE m_wordChars[256] = {};
     bool m_inWords[256] = {};  // the bytes of the words, in either case
+    bool m_firsts[256] = {};   // the words' first bytes, in either case
     bool m_bHtml;
     bool m_bEntityLetters;
     bool m_bUsable = false;
@@ -70,12 +66,4 @@ private:
     std::size_t m_nLongest = 0;
     // The last bytes of the chunk before, for a word across a chunk's start.
     std::string m_tail;
-    // Markup met so far: its depth, and when it started right after a word
-    // character, that character and its chunk, and whether the markup ended
-    // and only blanks followed since.
-    int m_nDepth = 0;
-    bool m_bJoining = false;
-    std::string m_before;
-    std::size_t m_nBeforeChunk = 0;
-    bool m_bAfterMarkup = false;
 };

@@ -168,13 +168,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
             chunks.push_back({read - pending, pending + reader.BytesRead(), pending,
                               reader.IsDecoding(), tagDepth});
             read += reader.BytesRead();
-            if (filter) {
-                // It counts the tags as it goes.
-                filter->Add(reader.Data(), reader.Length());
-                tagDepth = filter->TagDepth();
-            } else if (html) {
-                tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
-            }
+            if (html) tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
+            if (filter) filter->Add(reader.Data(), reader.Length());
         }
         if (read != length || source.GetLength() != length) return PartedAnswer::kUndecided;
     }
