@@ -578,6 +578,73 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
     }
 }
 
+// Pages of a few chunks made of pieces of words, markup, entities, blanks
+// and the odd NUL or accent, packed around the chunks' ends: the near check,
+// which converts only the chunks that may hold the phrase, must answer as
+// the matcher over the page's display text.
+TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText) {
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    // Words, whole or cut in two with markup, blanks, a NUL or a separator
+    // between the pieces, or with an entity for a letter, and other bits of
+    // markup and text around them.
+    const std::vector<std::string> words = {"zebra", "yak", "black", "cat", "memory", "barrier"};
+    const std::vector<std::string> between = {
+        "<i>",           "</i>", "</p>\n<p>", "</i></p>\n<p>",      "<br>", "<a title=\"x > y\">",
+        "</b\n>  \n<i>", " ",    "\n",        std::string(1, '\0'), "-",    "<!-- <b> -->",
+        "\xC3\xA9"};
+    const std::vector<std::string> around = {" ",    "\n",           "<p>", "</p>", "&amp;",
+                                             "&lt;", "caf\xC3\xA9 ", "q",   "<i>",  ", "};
+    auto cut = [&](const std::string& word) {
+        if (next() % 3 == 0) return word;
+        const std::size_t at = 1 + next() % (word.size() - 1);
+        if (next() % 4 == 0) {
+            // An entity for the letter there.
+            return word.substr(0, at) + "&#" + std::to_string(static_cast<int>(word[at])) + ";" +
+                   word.substr(at + 1);
+        }
+        return word.substr(0, at) + between[next() % between.size()] + word.substr(at);
+    };
+    const std::size_t K = CContentsCore::kChunkSize;
+    const char* phrases[] = {"\"zebra\"",    "\"black\" \"cat\"", "\"memory\"",
+                             "zebra <4 yak", "\"barrier\"",       "cat <6 black"};
+    int pages = 0, matched = 0;
+    for (; pages < 60; ++pages) {
+        std::string page = "<html><body>";
+        const std::size_t chunks = 3 + next() % 3;
+        for (std::size_t k = 1; k <= chunks; ++k) {
+            // Filler up to a little before the chunk's end, then at some of
+            // the ends words across it.
+            while (page.size() < k * K - 30 - next() % 60)
+                page += "<p>lorem ipsum " + std::string(next() % 9, 'q') + "</p>\n";
+            if (next() % 2 != 0) continue;
+            for (std::size_t i = 3 + next() % 6; i > 0; --i) {
+                page += around[next() % around.size()];
+                page += cut(words[next() % words.size()]);
+            }
+            page += around[next() % around.size()];
+        }
+        page += "</body></html>";
+        const std::string path = Write("page" + std::to_string(pages) + ".htm", page);
+        CContentsCore core;
+        std::string display;
+        ASSERT_TRUE(core.ReadWholeText(path, display));
+        for (const char* phrase : phrases) {
+            std::string p = phrase;
+            core.RewritePhrase(p);
+            const std::atomic<bool> stopped{false};
+            const bool expected =
+                CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false);
+            matched += expected;
+            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped), expected)
+                << "page " << pages << ": " << phrase;
+        }
+    }
+    // The pages hold matches as well as texts without any.
+    EXPECT_GT(matched, 0);
+    EXPECT_LT(matched, pages * static_cast<int>(std::size(phrases)));
+}
+
 // The near check of a plain text still ends at a stop, and reads a file
 // whose size says nothing (the system makes it as it is read) to its end.
 TEST_F(ContentsLoaderTest, TheNearCheckOfAPlainTextStopsAndReadsToTheEnd) {
