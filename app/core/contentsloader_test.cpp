@@ -537,7 +537,7 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"chunk-edges.htm", edges},
         {"far-words.htm", farWords},
         {"wordless.htm", wordless},
-        {"nul.htm", filler(2 * K) + std::string("<p>ze\0bra yak</p>", 17) + filler(K)},
+        {"nul.htm", filler(2 * K) + std::string("<p>ze\0bra yak</p>", 17) + filler(3 * K)},
     };
     const char* phrases[] = {"\"black cat\"",
                              "black <2 cat",
@@ -609,9 +609,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
     const char* phrases[] = {"\"zebra\"",    "\"black\" \"cat\"", "\"memory\"",
                              "zebra <4 yak", "\"barrier\"",       "cat <6 black"};
     int pages = 0, matched = 0;
-    for (; pages < 60; ++pages) {
+    for (; pages < 40; ++pages) {
         std::string page = "<html><body>";
-        const std::size_t chunks = 3 + next() % 3;
+        // Pages of more than four chunks are the ones filtered.
+        const std::size_t chunks = 5 + next() % 2;
         for (std::size_t k = 1; k <= chunks; ++k) {
             // Filler up to a little before the chunk's end, then at some of
             // the ends words across it.

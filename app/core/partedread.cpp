@@ -25,6 +25,10 @@ namespace {
 // that only a part's first bytes can start a chunk that converts as RTF.
 constexpr std::size_t kChunksPerPart = 2;
 constexpr std::size_t kPart = kChunksPerPart * CContentsCore::kChunkSize;
+// A text that converts is filtered chunk by chunk when it is longer than
+// this: the filter reads it once before the kept chunks are read again, and
+// a shorter one seldom has chunks without the words to leave out.
+constexpr std::uint64_t kFilteredSize = 4 * CContentsCore::kChunkSize;
 // A large plain text is checked in ranges of this many parts on several threads.
 constexpr std::uint64_t kPartsPerRange = 8;
 
@@ -90,13 +94,14 @@ CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
             if (answer != PartedAnswer::kUndecided) return answer;
         }
         // A text whose chunks tell which of them may hold a match converts
-        // only those; a text of one chunk holds the words where the index
-        // found them, and only its conversion tells more.
-        CChunkFilter filter = MakeChunkFilter(length > kChunkSize ? phrase : std::string_view(),
-                                              soundex, nearCount, html);
-        if (length >= kPartedTextSize || filter.Usable())
-            return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount, wordsKept,
-                                       filter.Usable() ? &filter : nullptr, stopped);
+        // only those.
+        if (length > kFilteredSize) {
+            CChunkFilter filter = MakeChunkFilter(phrase, soundex, nearCount, html);
+            if (length >= kPartedTextSize || filter.Usable())
+                return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount,
+                                           wordsKept, filter.Usable() ? &filter : nullptr,
+                                           stopped);
+        }
         CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
         return CheckConvertedInParts(source, html, check, stopped);
     } catch (const CFileException&) {
