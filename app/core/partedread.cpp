@@ -51,6 +51,10 @@ bool IsPlainPart(const char* bytes, std::size_t n) {
     if (!IsPlainText(reinterpret_cast<const BYTE*>(bytes), n)) return false;
     for (std::size_t chunk = 0; chunk + 5 <= n; chunk += CContentsCore::kChunkSize)
         if (std::memcmp(bytes + chunk, "{\\rtf", 5) == 0) return false;
+    // A CR that ends a chunk shows nothing: the word before it goes on in
+    // the next chunk.
+    for (std::size_t end = CContentsCore::kChunkSize; end <= n; end += CContentsCore::kChunkSize)
+        if (bytes[end - 1] == '\r') return false;
     return true;
 }
 
@@ -99,8 +103,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
             CChunkFilter filter = MakeChunkFilter(phrase, soundex, nearCount, html);
             if (length >= kPartedTextSize || filter.Usable())
                 return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount,
-                                           wordsKept, filter.Usable() ? &filter : nullptr,
-                                           stopped);
+                                           wordsKept, filter.Usable() ? &filter : nullptr, stopped);
         }
         CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
         return CheckConvertedInParts(source, html, check, stopped);
