@@ -119,6 +119,7 @@ void CChunkFilter::Add(const char* text, std::size_t n) {
     FindWords(bytes, n, k);
     FindHazards(bytes, n, k);
     if (m_bHtml) FindJoins(bytes, n, k);
+    FindJoinAtEnd(bytes, n, k);
     // The tail for the next chunk: the last bytes that a word across its
     // start could begin with.
     const std::size_t keep = m_nLongest - 1;
@@ -243,6 +244,41 @@ void CChunkFilter::JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::
             word.compare(before.size(), after.size(), after) == 0)
             mark(w);
     }
+}
+
+void CChunkFilter::FindJoinAtEnd(const BYTE* bytes, std::size_t n, std::size_t k) {
+    // Each chunk converts from a fresh start, where what comes before its
+    // first word may show nothing: the word that ends the chunk before then
+    // goes on in it, unless something showed after that word. A CR as the
+    // chunk's last byte shows nothing, nor may an entity.
+    std::size_t end = n;
+    for (bool stripped = true; stripped && end > 0;) {
+        stripped = false;
+        if (bytes[end - 1] == '\r') {
+            --end;
+            stripped = true;
+        } else if (m_bHtml && bytes[end - 1] == ';') {
+            const char* text = reinterpret_cast<const char*>(bytes);
+            for (std::size_t amp = end - 1; amp > 0 && end - amp <= kMaxEntityName + 2;) {
+                std::size_t nameLength = 0;
+                if (bytes[--amp] == '&' &&
+                    ScanEntity(text + amp + 1, end - amp - 1, &nameLength) == EntityScan::kEntity &&
+                    amp + 2 + nameLength == end) {
+                    end = amp;
+                    stripped = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::size_t from = end;
+    while (from > 0 && end - from < m_nLongest && IsWordChar(bytes[from - 1])) --from;
+    if (from == end || end - from >= m_nLongest || !m_firsts[bytes[from]]) return;
+    std::string piece;
+    for (std::size_t i = from; i < end; ++i) piece += static_cast<char>(FoldAscii(bytes[i]));
+    for (Word& w : m_words)
+        if (w.folded.size() > piece.size() && w.folded.compare(0, piece.size(), piece) == 0)
+            Mark(w.chunks, k);
 }
 
 void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {

@@ -5,15 +5,17 @@
 // plain words, and such a word in the converted text is its own bytes
 // standing together in the chunk's bytes (in either case), unless the
 // converter put them together: it hides markup and the blanks after it, and
-// a NUL after a letter, and it makes letters of entities and RTF. So a
-// chunk is kept for a word where the word stands in its bytes (or across
-// its start), where markup follows a piece the word begins with and is
-// followed by one that goes on with the word (a word made of pieces begins
-// with a whole one: whatever stands before it shows), and, for the words
-// they may be letters of, wherever a NUL, RTF or an entity stands. Of each chain, the word kept in
-// the fewest chunks decides. The filter answers only for phrases whose every
-// group is a chain with a plain word of ASCII bytes (Usable); it keeps no
-// pointer to what it is given. One thread, the chunks given in order.
+// a NUL after a letter, it makes letters of entities and RTF, and each chunk
+// converts from a fresh start, where what comes before its first word may
+// show nothing. So a chunk is kept for a word where the word stands in its
+// bytes (or across its start), where markup follows a piece the word begins
+// with and is followed by one that goes on with the word (a word made of
+// pieces begins with a whole one: whatever stands before it shows), where
+// the chunk ends in such a piece, and, for the words they may be letters
+// of, wherever a NUL, RTF or an entity stands. Of each chain, the word kept
+// in the fewest chunks decides. The filter answers only for phrases whose
+// every group is a chain with a plain word of ASCII bytes (Usable); it keeps
+// no pointer to what it is given. One thread, the chunks given in order.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +47,7 @@ private:
     void FindWords(const BYTE* bytes, std::size_t n, std::size_t k);
     void FindHazards(const BYTE* bytes, std::size_t n, std::size_t k);
     void FindJoins(const BYTE* bytes, std::size_t n, std::size_t k);
+    void FindJoinAtEnd(const BYTE* bytes, std::size_t n, std::size_t k);
     // Markup at bytes[j] after the word characters before it.
     void JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::size_t k);
     // Whether chunk k starts after a character of the words.

@@ -537,7 +537,7 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"chunk-edges.htm", edges},
         {"far-words.htm", farWords},
         {"wordless.htm", wordless},
-        {"nul.htm", filler(2 * K) + std::string("<p>ze\0bra yak</p>", 17) + filler(K)},
+        {"nul.htm", filler(2 * K) + std::string("<p>ze\0bra yak</p>", 17) + filler(3 * K)},
     };
     const char* phrases[] = {"\"black cat\"",
                              "black <2 cat",
@@ -609,9 +609,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
     const char* phrases[] = {"\"zebra\"",    "\"black\" \"cat\"", "\"memory\"",
                              "zebra <4 yak", "\"barrier\"",       "cat <6 black"};
     int pages = 0, matched = 0;
-    for (; pages < 60; ++pages) {
+    for (; pages < 40; ++pages) {
         std::string page = "<html><body>";
-        const std::size_t chunks = 3 + next() % 3;
+        // Pages of more than four chunks are the ones filtered.
+        const std::size_t chunks = 5 + next() % 2;
         for (std::size_t k = 1; k <= chunks; ++k) {
             // Filler up to a little before the chunk's end, then at some of
             // the ends words across it.
@@ -643,6 +644,52 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
     // The pages hold matches as well as texts without any.
     EXPECT_GT(matched, 0);
     EXPECT_LT(matched, pages * static_cast<int>(std::size(phrases)));
+}
+
+// Words the converter joins across a chunk's end where the bytes show no
+// join: bytes at a chunk's start that convert to nothing (a separator, loose
+// punctuation, a lone character, high punctuation, a whole chunk), a CR or
+// an entity for one at its end; in a page long enough to be filtered, and
+// in a plain text.
+TEST_F(ContentsLoaderTest, TheNearCheckFindsAWordJoinedAcrossAChunksEnd) {
+    const std::size_t K = CContentsCore::kChunkSize;
+    auto text = [&](const std::string& first, const std::string& end, const std::string& start,
+                    bool page) {
+        std::string s = first;
+        while (s.size() < K) s += "lorem ipsum\n";
+        s.resize(K - end.size());
+        s += end + start + " yak lorem\n";
+        while (page && s.size() < 6 * K) s += "<p>lorem ipsum</p>\n";
+        return s;
+    };
+    struct File {
+        const char* name;
+        std::string bytes;
+    };
+    const File files[] = {
+        {"separator.htm", text("<p>", " zeb", "\x01ra", true)},
+        {"loose.htm", text("<p>", " zeb", ".\x01ra", true)},
+        {"lone.htm", text("<p>", " zeb", "q\x01ra", true)},
+        {"high.htm", text("<p>", " zeb", "\xA0\xA0\xA0\xA0ra", true)},
+        {"cr.htm", text("<p>", " zeb\r", "ra", true)},
+        {"entity.htm", text("<p>", " zeb&#13;", "ra", true)},
+        {"empty-chunk.htm", text("<p>", " zeb", std::string(K, '\x01') + "ra", true)},
+        {"cr.txt", text("", " zeb\r", "ra", false)},
+    };
+    for (const File& f : files) {
+        const std::string path = Write(f.name, f.bytes);
+        CContentsCore core;
+        std::string display;
+        ASSERT_TRUE(core.ReadWholeText(path, display));
+        for (const char* phrase : {"\"zebra yak\"", "zebra <2 yak"}) {
+            std::string p = phrase;
+            core.RewritePhrase(p);
+            const std::atomic<bool> stopped{false};
+            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped),
+                      CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false))
+                << f.name << ": " << phrase;
+        }
+    }
 }
 
 // The near check of a plain text still ends at a stop, and reads a file

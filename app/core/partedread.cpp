@@ -25,6 +25,10 @@ namespace {
 // that only a part's first bytes can start a chunk that converts as RTF.
 constexpr std::size_t kChunksPerPart = 2;
 constexpr std::size_t kPart = kChunksPerPart * CContentsCore::kChunkSize;
+// A text that converts is filtered chunk by chunk when it is longer than
+// this: the filter reads it once before the kept chunks are read again, and
+// a shorter one seldom has chunks without the words to leave out.
+constexpr std::uint64_t kFilteredSize = 4 * CContentsCore::kChunkSize;
 // A large plain text is checked in ranges of this many parts on several threads.
 constexpr std::uint64_t kPartsPerRange = 8;
 
@@ -47,6 +51,10 @@ bool IsPlainPart(const char* bytes, std::size_t n) {
     if (!IsPlainText(reinterpret_cast<const BYTE*>(bytes), n)) return false;
     for (std::size_t chunk = 0; chunk + 5 <= n; chunk += CContentsCore::kChunkSize)
         if (std::memcmp(bytes + chunk, "{\\rtf", 5) == 0) return false;
+    // A CR that ends a chunk shows nothing: the word before it goes on in
+    // the next chunk.
+    for (std::size_t end = CContentsCore::kChunkSize; end <= n; end += CContentsCore::kChunkSize)
+        if (bytes[end - 1] == '\r') return false;
     return true;
 }
 
@@ -90,13 +98,13 @@ CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
             if (answer != PartedAnswer::kUndecided) return answer;
         }
         // A text whose chunks tell which of them may hold a match converts
-        // only those; a text of one chunk holds the words where the index
-        // found them, and only its conversion tells more.
-        CChunkFilter filter = MakeChunkFilter(length > kChunkSize ? phrase : std::string_view(),
-                                              soundex, nearCount, html);
-        if (length >= kPartedTextSize || filter.Usable())
-            return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount, wordsKept,
-                                       filter.Usable() ? &filter : nullptr, stopped);
+        // only those.
+        if (length > kFilteredSize) {
+            CChunkFilter filter = MakeChunkFilter(phrase, soundex, nearCount, html);
+            if (length >= kPartedTextSize || filter.Usable())
+                return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount,
+                                           wordsKept, filter.Usable() ? &filter : nullptr, stopped);
+        }
         CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
         return CheckConvertedInParts(source, html, check, stopped);
     } catch (const CFileException&) {
