@@ -389,6 +389,29 @@ TEST_F(ContentsLoaderTest, ALargeFileReadInPartsHasThePanesText) {
     }
 }
 
+namespace {
+
+// The near check of the file at path for phrase, against the matcher over
+// the file's display text; *held tells what that matcher answers.
+::testing::AssertionResult ChecksAsItsDisplayText(const CContentsCore& core,
+                                                  const std::string& path,
+                                                  const std::string& display, const char* phrase,
+                                                  bool* held = nullptr) {
+    std::string p = phrase;
+    core.RewritePhrase(p);
+    const std::atomic<bool> stopped{false};
+    const bool expected =
+        CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false);
+    if (held) *held = expected;
+    if (core.CheckPlainFileMatches(path, p, false, 8, stopped) == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << path << ": " << phrase << ": the display text " << (expected ? "holds" : "lacks")
+           << " it, the check says otherwise";
+}
+
+}  // namespace
+
 // The near check looks at a plain text's bytes as they stand (the converter
 // changes only what stands between its words); its answers must be those
 // over the display text, for texts that take that way and for texts that
@@ -567,14 +590,8 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
             ASSERT_TRUE(display.compare(0, latin.size(), latin) == 0)
                 << "its text is no longer its bytes";
         }
-        for (const char* phrase : phrases) {
-            std::string p = phrase;
-            core.RewritePhrase(p);
-            const std::atomic<bool> stopped{false};
-            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped),
-                      CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false))
-                << f.name << ": " << phrase;
-        }
+        for (const char* phrase : phrases)
+            EXPECT_TRUE(ChecksAsItsDisplayText(core, path, display, phrase));
     }
 }
 
@@ -631,14 +648,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
         std::string display;
         ASSERT_TRUE(core.ReadWholeText(path, display));
         for (const char* phrase : phrases) {
-            std::string p = phrase;
-            core.RewritePhrase(p);
-            const std::atomic<bool> stopped{false};
-            const bool expected =
-                CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false);
-            matched += expected;
-            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped), expected)
-                << "page " << pages << ": " << phrase;
+            bool held = false;
+            EXPECT_TRUE(ChecksAsItsDisplayText(core, path, display, phrase, &held))
+                << "page " << pages;
+            matched += held;
         }
     }
     // The pages hold matches as well as texts without any.
@@ -681,14 +694,8 @@ TEST_F(ContentsLoaderTest, TheNearCheckFindsAWordJoinedAcrossAChunksEnd) {
         CContentsCore core;
         std::string display;
         ASSERT_TRUE(core.ReadWholeText(path, display));
-        for (const char* phrase : {"\"zebra yak\"", "zebra <2 yak"}) {
-            std::string p = phrase;
-            core.RewritePhrase(p);
-            const std::atomic<bool> stopped{false};
-            EXPECT_EQ(core.CheckPlainFileMatches(path, p, false, 8, stopped),
-                      CTextMatcher(display, core.GetWordChars(), 8).EvaluatePhrase(true, p, false))
-                << f.name << ": " << phrase;
-        }
+        for (const char* phrase : {"\"zebra yak\"", "zebra <2 yak"})
+            EXPECT_TRUE(ChecksAsItsDisplayText(core, path, display, phrase));
     }
 }
 
