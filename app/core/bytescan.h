@@ -94,3 +94,54 @@ inline bool IsPlainText(const BYTE* p, std::size_t n) {
             return false;
     return true;
 }
+
+// The HTML tag depth after p[0, n) from depth, as the display converter
+// counts it: '<' opens a tag, '>' closes one when one is open.
+inline int TagDepthAfter(const BYTE* p, std::size_t n, int depth) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i close = _mm_set1_epi8('>');
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i signBit = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i opens = _mm_cmpeq_epi8(block, open);
+        const __m128i closes = _mm_cmpeq_epi8(block, close);
+        unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(opens, closes)));
+        if (!marks) continue;
+        // Markup holds a mark every few bytes: the depth after each of the
+        // sixteen bytes is summed at once, and unless it would fall below
+        // none somewhere (a '>' with no tag open) the block counts whole.
+        __m128i sum = _mm_sub_epi8(_mm_and_si128(opens, one), _mm_and_si128(closes, one));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 1));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
+        sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+        __m128i low = _mm_xor_si128(sum, signBit);  // signed order as unsigned
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 2));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 1));
+        const int lowest = (_mm_cvtsi128_si32(low) & 0xFF) - 0x80;
+        if (depth + lowest >= 0) {
+            depth += static_cast<signed char>(_mm_extract_epi16(sum, 7) >> 8);
+            continue;
+        }
+        const unsigned opened = static_cast<unsigned>(_mm_movemask_epi8(opens));
+        for (; marks; marks &= marks - 1) {
+            if (opened & marks & -marks)
+                ++depth;
+            else if (depth > 0)
+                --depth;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '<')
+            ++depth;
+        else if (p[i] == '>' && depth > 0)
+            --depth;
+    }
+    return depth;
+}

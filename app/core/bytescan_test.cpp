@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -21,6 +23,32 @@ TEST(ByteScan, EveryBytePlaceOfAPlainTextIsJudged) {
                 ASSERT_FALSE(IsPlainText(reinterpret_cast<const BYTE*>(spoilt.data()), n))
                     << "length " << n << " at " << at << " byte " << int(BYTE(bad));
             }
+        }
+    }
+}
+
+// The tag depth after texts of marks, in blocks that would fall below none
+// and blocks that would not, from every depth near none, is the count's.
+TEST(ByteScan, TheTagDepthIsCountedAsMarkByMark) {
+    std::uint32_t seed = 5;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int t = 0; t < 2000; ++t) {
+        std::string text(next() % 100, 'x');
+        // Mostly tags, or a stray '>' now and then, or any marks at all.
+        const unsigned kind = next() % 3;
+        for (char& c : text) {
+            const unsigned r = next() % 8;
+            c = r < 2 ? '<' : r < (kind == 0 ? 3u : kind == 1 ? 4u : 6u) ? '>' : 'x';
+        }
+        for (int depth = 0; depth < 4; ++depth) {
+            int expected = depth;
+            for (const char c : text)
+                expected = c == '<'   ? expected + 1
+                           : c == '>' ? std::max(expected - 1, 0)
+                                      : expected;
+            ASSERT_EQ(TagDepthAfter(reinterpret_cast<const BYTE*>(text.data()), text.size(), depth),
+                      expected)
+                << text << " from " << depth;
         }
     }
 }

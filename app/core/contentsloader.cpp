@@ -479,35 +479,9 @@ bool CContentsCore::CTextProbing::Settles(const CContentsCore& core, os::CLargeB
 }
 
 int CContentsCore::TagDepthAfter(const char* chunk, std::size_t n, int depth) {
-    // As the converter counts: '<' opens a tag, '>' closes one when one is
-    // open. A "<P>" or "<br>" it turns into a line break leaves the depth as
-    // these counts do, and nothing else it skips holds either character.
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(chunk);
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Markup holds a mark every few bytes: the marks of sixteen bytes are
-    // taken from one mask rather than searched for one by one.
-    const __m128i open = _mm_set1_epi8('<');
-    const __m128i close = _mm_set1_epi8('>');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const unsigned opens = _mm_movemask_epi8(_mm_cmpeq_epi8(block, open));
-        unsigned marks = opens | _mm_movemask_epi8(_mm_cmpeq_epi8(block, close));
-        for (; marks; marks &= marks - 1) {
-            if (opens & marks & -marks)
-                ++depth;
-            else if (depth > 0)
-                --depth;
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (bytes[i] == '<')
-            ++depth;
-        else if (bytes[i] == '>' && depth > 0)
-            --depth;
-    }
-    return depth;
+    // A "<P>" or "<br>" the converter turns into a line break leaves the
+    // depth as these counts do, and nothing else it skips holds '<' or '>'.
+    return ::TagDepthAfter(reinterpret_cast<const BYTE*>(chunk), n, depth);
 }
 
 void CContentsCore::ConvertChunks(std::size_t first, std::size_t count,
