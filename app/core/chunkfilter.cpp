@@ -168,8 +168,8 @@ void CChunkFilter::FindHazards(const BYTE* bytes, std::size_t n, std::size_t k) 
             if (text[i + 1] != '#') {
                 if (m_bEntityLetters) return hazard();
             } else {
-                const std::string name(text + i + 1, nameLength);
-                const BYTE c = DecodeNumericEntity(name.c_str());
+                // The digits end at the ';' the scan found.
+                const BYTE c = DecodeNumericEntity(text + i + 1);
                 // A letter made so is a hazard only to the words it is in.
                 if (c < 0x80 && IsWordChar(c))
                     for (Word& w : m_words)
@@ -185,8 +185,7 @@ void CChunkFilter::FindHazards(const BYTE* bytes, std::size_t n, std::size_t k) 
 
 void CChunkFilter::JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::size_t k) {
     // The piece before: the word characters before the markup, the chunk
-    // before's last ones with them where they reach its start. A piece as
-    // long as the longest word leaves no room for another.
+    // before's last ones with them where they reach its start.
     std::size_t from = j;
     while (from > 0 && j - from < m_nLongest && IsWordChar(bytes[from - 1])) --from;
     std::string before(reinterpret_cast<const char*>(bytes) + from, j - from);
@@ -197,15 +196,7 @@ void CChunkFilter::JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::
         before.insert(before.begin(), m_tail[--t]);
         fromTail = true;
     }
-    if (before.empty() || before.size() >= m_nLongest ||
-        !m_firsts[static_cast<BYTE>(before.front())])
-        return;
-    for (char& c : before) c = static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
-    std::vector<std::size_t> words;
-    for (std::size_t w = 0; w < m_words.size(); ++w)
-        if (m_words[w].folded.size() > before.size() &&
-            m_words[w].folded.compare(0, before.size(), before) == 0)
-            words.push_back(w);
+    const std::vector<std::size_t> words = WordsBeginningWith(before);
     if (words.empty()) return;
     // The word begins in the piece before, whose chunk a range then starts
     // after: it reads on as far as the word and its match reach.
@@ -273,12 +264,21 @@ void CChunkFilter::FindJoinAtEnd(const BYTE* bytes, std::size_t n, std::size_t k
     }
     std::size_t from = end;
     while (from > 0 && end - from < m_nLongest && IsWordChar(bytes[from - 1])) --from;
-    if (from == end || end - from >= m_nLongest || !m_firsts[bytes[from]]) return;
-    std::string piece;
-    for (std::size_t i = from; i < end; ++i) piece += static_cast<char>(FoldAscii(bytes[i]));
-    for (Word& w : m_words)
-        if (w.folded.size() > piece.size() && w.folded.compare(0, piece.size(), piece) == 0)
-            Mark(w.chunks, k);
+    std::string piece(reinterpret_cast<const char*>(bytes) + from, end - from);
+    for (const std::size_t w : WordsBeginningWith(piece)) Mark(m_words[w].chunks, k);
+}
+
+std::vector<std::size_t> CChunkFilter::WordsBeginningWith(std::string& piece) const {
+    // A piece as long as the longest word leaves no room for another.
+    std::vector<std::size_t> words;
+    if (piece.empty() || piece.size() >= m_nLongest || !m_firsts[static_cast<BYTE>(piece[0])])
+        return words;
+    for (char& c : piece) c = static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
+    for (std::size_t w = 0; w < m_words.size(); ++w)
+        if (m_words[w].folded.size() > piece.size() &&
+            m_words[w].folded.compare(0, piece.size(), piece) == 0)
+            words.push_back(w);
+    return words;
 }
 
 void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {

@@ -50,6 +50,9 @@ private:
     void FindJoinAtEnd(const BYTE* bytes, std::size_t n, std::size_t k);
     // Markup at bytes[j] after the word characters before it.
     void JoinAt(const BYTE* bytes, std::size_t j, std::size_t n, std::size_t k);
+    // The words that piece (word characters, folded here) begins and is
+    // shorter than.
+    std::vector<std::size_t> WordsBeginningWith(std::string& piece) const;
     // Whether chunk k starts after a character of the words.
     bool TailInWord(std::size_t k) const {
         return k > 0 && !m_tail.empty() && m_inWords[static_cast<BYTE>(m_tail.back())];

@@ -87,8 +87,8 @@ public:
                              int* tagDepth) const;
     // As above for a file whose HTML is hidden when html is set, whatever
     // file the pane shows; callable from any thread.
-    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room, int* tagDepth,
-                             bool html) const;
+    std::size_t ConvertChunk(char* chunk, std::size_t n, char* out, std::size_t room,
+                             int* tagDepth, bool html) const;
     // The room that n raw bytes' text can take at most: twice the bytes (a
     // line break after every character at the narrowest wrap) and the NUL.
     static constexpr std::size_t ConvertedRoom(std::size_t n) { return 2 * n + 64; }
@@ -187,7 +187,7 @@ private:
         // convert, or standing for the text (rawIsText).
         os::CLargeBuffer raw;
         bool rawIsText = false;
-        bool rawIsFile = false;   // raw holds the file's bytes as they were read
+        bool rawIsFile = false;  // raw holds the file's bytes as they were read
         bool rawIsStart = false;  // raw holds the file's first bytes (all when rawIsFile)
         // The text so far already answers the check: the rest was not read.
         bool settled = false;
@@ -225,8 +225,7 @@ private:
     // load(k, dest) puts at dest and counts, and starts inside tagDepths[k]
     // HTML tags (none when tagDepths is empty); checkStop (may be empty) is
     // called on this thread meanwhile and may throw.
-    void ConvertChunks(std::size_t first, std::size_t count,
-                       const std::function<std::size_t(std::size_t)>& bytes,
+    void ConvertChunks(std::size_t first, std::size_t count, const std::function<std::size_t(std::size_t)>& bytes,
                        const std::function<std::size_t(std::size_t, char*)>& load,
                        const std::vector<int>& tagDepths, bool html,
                        const std::function<void()>& checkStop, WholeText& whole) const;
@@ -315,6 +314,8 @@ private:
         std::size_t end;
         std::size_t firstWords = 0;
     };
+    // parts parts in ranges of partsPerRange, one after the other.
+    static std::vector<PartRange> EvenRanges(std::size_t parts, std::size_t partsPerRange);
     // A text of parts parts checked in ranges of partsPerRange on several
     // threads: each range with the words after it that a match starting in
     // it can reach.

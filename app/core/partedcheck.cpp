@@ -143,8 +143,9 @@ bool CPartedCheck::Matches(std::size_t end) {
     return m_bMatched;
 }
 
-bool CPartedCheck::MatchesWithGroups(std::string_view phrase, bool soundex, const BYTE* wordChars,
-                                     int nearCount, std::vector<std::string_view> found) {
+bool CPartedCheck::MatchesWithGroups(std::string_view phrase, bool soundex,
+                                     const BYTE* wordChars, int nearCount,
+                                     std::vector<std::string_view> found) {
     // Over no text, only the groups found answer.
     const CPartMatcher matcher(std::string_view(""), wordChars, nearCount, found);
     return matcher.EvaluateLookingForEveryGroup(true, phrase, soundex);

@@ -60,6 +60,14 @@ bool IsPlainPart(const char* bytes, std::size_t n) {
 
 }  // namespace
 
+std::vector<CContentsCore::PartRange> CContentsCore::EvenRanges(std::size_t parts,
+                                                                std::size_t partsPerRange) {
+    std::vector<PartRange> ranges;
+    for (std::size_t begin = 0; begin < parts; begin += partsPerRange)
+        ranges.push_back({begin, std::min(parts, begin + partsPerRange)});
+    return ranges;
+}
+
 CChunkFilter CContentsCore::MakeChunkFilter(std::string_view phrase, bool soundex, int nearCount,
                                             bool html) const {
     // The DOS option changes a chunk's bytes as it converts, and a NUL the
@@ -201,8 +209,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
             }
         }
     } else {
-        for (std::size_t begin = 0; begin < chunks.size(); begin += kChunksPerRange)
-            ranges.push_back({begin, std::min(chunks.size(), begin + kChunksPerRange)});
+        ranges = EvenRanges(chunks.size(), kChunksPerRange);
     }
     return CheckRangeList(
         ranges, chunks.size(),
@@ -228,10 +235,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
 CContentsCore::PartedAnswer CContentsCore::CheckInRanges(
     std::size_t parts, std::size_t partsPerRange, const PartLoader& load, std::string_view phrase,
     bool soundex, int nearCount, std::size_t wordsKept, const std::atomic<bool>& stopped) const {
-    std::vector<PartRange> ranges;
-    for (std::size_t begin = 0; begin < parts; begin += partsPerRange)
-        ranges.push_back({begin, std::min(parts, begin + partsPerRange)});
-    return CheckRangeList(ranges, parts, load, phrase, soundex, nearCount, wordsKept, stopped);
+    return CheckRangeList(EvenRanges(parts, partsPerRange), parts, load, phrase, soundex,
+                          nearCount, wordsKept, stopped);
 }
 
 CContentsCore::PartedAnswer CContentsCore::CheckRangeList(const std::vector<PartRange>& list,
