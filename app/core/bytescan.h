@@ -11,6 +11,7 @@
 #endif
 
 #include "base/types.h"
+#include "widescan.h"
 
 // The first index below n whose byte is one of values; n when none is.
 template <std::size_t N>
@@ -98,6 +99,7 @@ inline bool IsPlainText(const BYTE* p, std::size_t n) {
 // The HTML tag depth after p[0, n) from depth, as the display converter
 // counts it: '<' opens a tag, '>' closes one when one is open.
 inline int TagDepthAfter(const BYTE* p, std::size_t n, int depth) {
+    if (HasWideScans()) return wide::TagDepthAfter(p, n, depth);
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('<');

@@ -6,6 +6,7 @@
 #include "anchoredmatcher.h"
 #include "bytescan.h"
 #include "extract/htmlentity.h"
+#include "widescan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +23,7 @@ bool IsBlank(BYTE c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_t lastStart) {
     const std::size_t size = word.size();
     if (size == 0 || n < size) return false;
+    if (HasWideScans()) return wide::HoldsFolded(p, n, word, lastStart);
     lastStart = std::min(lastStart, n - size);
     auto at = [&](std::size_t i) {
         for (std::size_t k = 0; k < size; ++k)
@@ -82,6 +84,7 @@ CChunkFilter::CChunkFilter(std::string_view phrase, bool soundex, const BYTE* wo
                            int nearCount, bool html, bool entityLetters)
     : m_bHtml(html), m_bEntityLetters(entityLetters) {
     std::memcpy(m_wordChars, wordChars, sizeof m_wordChars);
+    std::memcpy(m_asciiWordChars, wordChars, 0x80);
     const CGroupWords collect(wordChars, nearCount);
     collect.EvaluateLookingForEveryGroup(true, phrase, soundex);
     m_bUsable = collect.usable && !collect.groups.empty();
@@ -112,12 +115,19 @@ void CChunkFilter::Mark(std::vector<bool>& chunks, std::size_t k) const {
     chunks[k] = true;
 }
 
-void CChunkFilter::Add(const char* text, std::size_t n) {
+void CChunkFilter::Add(const char* text, std::size_t n, bool undecodedUtf8) {
     if (!m_bUsable) return;
     const std::size_t k = m_nChunks++;
     const auto* bytes = reinterpret_cast<const BYTE*>(text);
+    m_pChars = undecodedUtf8 ? m_asciiWordChars : m_wordChars;
     FindWords(bytes, n, k);
     FindHazards(bytes, n, k);
+    // Decoding drops a zero-width no-break space, which joins what stands on
+    // either side (a byte-order mark at the file's start joins nothing).
+    if (undecodedUtf8 && FindNoBreakSpace(bytes, n, k)) {
+        if (k > 0) Mark(m_hazards, k - 1);
+        Mark(m_hazards, k);
+    }
     if (m_bHtml) FindJoins(bytes, n, k);
     FindJoinAtEnd(bytes, n, k);
     // The tail for the next chunk: the last bytes that a word across its
@@ -147,6 +157,15 @@ void CChunkFilter::FindWords(const BYTE* bytes, std::size_t n, std::size_t k) {
         }
         if (HoldsFolded(bytes, n, w.folded, n)) Mark(w.chunks, k);
     }
+}
+
+bool CChunkFilter::FindNoBreakSpace(const BYTE* bytes, std::size_t n, std::size_t k) const {
+    static constexpr char kSpace[] = "\xEF\xBB\xBF";
+    const std::string_view text(reinterpret_cast<const char*>(bytes), n);
+    for (std::size_t at = text.find(kSpace); at != std::string_view::npos;
+         at = text.find(kSpace, at + 1))
+        if (k > 0 || at > 0) return true;
+    return false;
 }
 
 void CChunkFilter::FindHazards(const BYTE* bytes, std::size_t n, std::size_t k) {
@@ -282,6 +301,14 @@ std::vector<std::size_t> CChunkFilter::WordsBeginningWith(std::string& piece) co
 }
 
 void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {
+    if (n == 0) return;
+    if (HasWideScans()) {
+        if (bytes[0] == '<' && TailInWord(k)) JoinAt(bytes, 0, n, k);
+        m_places.clear();
+        wide::MarksAfter(bytes, 1, n, '<', m_inWords, m_places);
+        for (const std::size_t j : m_places) JoinAt(bytes, j, n, k);
+        return;
+    }
     // Each '<' after a character of the words, sixteen places at a time.
     std::size_t i = 0;
 #if defined(__SSE2__)

@@ -32,8 +32,10 @@ public:
                  bool html, bool entityLetters);
 
     bool Usable() const { return m_bUsable; }
-    // The next chunk's bytes as the converter is given them.
-    void Add(const char* bytes, std::size_t n);
+    // The next chunk's bytes as the converter is given them; or, undecoded,
+    // the UTF-8 bytes that decode to them (a character cut by the chunk's
+    // end left to the next chunk).
+    void Add(const char* bytes, std::size_t n, bool undecodedUtf8 = false);
     // Per chunk given: whether it may hold a match.
     std::vector<bool> Kept() const;
 
@@ -42,10 +44,11 @@ private:
         std::string folded;
         std::vector<bool> chunks;
     };
-    bool IsWordChar(BYTE c) const { return m_wordChars[c] != 0; }
+    bool IsWordChar(BYTE c) const { return m_pChars[c] != 0; }
     void Mark(std::vector<bool>& chunks, std::size_t k) const;
     void FindWords(const BYTE* bytes, std::size_t n, std::size_t k);
     void FindHazards(const BYTE* bytes, std::size_t n, std::size_t k);
+    bool FindNoBreakSpace(const BYTE* bytes, std::size_t n, std::size_t k) const;
     void FindJoins(const BYTE* bytes, std::size_t n, std::size_t k);
     void FindJoinAtEnd(const BYTE* bytes, std::size_t n, std::size_t k);
     // Markup at bytes[j] after the word characters before it.
@@ -58,6 +61,10 @@ private:
         return k > 0 && !m_tail.empty() && m_inWords[static_cast<BYTE>(m_tail.back())];
     }
     BYTE m_wordChars[256] = {};
+    // Undecoded UTF-8 knows no word character above 0x7F: a decoded one
+    // there is no letter of an ASCII word, and it ends a piece of one.
+    BYTE m_asciiWordChars[256] = {};
+    const BYTE* m_pChars = m_wordChars;  // the table of the chunk being added
     bool m_inWords[256] = {};  // the bytes of the words, in either case
     bool m_firsts[256] = {};   // the words' first bytes, in either case
     bool m_bHtml;
@@ -72,4 +79,5 @@ private:
     std::size_t m_nLongest = 0;
     // The last bytes of the chunk before, for a word across a chunk's start.
     std::string m_tail;
+    std::vector<std::size_t> m_places;  // a chunk's places of markup after a letter
 };

@@ -12,13 +12,13 @@ namespace {
 
 // The chunks kept of texts given chunk by chunk, "1" for kept.
 std::string Kept(const char* phrase, const std::vector<std::string>& chunks, bool html = true,
-                 bool entityLetters = false) {
+                 bool entityLetters = false, bool undecoded = false) {
     const MatcherWordTable table;
     std::string rewritten = phrase;
     CTextMatcher::RewritePhrase(rewritten, table.chars);
     CChunkFilter filter(rewritten, false, table.chars, 8, html, entityLetters);
     EXPECT_TRUE(filter.Usable()) << phrase;
-    for (const std::string& chunk : chunks) filter.Add(chunk.data(), chunk.size());
+    for (const std::string& chunk : chunks) filter.Add(chunk.data(), chunk.size(), undecoded);
     std::string kept;
     for (const bool k : filter.Kept()) kept += k ? '1' : '0';
     return kept;
@@ -36,6 +36,7 @@ TEST(ChunkFilter, KeepsTheChunksWhereAWordMayStandOnceConverted) {
         std::vector<std::string> chunks;
         bool html;
         const char* kept;
+        bool undecoded = false;  // the chunks are UTF-8 before decoding
     };
     const Case cases[] = {
         {"the rarer word decides",
@@ -72,10 +73,31 @@ TEST(ChunkFilter, KeepsTheChunksWhereAWordMayStandOnceConverted) {
          {"zebra", "cat", "zebra", "yak", "black cat"},
          true,
          "00011"},
+        // Undecoded, a byte above 0x7F is no letter of the word: a broken
+        // sequence before a piece decodes to a blank.
+        {"a broken sequence before a piece",
+         "\"zebra\"",
+         {none, "\xC3zeb<i>ra</i>", none},
+         true,
+         "010",
+         true},
+        {"a zero-width space inside the word",
+         "\"zebra\"",
+         {none, none, "zeb\xEF\xBB\xBFra"},
+         true,
+         "011",
+         true},
+        {"a zero-width space at a chunk's start",
+         "\"zebra\"",
+         {none, "the zeb", "\xEF\xBB\xBFra"},
+         true,
+         "011",
+         true},
+        {"a byte-order mark at the start", "\"zebra\"", {"\xEF\xBB\xBFlorem", none}, true, "00", true},
     };
     for (const Case& c : cases) {
         const bool entityLetters = std::string(c.name) == "a named one that may be a letter";
-        EXPECT_EQ(Kept(c.phrase, c.chunks, c.html, entityLetters), c.kept) << c.name;
+        EXPECT_EQ(Kept(c.phrase, c.chunks, c.html, entityLetters, c.undecoded), c.kept) << c.name;
     }
 }
 

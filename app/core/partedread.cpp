@@ -15,6 +15,7 @@
 #include "chunkfilter.h"
 #include "contentscore.h"
 #include "extract/bytesources.h"
+#include "extract/chunklayout.h"
 #include "extract/chunkreader.h"
 #include "parallelcheck.h"
 #include "partedcheck.h"
@@ -159,11 +160,11 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
     CFile& source, std::uint64_t length, bool html, std::string_view phrase, bool soundex,
     int nearCount, std::size_t wordsKept, CChunkFilter* filter,
     const std::atomic<bool>& stopped) const {
-    // The pane's reader goes through the file once, through its one buffer,
-    // to learn where each chunk's bytes lie: a decoded chunk starts with the
-    // bytes of a character the one before cut, which only the decoder keeps.
-    // Each chunk of HTML starts inside as many tags as the ones before it
-    // left open.
+    // The file is read once, chunk by chunk as the pane's reader would take
+    // it, to learn where each chunk's bytes lie (a decoded chunk starts with
+    // the bytes of a character the one before cut) and how many HTML tags
+    // the ones before it left open; its bytes are not decoded for that, nor
+    // for the filter, since decoding keeps every ASCII byte in its order.
     struct Chunk {
         std::uint64_t at;     // where its bytes start in the file
         std::size_t bytes;    // how many
@@ -173,21 +174,25 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
     };
     std::vector<Chunk> chunks;
     {
-        CFileSource bytes(source);
-        CChunkReader reader(!m_bDosText, kChunkSize);
-        std::uint64_t read = 0;
+        CChunkLayout layout(!m_bDosText, kChunkSize);
+        CChunkLayout::Chunk chunk;
+        auto& raw = ThreadChunk();
         int tagDepth = 0;
         for (;;) {
             if (stopped) return PartedAnswer::kNo;
-            const std::size_t pending = reader.PendingSize();
-            if (!reader.Next(bytes, std::string())) break;
-            chunks.push_back({read - pending, pending + reader.BytesRead(), pending,
-                              reader.IsDecoding(), tagDepth});
-            read += reader.BytesRead();
-            if (html) tagDepth = TagDepthAfter(reader.Data(), reader.Length(), tagDepth);
-            if (filter) filter->Add(reader.Data(), reader.Length());
+            const std::size_t n = source.ReadAt(raw.get(), layout.NextSize(), layout.NextAt());
+            if (!layout.Take(raw.get(), n, chunk)) break;
+            chunks.push_back({chunk.at, chunk.bytes, chunk.pending, chunk.decoded, tagDepth});
+            // A character cut by the file's end shows as a blank; one cut by
+            // the chunk's end belongs to the next chunk.
+            const bool blank = chunk.bytes == chunk.pending;
+            const char* shown = blank ? " " : raw.get();
+            const std::size_t count = blank ? 1 : chunk.bytes - chunk.cut;
+            if (html) tagDepth = TagDepthAfter(shown, count, tagDepth);
+            if (filter) filter->Add(shown, count, chunk.decoded);
         }
-        if (read != length || source.GetLength() != length) return PartedAnswer::kUndecided;
+        if (layout.BytesTaken() != length || source.GetLength() != length)
+            return PartedAnswer::kUndecided;
     }
     constexpr std::size_t kChunksPerRange = kPartsPerRange * kChunksPerPart;
     std::vector<PartRange> ranges;

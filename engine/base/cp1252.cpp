@@ -140,6 +140,19 @@ Utf8Verdict JudgeUtf8(const char* data, std::size_t length) {
     return multiByte ? Utf8Verdict::kUtf8 : Utf8Verdict::kUndecided;
 }
 
+std::size_t Utf8CutLength(const char* data, std::size_t length) {
+    // A byte from 0xC0 up never continues a sequence, so the decoder starts
+    // one at each; only the last such byte can run past the end, and it is
+    // kept back when all that follows it continues it.
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (std::size_t i = length; i > 0 && length - i < CUtf8Decoder::kMaxPending; --i) {
+        if (p[i - 1] < 0xC0) continue;
+        char32_t cp;
+        return DecodeOne(p + i - 1, length - i + 1, cp) == 0 ? length - i + 1 : 0;
+    }
+    return 0;
+}
+
 std::size_t CUtf8Decoder::Decode(char* data, std::size_t length) {
     assert(m_nPending == 0);
     auto* p = reinterpret_cast<unsigned char*>(data);

@@ -33,6 +33,10 @@ std::string TextToUtf8(std::string_view text);
 enum class Utf8Verdict { kUndecided, kUtf8, kNotUtf8 };
 Utf8Verdict JudgeUtf8(const char* data, std::size_t length);
 
+// How many of the last bytes of data[0, length) start a character that the
+// end cuts off: what CUtf8Decoder::Decode keeps back of them (0 to 3).
+std::size_t Utf8CutLength(const char* data, std::size_t length);
+
 // Streaming UTF-8 to Windows-1252 over read chunks, in place: the output is
 // never longer than the input. A sequence cut by the end of a chunk is kept
 // back; the reader puts it in front of the next chunk's bytes (TakePending)

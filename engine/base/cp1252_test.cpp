@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -106,6 +107,29 @@ TEST(Cp1252, DecoderKeepsCharactersSplitByChunks) {
         "e M\xFCller \x80   x ";
     for (std::size_t chunk = 1; chunk <= text.size(); ++chunk)
         EXPECT_EQ(DecodeInChunks(text, chunk), expected) << "chunk " << chunk;
+}
+
+// The cut character that the end of a chunk leaves: what the decoder keeps
+// back, for every text of up to five bytes made of the bytes that start,
+// continue or break a sequence.
+TEST(Cp1252, CutLengthIsWhatTheDecoderKeepsBack) {
+    const char kinds[] = {'a', '\x80', '\x9F', '\xA0', '\xBF', '\xC0', '\xC2', '\xDF',
+                          '\xE0', '\xE2', '\xED', '\xF0', '\xF4', '\xF5', '\xFF'};
+    std::string text;
+    std::function<void()> each = [&] {
+        std::string bytes = text;
+        CUtf8Decoder decoder;
+        decoder.Decode(bytes.data(), bytes.size());
+        ASSERT_EQ(Utf8CutLength(text.data(), text.size()), decoder.PendingSize())
+            << ::testing::PrintToString(text);
+        if (text.size() == 5) return;
+        for (const char c : kinds) {
+            text.push_back(c);
+            each();
+            text.pop_back();
+        }
+    };
+    each();
 }
 
 }  // namespace
