@@ -189,7 +189,7 @@ bool CAnchoredMatcher::ParseChain(std::string_view inside, Chain& chain) const {
     }
 }
 
-bool CAnchoredMatcher::IsPlainWord(std::string_view word) const {
+bool CAnchoredMatcher::IsPlainWord(std::string_view word) {
     return word.find_first_of("*?") == std::string_view::npos;
 }
 

@@ -34,6 +34,17 @@ public:
     // stands in every match of it. Empty when the group is no chain.
     std::vector<std::string_view> PlainChainWords(std::string_view inside, bool soundex) const;
 
+    // words[j + 1] begins within links[j] words after words[j]; a link of 0
+    // or less has no bound.
+    struct Chain {
+        std::vector<std::string_view> words;
+        std::vector<long> links;
+    };
+    // The chain a group is; false when it is none (alternatives, sound-alike).
+    bool ReadChain(std::string_view inside, bool soundex, Chain& chain) const;
+    // A word of a chain without wildcards.
+    static bool IsPlainWord(std::string_view word);
+
 protected:
     bool FindGroup(std::string_view inside, bool soundex) const override;
     // The anchor of a group chosen over an earlier piece of the same text,
@@ -43,17 +54,9 @@ protected:
     virtual void KeepAnchor(std::string_view /*inside*/, std::string_view /*word*/) const {}
 
 private:
-    // words[j + 1] begins within links[j] words after words[j]; a link of 0
-    // or less has no bound.
-    struct Chain {
-        std::vector<std::string_view> words;
-        std::vector<long> links;
-    };
-    bool ReadChain(std::string_view inside, bool soundex, Chain& chain) const;
     bool ParseChain(std::string_view inside, Chain& chain) const;
     // The span of a chain of bounded links, else npos.
     static std::size_t Span(const Chain& chain);
-    bool IsPlainWord(std::string_view word) const;
     // The first word start at or after from where the text word equals word
     // (folded) and ends by before; npos when there is none.
     std::size_t NextOccurrence(std::string_view word, std::size_t from,

@@ -18,12 +18,17 @@ BYTE FoldAscii(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 0x2
 
 bool IsBlank(BYTE c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Whether word (folded) stands in p[0, n) in either case, its first byte at
-// most at lastStart.
-bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_t lastStart) {
+bool IsPlainByte(BYTE c) { return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n'; }
+
+constexpr std::size_t npos = wide::npos;
+
+// The first place from from on where word (folded) stands in p[0, n) in
+// either case, its first byte at most at lastStart; npos when none.
+std::size_t FindFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_t from,
+                       std::size_t lastStart) {
     const std::size_t size = word.size();
-    if (size == 0 || n < size) return false;
-    if (HasWideScans()) return wide::HoldsFolded(p, n, word, lastStart);
+    if (size == 0 || n < size) return npos;
+    if (HasWideScans()) return wide::FindFolded(p, n, word, from, lastStart);
     lastStart = std::min(lastStart, n - size);
     auto at = [&](std::size_t i) {
         for (std::size_t k = 0; k < size; ++k)
@@ -35,7 +40,7 @@ bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_
     // the whole word then sorts out.
     const BYTE first = static_cast<BYTE>(word.front()) | 0x20;
     const BYTE last = static_cast<BYTE>(word.back()) | 0x20;
-    std::size_t i = 0;
+    std::size_t i = from;
 #if defined(__SSE2__)
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first));
@@ -47,31 +52,74 @@ bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + size - 1)), caseBit);
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(one, wantFirst), _mm_cmpeq_epi8(two, wantLast))));
-        for (; mask; mask &= mask - 1)
-            if (at(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+        for (; mask; mask &= mask - 1) {
+            const std::size_t j = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (at(j)) return j;
+        }
     }
 #endif
     for (; i <= lastStart; ++i)
-        if ((p[i] | 0x20) == first && (p[i + size - 1] | 0x20) == last && at(i)) return true;
-    return false;
+        if ((p[i] | 0x20) == first && (p[i + size - 1] | 0x20) == last && at(i)) return i;
+    return npos;
 }
 
-// Collects the plain words of every group of a phrase; a group without one
-// made of ASCII bytes leaves the filter unusable.
+bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view word, std::size_t lastStart) {
+    return FindFolded(p, n, word, 0, lastStart) != npos;
+}
+
+std::string Folded(std::string_view word) {
+    std::string folded;
+    for (const char c : word) folded += static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
+    return folded;
+}
+
+// What an entity's name is made of.
+bool IsNameByte(BYTE c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
+}
+
+bool IsAscii(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return static_cast<BYTE>(c) < 0x80; });
+}
+
+// How far from a word the filter looks for the words beside it: markup
+// between two words is seldom longer.
+constexpr std::size_t kWindow = 512;
+
+// Collects the plain words of every group of a phrase, each with the plain
+// words the chain holds right beside it; a group without one made of ASCII
+// bytes leaves the filter unusable.
 class CGroupWords : public CAnchoredMatcher {
 public:
     CGroupWords(const BYTE* wordChars, int nearCount)
         : CAnchoredMatcher(std::string_view(""), wordChars, nearCount) {}
-    mutable std::vector<std::vector<std::string>> groups;
+    struct GroupWord {
+        std::string word, before, after;
+    };
+    mutable std::vector<std::vector<GroupWord>> groups;
     mutable bool usable = true;
 
 protected:
     bool FindGroup(std::string_view inside, bool soundex) const override {
-        std::vector<std::string> words;
-        for (const std::string_view word : PlainChainWords(inside, soundex))
-            if (std::all_of(word.begin(), word.end(),
-                            [](char c) { return static_cast<BYTE>(c) < 0x80; }))
-                words.emplace_back(word);
+        std::vector<GroupWord> words;
+        Chain chain;
+        if (ReadChain(inside, soundex, chain)) {
+            // A link of one after a word of two letters or more: the next
+            // word is the one after it (after one letter, the next two).
+            auto beside = [&](std::size_t left) {
+                return chain.links[left] == 1 && chain.words[left].size() >= 2 &&
+                       IsPlainWord(chain.words[left]) && IsPlainWord(chain.words[left + 1]) &&
+                       IsAscii(chain.words[left]) && IsAscii(chain.words[left + 1]);
+            };
+            for (std::size_t j = 0; j < chain.words.size(); ++j) {
+                const std::string_view word = chain.words[j];
+                if (!IsPlainWord(word) || !IsAscii(word)) continue;
+                GroupWord w{std::string(word), {}, {}};
+                if (j > 0 && beside(j - 1)) w.before = Folded(chain.words[j - 1]);
+                if (j + 1 < chain.words.size() && beside(j)) w.after = Folded(chain.words[j + 1]);
+                words.push_back(std::move(w));
+            }
+        }
         if (words.empty()) usable = false;
         groups.push_back(std::move(words));
         return false;
@@ -89,24 +137,70 @@ CChunkFilter::CChunkFilter(std::string_view phrase, bool soundex, const BYTE* wo
     collect.EvaluateLookingForEveryGroup(true, phrase, soundex);
     m_bUsable = collect.usable && !collect.groups.empty();
     if (!m_bUsable) return;
-    for (const std::vector<std::string>& group : collect.groups) {
-        std::vector<std::size_t> indexes;
-        for (const std::string& word : group) {
-            Word w;
-            for (const char c : word)
-                w.folded += static_cast<char>(FoldAscii(static_cast<BYTE>(c)));
-            m_nLongest = std::max(m_nLongest, w.folded.size());
-            for (const char c : w.folded) {
-                m_inWords[static_cast<BYTE>(c)] = true;
-                if (c >= 'a' && c <= 'z') m_inWords[static_cast<BYTE>(c - 0x20)] = true;
-            }
-            const BYTE first = static_cast<BYTE>(w.folded.front());
-            m_firsts[first] = true;
-            if (first >= 'a' && first <= 'z') m_firsts[first - 0x20] = true;
-            indexes.push_back(m_words.size());
-            m_words.push_back(std::move(w));
+    for (const std::vector<CGroupWords::GroupWord>& group : collect.groups) {
+        std::vector<Word> words;
+        for (const CGroupWords::GroupWord& word : group) {
+            words.push_back({Folded(word.word), word.before, word.after, {}});
+            m_bNeighbours = m_bNeighbours || !word.before.empty() || !word.after.empty();
         }
-        m_groups.push_back(std::move(indexes));
+        m_choices.push_back(std::move(words));
+    }
+}
+
+void CChunkFilter::Decide(const BYTE* bytes, std::size_t n) {
+    // Any word of a chain decides soundly; the one with the fewest places
+    // in the first chunk (the longer of words as rare) keeps the fewest.
+    // Longer words are counted first, each only as far as it may still win.
+    auto places = [&](const Word& w, std::size_t enough) {
+        std::size_t count = 0;
+        for (std::size_t at = FindFolded(bytes, n, w.folded, 0, n); at != npos && count < enough;
+             at = FindFolded(bytes, n, w.folded, at + 1, n)) {
+            const std::size_t end = at + w.folded.size();
+            count += !((at > 0 && IsLetter(bytes[at - 1])) || (end < n && IsLetter(bytes[end])));
+        }
+        return count;
+    };
+    for (std::vector<Word>& choice : m_choices) {
+        std::stable_sort(choice.begin(), choice.end(), [](const Word& a, const Word& b) {
+            return a.folded.size() > b.folded.size();
+        });
+        constexpr std::size_t kEnough = 64;
+        std::size_t best = 0, fewest = kEnough + 1;
+        for (std::size_t i = 0; i < choice.size() && fewest > 0; ++i) {
+            const std::size_t count = places(choice[i], fewest);
+            if (count < fewest) {
+                best = i;
+                fewest = count;
+            }
+        }
+        std::rotate(choice.begin(), choice.begin() + best, choice.begin() + best + 1);
+    }
+    // The words that decide first, one per group; then, for a text of one
+    // chunk, the group's others, each of which the chunk must hold as well.
+    for (std::vector<Word>& choice : m_choices) m_words.push_back(std::move(choice.front()));
+    m_nDeciders = m_words.size();
+    for (std::size_t g = 0; g < m_choices.size(); ++g)
+        for (std::size_t i = 1; i < m_choices[g].size(); ++i) {
+            m_choices[g][i].group = g;
+            m_words.push_back(std::move(m_choices[g][i]));
+        }
+    TakeLetters();
+    m_choices.clear();
+}
+
+void CChunkFilter::TakeLetters() {
+    std::fill(std::begin(m_inWords), std::end(m_inWords), false);
+    std::fill(std::begin(m_firsts), std::end(m_firsts), false);
+    m_nLongest = 0;
+    for (const Word& w : m_words) {
+        m_nLongest = std::max(m_nLongest, w.folded.size());
+        for (const char c : w.folded) {
+            m_inWords[static_cast<BYTE>(c)] = true;
+            if (c >= 'a' && c <= 'z') m_inWords[static_cast<BYTE>(c - 0x20)] = true;
+        }
+        const BYTE first = static_cast<BYTE>(w.folded.front());
+        m_firsts[first] = true;
+        if (first >= 'a' && first <= 'z') m_firsts[first - 0x20] = true;
     }
 }
 
@@ -115,12 +209,24 @@ void CChunkFilter::Mark(std::vector<bool>& chunks, std::size_t k) const {
     chunks[k] = true;
 }
 
-void CChunkFilter::Add(const char* text, std::size_t n, bool undecodedUtf8) {
+void CChunkFilter::Add(const char* text, std::size_t n, bool undecodedUtf8, int tagDepth) {
     if (!m_bUsable) return;
     const std::size_t k = m_nChunks++;
     const auto* bytes = reinterpret_cast<const BYTE*>(text);
     m_pChars = undecodedUtf8 ? m_asciiWordChars : m_wordChars;
-    FindWords(bytes, n, k);
+    m_nTagDepth = tagDepth;
+    // The converter drops a lone letter as noise unless the chunk begins as
+    // plain text (undecoded, a byte above 0x7F may decode to one that is).
+    m_bPlainStart = std::all_of(bytes, bytes + std::min<std::size_t>(n, 24), IsPlainByte);
+    if (k == 0) {
+        Decide(bytes, n);
+    } else if (k == 1 && m_words.size() > m_nDeciders) {
+        // A text of more chunks may hold a match across two of them, or
+        // farther: the words that decide decide alone.
+        m_words.resize(m_nDeciders);
+        TakeLetters();
+    }
+    FindWords(bytes, n, k, 0, m_nDeciders);
     FindHazards(bytes, n, k);
     // Decoding drops a zero-width no-break space, which joins what stands on
     // either side (a byte-order mark at the file's start joins nothing).
@@ -130,6 +236,11 @@ void CChunkFilter::Add(const char* text, std::size_t n, bool undecodedUtf8) {
     }
     if (m_bHtml) FindJoins(bytes, n, k);
     FindJoinAtEnd(bytes, n, k);
+    // The others of a group are looked for only where the one that decides
+    // was found.
+    for (std::size_t i = m_nDeciders; i < m_words.size(); ++i)
+        if (m_words[m_words[i].group].chunks.size() > k && m_words[m_words[i].group].chunks[k])
+            FindWords(bytes, n, k, i, i + 1);
     // The tail for the next chunk: the last bytes that a word across its
     // start could begin with.
     const std::size_t keep = m_nLongest - 1;
@@ -141,8 +252,11 @@ void CChunkFilter::Add(const char* text, std::size_t n, bool undecodedUtf8) {
     }
 }
 
-void CChunkFilter::FindWords(const BYTE* bytes, std::size_t n, std::size_t k) {
-    for (Word& w : m_words) {
+void CChunkFilter::FindWords(const BYTE* bytes, std::size_t n, std::size_t k,
+                             std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+        Word& w = m_words[i];
+        w.looked = true;
         // A word across the chunk's start: its bytes before it and after.
         const std::size_t size = w.folded.size();
         if (k > 0 && size > 1 && !m_tail.empty()) {
@@ -155,8 +269,148 @@ void CChunkFilter::FindWords(const BYTE* bytes, std::size_t n, std::size_t k) {
                 Mark(w.chunks, k);
             }
         }
-        if (HoldsFolded(bytes, n, w.folded, n)) Mark(w.chunks, k);
+        DepthMark mark{0, m_nTagDepth};
+        for (std::size_t at = FindFolded(bytes, n, w.folded, 0, n); at != npos;
+             at = FindFolded(bytes, n, w.folded, at + 1, n)) {
+            if (MayStandAt(bytes, n, at, w, mark)) {
+                Mark(w.chunks, k);
+                break;
+            }
+        }
     }
+}
+
+bool CChunkFilter::MayStandAt(const BYTE* bytes, std::size_t n, std::size_t at, const Word& w,
+                              DepthMark& mark) {
+    const std::size_t end = at + w.folded.size();
+    // A letter beside it shows with it: a longer word.
+    if ((at > 0 && IsLetter(bytes[at - 1])) || (end < n && IsLetter(bytes[end]))) return false;
+    const DepthMark known = mark;
+    if (m_bHtml) {
+        // The converter counts the tags from the chunk's start.
+        mark = {at, TagDepthAfter(bytes + mark.at, at - mark.at, mark.depth)};
+        if (mark.depth > 0) return false;
+    }
+    if (!w.before.empty()) {
+        const std::size_t from = at > kWindow ? at - kWindow : 0;
+        // Most often no markup stands between the word and the one before:
+        // what lies between shows as the word does.
+        Answer answer = WalkBack(bytes, n, from, at, w.before, [&](std::size_t i) {
+            return m_bHtml && (bytes[i] == '<' || bytes[i] == '>') ? -1 : 1;
+        });
+        if (answer == Answer::kUnknown) {
+            // Which bytes show, counted on from where the depth is known.
+            const std::size_t start = std::max(from, known.at);
+            int depth = TagDepthAfter(bytes + known.at, start - known.at, known.depth);
+            m_shown.resize(at - start);
+            for (std::size_t i = start; i < at; ++i) {
+                const BYTE c = bytes[i];
+                const bool opens = c == '<';
+                const bool closes = c == '>' && depth > 0;
+                m_shown[i - start] = !opens && !closes && depth == 0;
+                depth += opens ? 1 : closes ? -1 : 0;
+            }
+            answer = WalkBack(bytes, n, start, at, w.before,
+                              [&](std::size_t i) { return m_shown[i - start] ? 1 : 0; });
+        }
+        if (answer == Answer::kNo) return false;
+    }
+    return w.after.empty() || AfterMayBe(bytes, n, end, w.after);
+}
+
+bool CChunkFilter::EntityMayBeLetter(const char* name, std::size_t length) const {
+    if (length == 0 || name[0] != '#') return m_bEntityLetters;
+    // A NUL would end the text there: whatever comes of that is left to the
+    // converted text.
+    const BYTE c = DecodeNumericEntity(name);
+    return c == 0 || (c < 0x80 && IsWordChar(c));
+}
+
+// Past markup, separators and bytes above 0x7F (which may show as anything
+// but an ASCII letter) to the first letter that shows; an entity that may be
+// a letter (or a NUL, which would end the text there) leaves the answer to
+// the converted text, as does the window's edge.
+bool CChunkFilter::AfterMayBe(const BYTE* bytes, std::size_t n, std::size_t end,
+                              const std::string& want) const {
+    const char* text = reinterpret_cast<const char*>(bytes);
+    const std::size_t to = std::min(n, end + kWindow);
+    int depth = 0;  // the word itself shows
+    for (std::size_t i = end; i < to;) {
+        const BYTE c = bytes[i];
+        if (m_bHtml && (c == '<' || (c == '>' && depth > 0))) {
+            depth += c == '<' ? 1 : -1;
+            ++i;
+            continue;
+        }
+        if (depth > 0 || c >= 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == 0) return true;
+        std::size_t nameLength = 0;
+        if (m_bHtml && c == '&' &&
+            ScanEntity(text + i + 1, n - i - 1, &nameLength) == EntityScan::kEntity) {
+            if (EntityMayBeLetter(text + i + 1, nameLength)) return true;
+            i += nameLength + 2;
+            continue;
+        }
+        if (IsLetter(c)) {
+            std::size_t e = i;
+            while (e < to && e - i <= want.size() && IsLetter(bytes[e])) ++e;
+            return RunMayBeIn(bytes, i, e, want);
+        }
+        ++i;
+    }
+    return true;
+}
+
+template <class Shown>
+CChunkFilter::Answer CChunkFilter::WalkBack(const BYTE* bytes, std::size_t n, std::size_t from,
+                                            std::size_t at, const std::string& want,
+                                            Shown shown) const {
+    const char* text = reinterpret_cast<const char*>(bytes);
+    for (std::size_t i = at; i > from;) {
+        const BYTE c = bytes[--i];
+        const int s = shown(i);
+        if (s < 0) return Answer::kUnknown;
+        if (s == 0 || c >= 0x80) continue;
+        if (c == 0) return Answer::kMay;
+        if (m_bHtml && c == ';') {
+            // The '&' of an entity that ends here.
+            std::size_t amp = i;
+            while (amp > from && i - amp <= kMaxEntityName + 1 && IsNameByte(bytes[amp - 1])) --amp;
+            // A name that may begin before the window may be an entity's.
+            if (amp == from) return Answer::kMay;
+            std::size_t nameLength = 0;
+            if (bytes[amp - 1] == '&' && shown(amp - 1) > 0 &&
+                ScanEntity(text + amp, n - amp, &nameLength) == EntityScan::kEntity &&
+                amp + nameLength == i) {
+                if (EntityMayBeLetter(text + amp, nameLength)) return Answer::kMay;
+                i = amp - 1;
+                continue;
+            }
+        }
+        if (IsLetter(c)) {
+            std::size_t b = i + 1;
+            while (b > from && i + 1 - b <= want.size() && IsLetter(bytes[b - 1])) --b;
+            return RunMayBeIn(bytes, b, i + 1, want) ? Answer::kMay : Answer::kNo;
+        }
+    }
+    return Answer::kMay;
+}
+
+bool CChunkFilter::RunMayBeIn(const BYTE* bytes, std::size_t begin, std::size_t end,
+                              const std::string& want) const {
+    const std::size_t length = end - begin;
+    if (length > want.size()) return false;
+    // A lone letter may be dropped as noise, and the word beside be another.
+    if (length == 1 && !m_bPlainStart) return true;
+    for (std::size_t s = 0; s + length <= want.size(); ++s) {
+        std::size_t i = 0;
+        while (i < length && static_cast<char>(FoldAscii(bytes[begin + i])) == want[s + i]) ++i;
+        if (i == length) return true;
+    }
+    return false;
 }
 
 bool CChunkFilter::FindNoBreakSpace(const BYTE* bytes, std::size_t n, std::size_t k) const {
@@ -329,21 +583,22 @@ void CChunkFilter::FindJoins(const BYTE* bytes, std::size_t n, std::size_t k) {
 
 std::vector<bool> CChunkFilter::Kept() const {
     std::vector<bool> kept(m_nChunks, false);
-    for (const std::vector<std::size_t>& group : m_groups) {
-        // The word of the group kept in the fewest chunks.
-        const Word* fewest = nullptr;
-        std::size_t least = 0;
-        for (const std::size_t index : group) {
-            const Word& w = m_words[index];
-            const auto count =
-                static_cast<std::size_t>(std::count(w.chunks.begin(), w.chunks.end(), true));
-            if (!fewest || count < least) {
-                fewest = &w;
-                least = count;
-            }
+    for (std::size_t g = 0; g < m_nDeciders; ++g) {
+        const Word& w = m_words[g];
+        for (std::size_t k = 0; k < w.chunks.size() && k < m_nChunks; ++k)
+            if (w.chunks[k]) kept[k] = true;
+    }
+    // A text of one chunk: it holds no match of a group where it holds
+    // not every word of it.
+    if (m_nChunks == 1 && !kept.empty() && kept[0]) {
+        std::vector<bool> held(m_nDeciders, true);
+        for (std::size_t i = m_nDeciders; i < m_words.size(); ++i) {
+            const Word& w = m_words[i];
+            if (w.looked && (w.chunks.empty() || !w.chunks[0])) held[w.group] = false;
         }
-        for (std::size_t k = 0; k < fewest->chunks.size() && k < m_nChunks; ++k)
-            if (fewest->chunks[k]) kept[k] = true;
+        kept[0] = false;
+        for (std::size_t g = 0; g < m_nDeciders; ++g)
+            if (held[g] && !m_words[g].chunks.empty() && m_words[g].chunks[0]) kept[0] = true;
     }
     for (std::size_t k = 0; k < m_hazards.size() && k < m_nChunks; ++k)
         if (m_hazards[k]) kept[k] = true;

@@ -44,12 +44,57 @@ TEST(ChunkFilter, KeepsTheChunksWhereAWordMayStandOnceConverted) {
          {"zebra", none, "zebra yak", "ZEBRA", none},
          true,
          "00100"},
-        {"in either case, inside a longer word",
+        // Each chunk ends in a line end: the chunks of a text are one text,
+        // and a word at a chunk's end goes on in the next.
+        {"in either case, as a whole word",
          "\"zebra\"",
-         {none, "the ZEBRAS", none},
+         {none, "the ZEBRA.\n", "the ZEBRAS\n", "2zebra\n", none},
          true,
-         "010"},
-        {"across a chunk's start", "\"zebra\"", {none, "the zeb", "ra", none}, true, "0110"},
+         "01000"},
+        {"a word next to the other of a phrase",
+         "\"memory barrier\"",
+         {"memory barrier\n", "a write barrier\n", "memory</span> <span class=\"pre\">barrier\n",
+          "memory&nbsp;barrier\n", "memory &amp; barrier\n", "nbsp barrier\n",
+          "memory bx barrier\n", "mem<b>ory</b> barrier\n"},
+         true,
+         "10111001"},
+        {"after the other word",
+         "\"zebra yak\"",
+         {"zebra cow yak\n", "zebra <i>yak</i>\n", "zebra\n yakety\n", "zebra yaks\n"},
+         true,
+         "0100"},
+        {"only where it shows",
+         "\"memory barrier\"",
+         {"<a href=\"memory-barrier.html\">x</a>\n", "<a title=\"memory\">x</a> barrier\n",
+          "memory <a title=\"x y\">barrier</a>\n"},
+         true,
+         "001"},
+        {"a lone letter that may be dropped as noise",
+         "\"memory barrier\"",
+         {"\x01\x02 memory q barrier\n", "plain text memory q barrier\n"},
+         true,
+         "10"},
+        {"an entity that may be a letter",
+         "\"memory barrier\"",
+         {"memor&#121; barrier\n", "memory &#120; barrier\n", "memory &#32; barrier\n"},
+         true,
+         "111"},
+        // None of the entities' letters is one of the word that decides.
+        {"a neighbour made of entities",
+         "\"zebra mint\"",
+         {"mint mint zebra\n", "zebra &#109;&#105;&#110;&#116; lorem\n", "zebra lorem\n"},
+         true,
+         "110"},
+        {"no neighbour to look for",
+         "memory <2 barrier",
+         {"memory: a write barrier\n", "memory: write barriers\n"},
+         true,
+         "10"},
+        {"outside HTML",
+         "\"memory barrier\"",
+         {"memory <b>barrier\n", "write <b>barrier\n"},
+         false,
+         "00"},
         {"markup inside the word", "\"zebra\"", {none, "zeb<i>ra</i>", none}, true, "010"},
         {"markup and blanks", "\"zebra\"", {none, "ze</b>\n <i>bra", none}, true, "010"},
         {"markup across a chunk's end", "\"zebra\"", {"a zeb</", "b>ra", none}, true, "100"},
@@ -101,6 +146,27 @@ TEST(ChunkFilter, KeepsTheChunksWhereAWordMayStandOnceConverted) {
     }
 }
 
+// A text of one chunk holds a match only where it holds every word of the
+// group, each as it may stand once converted; in a text of more chunks a
+// match may reach across two of them, and the one word decides.
+TEST(ChunkFilter, ATextOfOneChunkHoldsEveryWordOfAGroup) {
+    const char* phrase = "\"read the documentation\"";
+    // The first words are there more often than "read": it decides.
+    const std::string before = "lorem documentation, ipsum documentation: ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        const char* kept;
+    } const cases[] = {
+        {"every word", {before + "read the documentation\n"}, "1"},
+        {"not every word beside the others", {before + "read the manual\n"}, "0"},
+        {"a word cut by markup", {before + "read the docu<i>mentation</i>\n"}, "1"},
+        {"an entity for a letter", {before + "read the &#100;ocumentation\n"}, "1"},
+        {"a match across two chunks", {"lorem ipsum read the\n", "documentation\n"}, "01"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Kept(phrase, c.chunks), c.kept) << c.name;
+}
+
 // A group without a plain ASCII word gives nothing to look for.
 TEST(ChunkFilter, IsUnusableWithoutAPlainWordInEveryGroup) {
     const MatcherWordTable table;
@@ -114,3 +180,4 @@ TEST(ChunkFilter, IsUnusableWithoutAPlainWordInEveryGroup) {
     EXPECT_FALSE(usable("\"zebra yak\"", true)) << "sound-alike";
     EXPECT_TRUE(usable("\"zebra yak\"", false));
 }
+

@@ -610,10 +610,22 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
         "<i>",           "</i>", "</p>\n<p>", "</i></p>\n<p>",      "<br>", "<a title=\"x > y\">",
         "</b\n>  \n<i>", " ",    "\n",        std::string(1, '\0'), "-",    "<!-- <b> -->",
         "\xC3\xA9"};
-    const std::vector<std::string> around = {" ",    "\n",           "<p>", "</p>", "&amp;",
-                                             "&lt;", "caf\xC3\xA9 ", "q",   "<i>",  ", "};
+    // Between words: what separates them, or joins them, or puts a word
+    // between them as the page shows (a lone letter, an entity for a blank
+    // or a letter, an accent).
+    const std::vector<std::string> around = {
+        " ",     "\n",      "<p>",     "</p>",        "&amp;",      "&lt;",
+        "caf\xC3\xA9 ", "q",  "<i>",     ", ",          "&nbsp;",     "&#32;",
+        "&#121;", "",       " x ",     "\xC2\xA0",    "<!-- x -->", " <b>q</b> ",
+        "\xE2\x80\x8B", "\t&#97; ", std::string(1, '\0'), std::string(" \0 ", 3)};
     auto cut = [&](const std::string& word) {
         if (next() % 3 == 0) return word;
+        if (next() % 8 == 0) {
+            // Every letter an entity.
+            std::string entities;
+            for (char c : word) entities += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            return entities;
+        }
         const std::size_t at = 1 + next() % (word.size() - 1);
         if (next() % 4 == 0) {
             // An entity for the letter there.
@@ -623,19 +635,24 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfARandomPageAnswersAsOverItsDisplayText)
         return word.substr(0, at) + between[next() % between.size()] + word.substr(at);
     };
     const std::size_t K = CContentsCore::kChunkSize;
-    const char* phrases[] = {"\"zebra\"",    "\"black\" \"cat\"", "\"memory\"",
-                             "zebra <4 yak", "\"barrier\"",       "cat <6 black"};
+    const char* phrases[] = {"\"zebra\"",     "\"black\" \"cat\"", "\"memory\"",
+                             "zebra <4 yak",  "\"barrier\"",       "cat <6 black",
+                             "\"zebra yak\"", "\"black cat\"",     "\"memory barrier\"",
+                             "\"yak zebra\""};
     int pages = 0, matched = 0;
-    for (; pages < 40; ++pages) {
+    for (; pages < 80; ++pages) {
         std::string page = "<html><body>";
-        // Pages of more than four chunks are the ones filtered.
-        const std::size_t chunks = 5 + next() % 2;
+        // Pages of more than four chunks are the ones filtered, and short
+        // pages for phrases of words right beside each other.
+        const bool shortPage = pages % 4 == 0;
+        const std::size_t chunks = shortPage ? 1 : 5 + next() % 2;
+        const std::size_t unit = shortPage ? 400 : K;
         for (std::size_t k = 1; k <= chunks; ++k) {
             // Filler up to a little before the chunk's end, then at some of
             // the ends words across it.
-            while (page.size() < k * K - 30 - next() % 60)
+            while (page.size() < k * unit - 30 - next() % 60)
                 page += "<p>lorem ipsum " + std::string(next() % 9, 'q') + "</p>\n";
-            if (next() % 2 != 0) continue;
+            if (!shortPage && next() % 2 != 0) continue;
             for (std::size_t i = 3 + next() % 6; i > 0; --i) {
                 page += around[next() % around.size()];
                 page += cut(words[next() % words.size()]);

@@ -28,7 +28,8 @@ constexpr std::size_t kChunksPerPart = 2;
 constexpr std::size_t kPart = kChunksPerPart * CContentsCore::kChunkSize;
 // A text that converts is filtered chunk by chunk when it is longer than
 // this: the filter reads it once before the kept chunks are read again, and
-// a shorter one seldom has chunks without the words to leave out.
+// a shorter one seldom has chunks without the words to leave out, unless
+// the phrase holds words right beside each other, which are seldom so.
 constexpr std::uint64_t kFilteredSize = 4 * CContentsCore::kChunkSize;
 // A large plain text is checked in ranges of this many parts on several threads.
 constexpr std::uint64_t kPartsPerRange = 8;
@@ -108,12 +109,12 @@ CContentsCore::PartedAnswer CContentsCore::CheckInParts(const std::string& file,
         }
         // A text whose chunks tell which of them may hold a match converts
         // only those.
-        if (length > kFilteredSize) {
-            CChunkFilter filter = MakeChunkFilter(phrase, soundex, nearCount, html);
-            if (length >= kPartedTextSize || filter.Usable())
-                return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount,
-                                           wordsKept, filter.Usable() ? &filter : nullptr, stopped);
-        }
+        CChunkFilter filter = MakeChunkFilter(phrase, soundex, nearCount, html);
+        const bool filtered =
+            filter.Usable() && (length > kFilteredSize || filter.HasNeighbours());
+        if (length >= kPartedTextSize || filtered)
+            return CheckChunksInRanges(source, length, html, phrase, soundex, nearCount, wordsKept,
+                                       filtered ? &filter : nullptr, stopped);
         CPartedCheck check(window, phrase, soundex, m_wordChars, nearCount, wordsKept);
         return CheckConvertedInParts(source, html, check, stopped);
     } catch (const CFileException&) {
@@ -188,8 +189,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckChunksInRanges(
             const bool blank = chunk.bytes == chunk.pending;
             const char* shown = blank ? " " : raw.get();
             const std::size_t count = blank ? 1 : chunk.bytes - chunk.cut;
+            if (filter) filter->Add(shown, count, chunk.decoded, tagDepth);
             if (html) tagDepth = TagDepthAfter(shown, count, tagDepth);
-            if (filter) filter->Add(shown, count, chunk.decoded);
         }
         if (layout.BytesTaken() != length || source.GetLength() != length)
             return PartedAnswer::kUndecided;

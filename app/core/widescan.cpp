@@ -79,11 +79,12 @@ __attribute__((target("avx2,bmi,popcnt"))) int TagDepthAfter(const BYTE* p, std:
     return depth;
 }
 
-__attribute__((target("avx2,bmi"))) bool HoldsFolded(const BYTE* p, std::size_t n,
-                                                     std::string_view folded,
-                                                     std::size_t lastStart) {
+__attribute__((target("avx2,bmi"))) std::size_t FindFolded(const BYTE* p, std::size_t n,
+                                                            std::string_view folded,
+                                                            std::size_t from,
+                                                            std::size_t lastStart) {
     const std::size_t size = folded.size();
-    if (n < size) return false;
+    if (n < size) return npos;
     if (lastStart > n - size) lastStart = n - size;
     auto at = [&](std::size_t i) {
         for (std::size_t k = 0; k < size; ++k)
@@ -98,7 +99,7 @@ __attribute__((target("avx2,bmi"))) bool HoldsFolded(const BYTE* p, std::size_t 
     const __m256i caseBit = _mm256_set1_epi8(0x20);
     const __m256i wantFirst = _mm256_set1_epi8(static_cast<char>(first));
     const __m256i wantLast = _mm256_set1_epi8(static_cast<char>(end));
-    std::size_t i = 0;
+    std::size_t i = from;
     for (; i + 32 <= lastStart + 1; i += 32) {
         const __m256i one = _mm256_or_si256(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), caseBit);
@@ -106,12 +107,14 @@ __attribute__((target("avx2,bmi"))) bool HoldsFolded(const BYTE* p, std::size_t 
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + size - 1)), caseBit);
         auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
             _mm256_and_si256(_mm256_cmpeq_epi8(one, wantFirst), _mm256_cmpeq_epi8(two, wantLast))));
-        for (; mask; mask &= mask - 1)
-            if (at(i + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
+        for (; mask; mask &= mask - 1) {
+            const std::size_t j = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (at(j)) return j;
+        }
     }
     for (; i <= lastStart; ++i)
-        if ((p[i] | 0x20) == first && (p[i + size - 1] | 0x20) == end && at(i)) return true;
-    return false;
+        if ((p[i] | 0x20) == first && (p[i + size - 1] | 0x20) == end && at(i)) return i;
+    return npos;
 }
 
 __attribute__((target("avx2,bmi"))) void MarksAfter(const BYTE* p, std::size_t from,
@@ -160,9 +163,9 @@ int TagDepthAfter(const BYTE*, std::size_t, int depth) {
     assert(false);
     return depth;
 }
-bool HoldsFolded(const BYTE*, std::size_t, std::string_view, std::size_t) {
+std::size_t FindFolded(const BYTE*, std::size_t, std::string_view, std::size_t, std::size_t) {
     assert(false);
-    return false;
+    return npos;
 }
 void MarksAfter(const BYTE*, std::size_t, std::size_t, BYTE, const bool (&)[256],
                 std::vector<std::size_t>&) {

@@ -19,9 +19,12 @@ namespace wide {
 // one when one is open.
 int TagDepthAfter(const BYTE* p, std::size_t n, int depth);
 
-// Whether folded (ASCII, lower case) stands in p[0, n) in either case with
-// its first byte at most at lastStart. The word is at least one byte.
-bool HoldsFolded(const BYTE* p, std::size_t n, std::string_view folded, std::size_t lastStart);
+// The first place from from on where folded (ASCII, lower case, at least
+// one byte) stands in p[0, n) in either case with its first byte at most at
+// lastStart; npos when there is none.
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+std::size_t FindFolded(const BYTE* p, std::size_t n, std::string_view folded, std::size_t from,
+                       std::size_t lastStart);
 
 // The places j in [from, n) where p[j] is mark and p[j - 1] is in the set
 // of ASCII bytes given (from at least 1), appended to places in order.

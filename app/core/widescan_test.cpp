@@ -19,14 +19,15 @@ int DepthByBytes(const std::string& s, int depth) {
     return depth;
 }
 
-bool HoldsByBytes(const std::string& s, const std::string& folded, std::size_t lastStart) {
-    for (std::size_t i = 0; i + folded.size() <= s.size() && i <= lastStart; ++i) {
+std::size_t FindByBytes(const std::string& s, const std::string& folded, std::size_t from,
+                        std::size_t lastStart) {
+    for (std::size_t i = from; i + folded.size() <= s.size() && i <= lastStart; ++i) {
         std::string piece = s.substr(i, folded.size());
         for (char& c : piece)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-        if (piece == folded) return true;
+        if (piece == folded) return i;
     }
-    return false;
+    return wide::npos;
 }
 
 }  // namespace
@@ -55,14 +56,18 @@ TEST(WideScan, AnswersAsTheByteScans) {
         ASSERT_EQ(wide::TagDepthAfter(p, s.size(), depth), DepthByBytes(s, depth))
             << ::testing::PrintToString(s) << " from depth " << depth;
         for (const std::string word : {"cat", "ab", "b", "zebra"}) {
-            // Up to the end, a random place, and either side of the first match.
-            std::size_t first = 0;
-            while (first <= s.size() && !HoldsByBytes(s.substr(first), word, 0)) ++first;
+            // Up to the end, a random place, and either side of the first
+            // match; from the start and from just after the first match.
+            const std::size_t first = FindByBytes(s, word, 0, s.size());
+            const std::size_t near = first == wide::npos ? s.size() / 2 : first;
             for (const std::size_t lastStart :
-                 {s.size(), next() % (s.size() + 1), first, first > 0 ? first - 1 : 0}) {
-                ASSERT_EQ(wide::HoldsFolded(p, s.size(), word, lastStart),
-                          HoldsByBytes(s, word, lastStart))
-                    << ::testing::PrintToString(s) << " for " << word << " up to " << lastStart;
+                 {s.size(), next() % (s.size() + 1), near, near > 0 ? near - 1 : 0}) {
+                for (const std::size_t from : {std::size_t(0), near + 1}) {
+                    ASSERT_EQ(wide::FindFolded(p, s.size(), word, from, lastStart),
+                              FindByBytes(s, word, from, lastStart))
+                        << ::testing::PrintToString(s) << " for " << word << " from " << from
+                        << " up to " << lastStart;
+                }
             }
         }
         std::vector<std::size_t> places, expected;
