@@ -102,9 +102,10 @@ char* CPartedCheck::Room(std::size_t n) {
 }
 
 bool CPartedCheck::Add(std::size_t n, bool last) {
+    const bool noNul = std::exchange(m_bNoNul, false);
     if (m_bEnded || m_bMatched) return m_bMatched;
     if (n == 0) Room(0);
-    if (const void* nul = std::memchr(m_data + m_nSize, 0, n)) {
+    if (const void* nul = noNul ? nullptr : std::memchr(m_data + m_nSize, 0, n)) {
         n = static_cast<const char*>(nul) - (m_data + m_nSize);
         last = true;
     }
