@@ -13,6 +13,10 @@ namespace {
 using PlainTest = bool (*)(const BYTE*, std::size_t);
 using PairScan = std::size_t (*)(const BYTE*, std::size_t, std::size_t, BYTE, BYTE, std::size_t);
 
+// A text's bytes in a buffer of their own size, so that a scan reading past
+// them reads past the buffer (which a sanitizer build reports).
+std::vector<BYTE> Exact(const std::string& text) { return {text.begin(), text.end()}; }
+
 // The scans of each width this processor runs, named for the failures.
 std::vector<std::pair<const char*, PlainTest>> PlainTests() {
     std::vector<std::pair<const char*, PlainTest>> tests = {{"chosen", IsPlainText},
@@ -34,14 +38,13 @@ TEST(ByteScan, EveryBytePlaceOfAPlainTextIsJudged) {
         for (std::size_t n = 0; n <= 300; ++n) {
             std::string text(n, 'a');
             for (std::size_t i = 0; i < n; ++i) text[i] = "ab \t\r\n~ z"[i % 9];
-            const BYTE* bytes = reinterpret_cast<const BYTE*>(text.data());
-            ASSERT_TRUE(isPlain(bytes, n)) << width << " " << n;
+            ASSERT_TRUE(isPlain(Exact(text).data(), n)) << width << " " << n;
             for (std::size_t at = 0; at < n; ++at) {
                 for (const char bad : {'\x01', '\x7F', '\x80', '\xE9', '\0', '\x1F', '\xFF', '\x89',
                                        '\x8A', '\x8D', '\x19', '\x1A', '\x1D'}) {
                     std::string spoilt = text;
                     spoilt[at] = bad;
-                    ASSERT_FALSE(isPlain(reinterpret_cast<const BYTE*>(spoilt.data()), n))
+                    ASSERT_FALSE(isPlain(Exact(spoilt).data(), n))
                         << width << " length " << n << " at " << at << " byte " << int(BYTE(bad));
                 }
             }
@@ -53,7 +56,7 @@ TEST(ByteScan, EveryBytePlaceOfAPlainTextIsJudged) {
             for (std::size_t at = 0; at < 70; ++at) {
                 std::string one = text;
                 one[at] = static_cast<char>(c);
-                ASSERT_EQ(isPlain(reinterpret_cast<const BYTE*>(one.data()), one.size()), plain)
+                ASSERT_EQ(isPlain(Exact(one).data(), one.size()), plain)
                     << width << " byte " << c << " at " << at;
             }
         }
@@ -72,7 +75,8 @@ TEST(ByteScan, TheFoldedPairIsFoundWhereByteByByteFindsIt) {
         std::string text(next() % 200 + 1, 'x');
         const unsigned spread = 4 + next() % (sizeof alphabet - 5);
         for (char& c : text) c = alphabet[(next() >> 8) % spread];
-        const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
+        const std::vector<BYTE> exact = Exact(text);
+        const BYTE* bytes = exact.data();
         for (const std::size_t gap : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
             if (gap >= text.size()) continue;
             const BYTE first = "ab"[next() % 2];
