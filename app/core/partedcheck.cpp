@@ -34,7 +34,7 @@ public:
     CPartMatcher(std::string_view text, const BYTE* wordChars, int nearCount,
                  std::vector<std::string_view>& found, Anchors* anchors = nullptr)
         : CAnchoredMatcher(text, wordChars, nearCount), m_found(found), m_pAnchors(anchors) {
-        // A part's text ends at the first NUL given.
+        // The parted check cuts its text at the first NUL it is given.
         HoldsNoNul();
     }
 
