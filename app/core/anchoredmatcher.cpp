@@ -5,9 +5,7 @@
 #include <limits>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "bytescan.h"
 
 namespace {
 
@@ -252,32 +250,9 @@ std::size_t CAnchoredMatcher::NextOccurrence(std::string_view word, std::size_t 
     const std::size_t span = word.size() == 1 ? 1 : 2;
     const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
 
-    std::size_t at = from;
-#if defined(__SSE2__)
-    // Sixteen places at a time while both letters' bytes lie before end.
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i wantFirst = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i wantSecond = _mm_set1_epi8(static_cast<char>(second));
-    while (at <= last && end - (at + pair) >= 16 + span - 1) {
-        const BYTE* p = bytes + at + pair;
-        const __m128i one =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), caseBit);
-        const __m128i two =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + span - 1)), caseBit);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(one, wantFirst), _mm_cmpeq_epi8(two, wantSecond))));
-        while (mask) {
-            const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (place > last) return npos;
-            if (isPlace(place)) return place;
-            mask &= mask - 1;
-        }
-        at += 16;
-    }
-#endif
-    for (; at <= last; ++at) {
-        if ((bytes[at + pair] | 0x20) != first || (bytes[at + pair + span - 1] | 0x20) != second)
-            continue;
+    for (std::size_t at = from; at <= last; ++at) {
+        at = FindFoldedPair(bytes + pair, at, last, first, second, span - 1);
+        if (at > last) break;
         if (isPlace(at)) return at;
     }
     return npos;

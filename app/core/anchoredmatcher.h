@@ -4,7 +4,7 @@
 // rarest plain word (no wildcard, every link before it bounded; rarest over
 // the text's first 256 KiB, the longer of words as rare there): the text is
 // scanned for that word first (two of its letters, one its least common, in
-// either case, sixteen places at a time; then a folded comparison; no copy of
+// either case, 16 or 32 places at a time; then a folded comparison; no copy of
 // the text), and the full matcher runs only from the few words before each
 // place that could start a match, over the piece of text a match from there
 // can reach. Every other group (sound-alike, alternatives, wildcards only, no
@@ -52,6 +52,9 @@ protected:
     // by piece chooses once: any anchor gives the same answer.
     virtual std::string_view KnownAnchor(std::string_view /*inside*/) const { return {}; }
     virtual void KeepAnchor(std::string_view /*inside*/, std::string_view /*word*/) const {}
+    // For a text its maker has cut at its first NUL: the scans need not look
+    // for one.
+    void HoldsNoNul() const { m_nScanEnd = GetTextView().size(); }
 
 private:
     bool ParseChain(std::string_view inside, Chain& chain) const;

@@ -1,6 +1,7 @@
 // Scans of a buffer for a few byte values, sixteen bytes at a time where the
-// processor has SSE2 (every x86-64 one), byte by byte elsewhere: the display
-// converter's runs and the tag count of a large HTML file spend most of
+// processor has SSE2 (every x86-64 one), byte by byte elsewhere, and some 32
+// at a time where it has AVX2: the display converter's runs, the tag count
+// of a large HTML file and the near check of a plain text spend most of
 // their time in them. Any thread.
 #pragma once
 
@@ -63,38 +64,26 @@ std::size_t PrintableRun(const BYTE* p, std::size_t n, const BYTE (&stops)[N]) {
     return n;
 }
 
+// Whether the processor runs the 32-byte scans below (AVX2): the plain test
+// and the word scan of a large plain text read every byte of it.
+bool HasWideScans();
+
 // Whether every byte of p[0, n) is printable ASCII, a tab or a line end.
-inline bool IsPlainText(const BYTE* p, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i below = _mm_set1_epi8(0x1F);
-    const __m128i above = _mm_set1_epi8(0x7F);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    auto good = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        const __m128i printable =
-            _mm_and_si128(_mm_cmpgt_epi8(block, below), _mm_cmplt_epi8(block, above));
-        const __m128i ends =
-            _mm_or_si128(_mm_cmpeq_epi8(block, tab),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-        return _mm_or_si128(printable, ends);
-    };
-    // Four blocks judged together: a text is seldom anything but plain.
-    for (; i + 64 <= n; i += 64) {
-        const __m128i all = _mm_and_si128(_mm_and_si128(good(i), good(i + 16)),
-                                          _mm_and_si128(good(i + 32), good(i + 48)));
-        if (_mm_movemask_epi8(all) != 0xFFFF) return false;
-    }
-    for (; i + 16 <= n; i += 16)
-        if (_mm_movemask_epi8(good(i)) != 0xFFFF) return false;
-#endif
-    for (; i < n; ++i)
-        if (!((p[i] >= 0x20 && p[i] <= 0x7E) || p[i] == '\t' || p[i] == '\r' || p[i] == '\n'))
-            return false;
-    return true;
-}
+bool IsPlainText(const BYTE* p, std::size_t n);
+// The same sixteen bytes at a time, and 32 (only where HasWideScans()).
+bool IsPlainTextSse2(const BYTE* p, std::size_t n);
+bool IsPlainTextAvx2(const BYTE* p, std::size_t n);
+
+// The first place i in [from, last] where (p[i] | 0x20) == first and
+// (p[i + gap] | 0x20) == second (two letters of a word in either case);
+// last + 1 when there is none. Reads p up to p[last + gap].
+std::size_t FindFoldedPair(const BYTE* p, std::size_t from, std::size_t last, BYTE first,
+                           BYTE second, std::size_t gap);
+// The same sixteen places at a time, and 32 (only where HasWideScans()).
+std::size_t FindFoldedPairSse2(const BYTE* p, std::size_t from, std::size_t last, BYTE first,
+                               BYTE second, std::size_t gap);
+std::size_t FindFoldedPairAvx2(const BYTE* p, std::size_t from, std::size_t last, BYTE first,
+                               BYTE second, std::size_t gap);
 
 // The HTML tag depth after p[0, n) from depth, as the display converter
 // counts it: '<' opens a tag, '>' closes one when one is open.

@@ -538,6 +538,10 @@ TEST_F(ContentsLoaderTest, TheNearCheckOfATextAnswersAsOverItsDisplayText) {
         {"large.htm", page},
         {"cut-latin.txt", latin + "ers\n" + text(3000), CContentsCore::kDefaultWordWrap, 1},
         {"large-noise.txt", large + "\x01 zebra yak "},
+        // A NUL inside a word in a later part of a text otherwise plain: the
+        // word is whole in the display text, and no word ends at the NUL.
+        {"nul-later.txt",
+         text(3 * CContentsCore::kChunkSize) + " memory barr" + std::string(1, '\0') + "ier "},
         // Its first part is not plain: the rest must still be read.
         {"noise-first.txt", "\x01 " + large + " zebra yak "},
         {"latin-first.txt", "caf\xE9 " + large + " zebra yak ", CContentsCore::kDefaultWordWrap, 1},

@@ -51,17 +51,14 @@ struct Job {
 // itself.
 class CCheckPool {
 public:
+    // Never destroyed: at the process's exit its threads wait for work and
+    // end with the process. Joined, each would give its stack back first,
+    // and each such change of the address space interrupts every processor
+    // still running one of the others (about a millisecond at the exit of a
+    // process that has checked).
     static CCheckPool& Instance() {
-        static CCheckPool pool;
-        return pool;
-    }
-    ~CCheckPool() {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& t : m_threads) t.join();
+        static CCheckPool* const pool = new CCheckPool;
+        return *pool;
     }
 
     void Run(Job& job) {
@@ -116,7 +113,7 @@ private:
             AddThread();
     }
     void Grow() {
-        while (!m_quit && m_threads.size() < m_wanted && AddThread()) {
+        while (m_threads.size() < m_wanted && AddThread()) {
         }
     }
     bool AddThread() {
@@ -197,11 +194,9 @@ private:
         for (;;) {
             Job* job = nullptr;
             m_wake.wait(guard, [&] {
-                if (m_quit) return true;
                 job = NextJob();
                 return job != nullptr;
             });
-            if (m_quit) return;
             ++job->working;
             guard.unlock();
             WorkOn(*job, false);
@@ -211,12 +206,11 @@ private:
     }
 
     std::mutex m_lock;
-    std::condition_variable m_wake;      // a job was offered, or the pool ends
+    std::condition_variable m_wake;      // a job was offered
     std::condition_variable m_finished;  // a job closed or lost its last worker
     std::vector<Job*> m_jobs;            // open jobs, the newest last
     std::vector<std::thread> m_threads;
     unsigned m_wanted = 0;
-    bool m_quit = false;
     static thread_local bool t_inPool;
 };
 

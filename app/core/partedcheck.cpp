@@ -33,7 +33,10 @@ public:
     using Anchors = std::vector<std::pair<std::string_view, std::string_view>>;
     CPartMatcher(std::string_view text, const BYTE* wordChars, int nearCount,
                  std::vector<std::string_view>& found, Anchors* anchors = nullptr)
-        : CAnchoredMatcher(text, wordChars, nearCount), m_found(found), m_pAnchors(anchors) {}
+        : CAnchoredMatcher(text, wordChars, nearCount), m_found(found), m_pAnchors(anchors) {
+        // The parted check cuts its text at the first NUL it is given.
+        HoldsNoNul();
+    }
 
 protected:
     std::string_view KnownAnchor(std::string_view inside) const override {
@@ -61,7 +64,10 @@ private:
 
 char* CTextWindow::Reserve(std::size_t size, std::size_t n) {
     if (size + n > m_capacity) {
-        const std::size_t capacity = std::max(size + n, 2 * m_capacity);
+        // A text comes in parts of one size, each behind a few words kept
+        // from the one before: room for them from the start spares a second
+        // buffer's fresh pages.
+        const std::size_t capacity = std::max(size + n + (size + n) / 8, 2 * m_capacity);
         auto data = std::make_unique_for_overwrite<char[]>(capacity);
         if (size) std::memcpy(data.get(), m_data.get(), size);
         m_data = std::move(data);
@@ -96,9 +102,10 @@ char* CPartedCheck::Room(std::size_t n) {
 }
 
 bool CPartedCheck::Add(std::size_t n, bool last) {
+    const bool noNul = std::exchange(m_bNoNul, false);
     if (m_bEnded || m_bMatched) return m_bMatched;
     if (n == 0) Room(0);
-    if (const void* nul = std::memchr(m_data + m_nSize, 0, n)) {
+    if (const void* nul = noNul ? nullptr : std::memchr(m_data + m_nSize, 0, n)) {
         n = static_cast<const char*>(nul) - (m_data + m_nSize);
         last = true;
     }

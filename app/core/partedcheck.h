@@ -42,6 +42,9 @@ public:
 
     // Where the next at most n bytes of text go.
     char* Room(std::size_t n);
+    // Says the bytes written at Room hold no NUL (the caller has tested
+    // them): the next Add need not look for one.
+    void HoldsNoNul() { m_bNoNul = true; }
     // Takes the n bytes written at Room (a NUL among them ends the text
     // there, as it ends the matcher's); last says the text ends after them.
     // True once the phrase matches the text so far: the rest cannot change
@@ -84,4 +87,5 @@ private:
     std::vector<std::pair<std::string_view, std::string_view>> m_anchors;
     bool m_bMatched = false;
     bool m_bEnded = false;
+    bool m_bNoNul = false;  // the bytes at Room hold none
 };

@@ -47,8 +47,9 @@ std::unique_ptr<char[]>& ThreadChunk() {
     return chunk;
 }
 
-// Whether a part's bytes are a text whose words are its bytes' words; a chunk
-// of the reader's that starts as RTF is converted as RTF.
+// Whether a part's bytes are a text whose words are its bytes' words (one
+// that holds no NUL either); a chunk of the reader's that starts as RTF is
+// converted as RTF.
 bool IsPlainPart(const char* bytes, std::size_t n) {
     if (!IsPlainText(reinterpret_cast<const BYTE*>(bytes), n)) return false;
     for (std::size_t chunk = 0; chunk + 5 <= n; chunk += CContentsCore::kChunkSize)
@@ -131,6 +132,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckBytesInParts(
         char* bytes = check.Room(n);
         if (source.ReadAt(bytes, n, at) != n || !IsPlainPart(bytes, n))
             return PartedAnswer::kUndecided;
+        check.HoldsNoNul();
         const bool last = at + n == length;
         // Read as a whole, a file that changed meanwhile reads differently.
         if (last && source.GetLength() != length) return PartedAnswer::kUndecided;
@@ -152,6 +154,7 @@ CContentsCore::PartedAnswer CContentsCore::CheckBytesInRanges(
             if (source.ReadAt(bytes, n, at) != n || !IsPlainPart(bytes, n)) return kNoPart;
             // Read as a whole, a file that changed meanwhile reads differently.
             if (j + 1 == parts && source.GetLength() != length) return kNoPart;
+            check.HoldsNoNul();
             return n;
         },
         phrase, soundex, nearCount, wordsKept, stopped);
