@@ -56,18 +56,6 @@ WIDE inline unsigned PairPlaces(const BYTE* p, std::size_t gap, __m256i first, _
 
 }  // namespace
 
-bool HasWideScans() {
-#if defined(TOVRIN_WIDE_SCANS)
-    static const bool wide = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return wide;
-#else
-    return false;
-#endif
-}
-
 bool IsPlainText(const BYTE* p, std::size_t n) {
     return HasWideScans() ? IsPlainTextAvx2(p, n) : IsPlainTextSse2(p, n);
 }

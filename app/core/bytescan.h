@@ -64,13 +64,10 @@ std::size_t PrintableRun(const BYTE* p, std::size_t n, const BYTE (&stops)[N]) {
     return n;
 }
 
-// Whether the processor runs the 32-byte scans below (AVX2): the plain test
-// and the word scan of a large plain text read every byte of it.
-bool HasWideScans();
-
 // Whether every byte of p[0, n) is printable ASCII, a tab or a line end.
 bool IsPlainText(const BYTE* p, std::size_t n);
-// The same sixteen bytes at a time, and 32 (only where HasWideScans()).
+// The same sixteen bytes at a time, and 32 (only where HasWideScans(): the
+// plain test and the word scan of a large plain text read every byte of it).
 bool IsPlainTextSse2(const BYTE* p, std::size_t n);
 bool IsPlainTextAvx2(const BYTE* p, std::size_t n);
 

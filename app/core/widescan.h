@@ -10,7 +10,8 @@
 
 #include "base/types.h"
 
-// Whether this processor runs the functions below.
+// Whether this processor runs the functions below, and the other 32-byte
+// scans (bytescan.h).
 bool HasWideScans();
 
 namespace wide {
