@@ -193,6 +193,7 @@ void CTovrinApplication::ResetPanes() {
                                     m_pDoc->m_index.GetAddedTrailing());
     m_pDoc->SetCurrentFile("");
     m_pContents->ClearContents();
+    m_host.SetStatusMessage("");
 }
 
 void CTovrinApplication::SearchInIndex(const std::string& index, const std::string& phrase) {

@@ -132,7 +132,7 @@ private:
     void RunPendingSearch();
     void DropPendingSearch();
     // After an open or a new index: both panes empty, the pane's letters
-    // those of the index.
+    // those of the index, and no status text of a file no longer shown.
     void ResetPanes();
 
     CQtTovrinApp& m_host;
