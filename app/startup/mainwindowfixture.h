@@ -13,6 +13,7 @@
 #include "core/earlyjob.h"
 #include "core/handoverhost.h"
 #include "core/startsettings.h"
+#include "frame/framedwait.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
 #include "host/headlessapp.h"
@@ -85,7 +86,7 @@ public:
             if (early) m_bEarlyStarted = m_app->StartCommandLineJob(*early);
         }
         m_app->CreateMainWindow();
-        m_app->Frame()->show();
+        ShowFramed(*m_app->Frame());
     }
     void Stop() {
         m_app->Frame()->close();
