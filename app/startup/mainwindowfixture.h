@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/earlyjob.h"
@@ -24,6 +25,7 @@ class CRecordingPresenter : public CMessagePresenter {
 public:
     int ShowMessageBox(const std::string& text, unsigned type, unsigned) override {
         m_texts.push_back(text);
+        if (m_onShow) m_onShow(text);
         if (!m_answers.empty()) {
             const int answer = m_answers.front();
             m_answers.pop_front();
@@ -34,6 +36,8 @@ public:
     bool AskPassword(const std::string&, std::string&) override { return false; }
     std::vector<std::string> m_texts;
     std::deque<int> m_answers;
+    // Runs while the box would be up: what the window shows under it.
+    std::function<void(const std::string&)> m_onShow;
 };
 
 class MainWindowFixture {
