@@ -193,6 +193,11 @@ void CTovrinApplication::ResetPanes() {
                                     m_pDoc->m_index.GetAddedTrailing());
     m_pDoc->SetCurrentFile("");
     m_pContents->ClearContents();
+}
+
+void CTovrinApplication::ShowAnotherIndex() {
+    ResetPanes();
+    // The text named a file of the index shown before.
     m_host.SetStatusMessage("");
 }
 
@@ -344,12 +349,12 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
         // over it: start afresh, as after File/New.
         if (m_pDoc->OpenEmptiedIndex() && !m_host.IsCommandLineMode()) {
             if (m_pDoc->OnNewDocument()) m_pDoc->SetPathName("");
-            ResetPanes();
+            ShowAnotherIndex();
         }
         UpdateTitleAndRecent();
         return false;
     }
-    ResetPanes();
+    ShowAnotherIndex();
     UpdateTitleAndRecent();
     RunPendingSearch();
     return true;
@@ -379,7 +384,7 @@ bool CTovrinApplication::OnFileNew() {
     if (!m_pDoc->SaveModified()) return false;
     if (!m_pDoc->OnNewDocument()) return false;
     m_pDoc->SetPathName("");
-    ResetPanes();
+    ShowAnotherIndex();
     UpdateTitleAndRecent();
     return true;
 }
