@@ -84,6 +84,7 @@ int RunMainWindow(const std::vector<std::string>& args, const std::string& cwd,
                 case CSingleInstance::HandOverResult::kTaken:
                     return 0;
                 case CSingleInstance::HandOverResult::kRefused:
+                case CSingleInstance::HandOverResult::kBusGone:
                     std::fprintf(stderr, "Tovrin: %s\n", refusal.c_str());
                     return 1;
                 case CSingleInstance::HandOverResult::kNoCopy:
