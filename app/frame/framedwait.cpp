@@ -9,8 +9,9 @@
 
 namespace {
 
-// The longest wait for the window manager.
-constexpr int kFramedWaitMs = 2000;
+// The longest wait for the window manager (a loaded machine is slow; with
+// none, the window is exposed at once).
+constexpr int kFramedWaitMs = 5000;
 
 // Ends the wait at the window's first expose.
 class ExposeWatch : public QObject {
