@@ -166,6 +166,7 @@ void CTovrinDoc::DeleteContents() {
     ++m_nIndexGeneration;
     // Its entries name records of the stores just deleted.
     m_results.RemoveAll();
+    if (m_resultsDroppedHook) m_resultsDroppedHook();
     // Kept with each index: a new index, or an old one that does not store
     // it, starts without the viewer opening at every selection.
     m_bAutoQuickView = 0;
@@ -237,7 +238,7 @@ bool CTovrinDoc::StartWorker(IndexThreadProc proc) {
     // A finished run of ours is joined before the next one takes its place.
     if (m_worker.joinable()) WaitForWorker();
     m_results.RemoveAll();
-    if (m_workerStartHook) m_workerStartHook();
+    if (m_resultsDroppedHook) m_resultsDroppedHook();
     ++m_nIndexGeneration;
     m_workerOutcome.store(WorkerOutcome::kSucceeded);
     m_worker = StartIndexWorker(proc, m_index, this, &m_bWorkerRunning, &m_workerOutcome);

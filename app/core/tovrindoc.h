@@ -125,12 +125,16 @@ public:
     // ---- Workers ----
     // Start a build or an update of m_index unless a worker runs; the result
     // map is emptied first, since its records belong to the old stores, and
-    // the start hook runs (the main window empties its results list there).
+    // the results hook runs.
     // An update is refused (and told) as a save would be, for an index
     // opened from an empty document beside companion files that hold one.
     bool StartBuild();
     bool StartUpdate();
-    void SetWorkerStartHook(std::function<void()> hook) { m_workerStartHook = std::move(hook); }
+    // Runs whenever the records the results named go: a worker starts, or the
+    // index is emptied (a new index, an open, a load that failed part-way).
+    // The main window empties its results list there, so that it never
+    // shows rows of records that are gone, even under a message box.
+    void SetResultsDroppedHook(std::function<void()> hook) { m_resultsDroppedHook = std::move(hook); }
     // Waits until this document's worker has ended (handling the messages
     // sent to the windows meanwhile); nothing when none was started.
     void WaitForWorker();
@@ -189,7 +193,7 @@ private:
     CPaneFontLink* m_pPaneFonts = nullptr;
     std::function<bool()> m_saveAs;
     std::thread m_worker;
-    std::function<void()> m_workerStartHook;
+    std::function<void()> m_resultsDroppedHook;
     std::atomic<bool> m_bWorkerRunning{false};
     std::atomic<WorkerOutcome> m_workerOutcome{WorkerOutcome::kSucceeded};
     unsigned long long m_nIndexGeneration = 0;

@@ -1,6 +1,7 @@
 // The single running copy and the program's exit statuses, with the real
 // program started beside this process on the test's own session bus.
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusPendingCall>
 #include <QDialog>
 #include <QProcess>
@@ -8,6 +9,21 @@
 #include "core/commandline.h"
 #include "mainwindowfixture.h"
 #include "startup/singleinstance.h"
+
+// A running copy on a bus of the test's own that takes a hand-over and never
+// answers it, as one whose dialog stays open.
+class SilentCopy : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.saltfen.Tovrin.Instance")
+public slots:
+    void HandOver(const QList<QByteArray>&, const QByteArray&) {
+        setDelayedReply(true);
+        m_bCalled = true;
+    }
+
+public:
+    bool m_bCalled = false;
+};
 
 class HandOverTest : public QObject {
     Q_OBJECT
@@ -159,6 +175,39 @@ private slots:
         }
         QCOMPARE(handed, 1);
         QDBusConnection::disconnectFromBus("client");
+    }
+
+    // A start waiting for the running copy's answer ends, saying why, when
+    // the session bus goes away meanwhile; it waited for ever.
+    void aHandOverEndsWhenTheBusGoesAway() {
+        QProcess daemon;
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        QVERIFY(daemon.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+        CSingleInstance registersTheTypes;
+        SilentCopy copy;
+        {
+            QDBusConnection bus = QDBusConnection::connectToBus(address, "bus-gone");
+            QVERIFY(bus.isConnected());
+            QVERIFY(bus.registerObject(CSingleInstance::kPath, &copy, QDBusConnection::ExportAllSlots));
+            QVERIFY(bus.registerService(CSingleInstance::kService));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(TOVRIN_PROGRAM, {m_f->m_dir.path() + "/sub/other.Tov"});
+        QTRY_VERIFY_WITH_TIMEOUT(copy.m_bCalled, 60000);
+        daemon.kill();
+        daemon.waitForFinished();
+        const bool ended = second.waitForFinished(20000);
+        if (!ended) second.kill();
+        QDBusConnection::disconnectFromBus("bus-gone");
+        QVERIFY2(ended, "the start still waits");
+        QCOMPARE(second.exitCode(), 1);
+        const QString error = QString::fromLocal8Bit(second.readAllStandardError());
+        QVERIFY2(error.contains("The session bus went away before the running copy took the command line."),
+                 qPrintable(error));
     }
 
     void unattendedRunsEndWithTheirStatusWithAndWithoutADisplay() {

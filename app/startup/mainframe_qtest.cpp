@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "core/commandids.h"
+#include "contents/contentsview.h"
 #include "core/commandline.h"
 #include "dialogs/indexpropertiesdlg.h"
 #include "frame/contexthelp.h"
@@ -206,6 +207,19 @@ private slots:
         frame->SetStatusText("Loading /" + std::string(246, 'd') + e + e + "/f.txt - click to stop");
         QCOMPARE(frame->GetStatusText(),
                  QStringLiteral("Loading /") + QString(246, 'd') + QString::fromUtf8(e));
+    }
+
+    // A new index shows nothing of the file shown before it: the status bar
+    // named that file (or how much of it was read) after the panes emptied.
+    void aNewIndexLeavesNoStatusOfTheFileShownBefore() {
+        m_f->m_app->SetPendingSearch("cat", false);
+        QVERIFY(m_f->m_app->OpenDocumentFile(m_f->m_index));
+        CMainFrame* frame = m_f->m_app->Frame();
+        QVERIFY2(frame->GetStatusText().startsWith("alpha.txt"), qPrintable(frame->GetStatusText()));
+        NewIndex();
+        QCOMPARE(frame->windowTitle(), QString("Untitled - tovrin"));
+        QCOMPARE(m_f->m_app->ContentsPane()->GetTextLength(), std::size_t(0));
+        QCOMPARE(frame->GetStatusText(), QString());
     }
 
     // A phrase given with an index that does not open is not searched in

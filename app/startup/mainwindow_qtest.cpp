@@ -342,7 +342,15 @@ private slots:
         QVERIFY(cut.open(QIODevice::WriteOnly));
         cut.write(whole.read(whole.size() / 2));
         cut.close();
+        // Under the message that tells so, the list names none of the
+        // records that are gone.
+        int rowsUnderTheMessage = -1;
+        m_f->m_presenter->m_onShow = [&](const std::string&) {
+            if (rowsUnderTheMessage < 0) rowsUnderTheMessage = list->List().GetCount();
+        };
         QVERIFY(!m_f->m_app->OpenDocumentFile(root + "/cut.Tov"));
+        m_f->m_presenter->m_onShow = nullptr;
+        QCOMPARE(rowsUnderTheMessage, 0);
         QCOMPARE(S(doc->GetPathName()), S(""));
         QCOMPARE(Rows(list), std::string());
         QCOMPARE(m_f->m_app->Frame()->windowTitle(), QString("Untitled - tovrin"));

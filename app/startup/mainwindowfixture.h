@@ -8,11 +8,13 @@
 #include <QtTest>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/earlyjob.h"
 #include "core/handoverhost.h"
 #include "core/startsettings.h"
+#include "frame/framedwait.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
 #include "host/headlessapp.h"
@@ -23,6 +25,7 @@ class CRecordingPresenter : public CMessagePresenter {
 public:
     int ShowMessageBox(const std::string& text, unsigned type, unsigned) override {
         m_texts.push_back(text);
+        if (m_onShow) m_onShow(text);
         if (!m_answers.empty()) {
             const int answer = m_answers.front();
             m_answers.pop_front();
@@ -33,6 +36,8 @@ public:
     bool AskPassword(const std::string&, std::string&) override { return false; }
     std::vector<std::string> m_texts;
     std::deque<int> m_answers;
+    // Runs while the box would be up: what the window shows under it.
+    std::function<void(const std::string&)> m_onShow;
 };
 
 class MainWindowFixture {
@@ -85,7 +90,7 @@ public:
             if (early) m_bEarlyStarted = m_app->StartCommandLineJob(*early);
         }
         m_app->CreateMainWindow();
-        m_app->Frame()->show();
+        ShowFramed(*m_app->Frame());
     }
     void Stop() {
         m_app->Frame()->close();

@@ -106,6 +106,33 @@ private slots:
         m_f->Stop();
     }
 
+    // A dialog opened as soon as the window shows stands where one opened
+    // later does. Before the window manager framed the window, the toolkit
+    // guesses the frame and places the dialog 10 px left of and 40 px above
+    // where it belongs.
+    void aDialogOpenedAtOnceStandsWhereALaterOneDoes() {
+        m_f->Start();
+        CMainFrame* frame = m_f->m_app->Frame();
+        auto openDialog = [frame] {
+            QRect where;
+            QDialog dialog(frame);
+            dialog.resize(300, 200);
+            WhenModal<QDialog>([&where](QDialog* d) {
+                if (Settled(d)) where = d->frameGeometry();
+                d->reject();
+            });
+            dialog.exec();
+            return where;
+        };
+        const QRect first = openDialog();
+        QVERIFY(Settled(frame));
+        const QRect later = openDialog();
+        QVERIFY(first.isValid() && later.isValid());
+        QVERIFY2((first.topLeft() - later.topLeft()).manhattanLength() <= 2,
+                 qPrintable(QString("first at %1, later at %2").arg(Text(first), Text(later))));
+        m_f->Stop();
+    }
+
     void closedMaximisedOrMinimisedComesBackNormal() {
         m_f->Start();
         CMainFrame* frame = m_f->m_app->Frame();

@@ -3,7 +3,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QEventLoop>
 #include <limits>
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 // be open on it).
 constexpr int kNoTimeout = std::numeric_limits<int>::max();
 constexpr int kPollMs = 100;
+// How often a waiting hand-over looks whether its bus is still there.
+constexpr int kBusCheckMs = 250;
 constexpr const char* kRefusedError = "org.freedesktop.DBus.Error.InvalidArgs";
 }  // namespace
 
@@ -46,7 +50,23 @@ CSingleInstance::HandOverResult CSingleInstance::HandOverTo(const std::vector<st
     QList<QByteArray> argv;
     for (const std::string& a : args) argv << QByteArray(a.data(), qsizetype(a.size()));
     call << QVariant::fromValue(argv) << QByteArray(cwd.data(), qsizetype(cwd.size()));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kNoTimeout);
+    // A call blocked on the bus would wait for ever once the bus is gone (the
+    // session ending under a running copy's open dialog): it is watched.
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, kNoTimeout));
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer busCheck;
+    QObject::connect(&busCheck, &QTimer::timeout, &loop, [&loop, &bus] {
+        if (!bus.isConnected()) loop.quit();
+    });
+    busCheck.start(kBusCheckMs);
+    if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Gone, the bus may also have failed the call: the copy may still run.
+    if (!watcher.isFinished() || !bus.isConnected()) {
+        message = "The session bus went away before the running copy took the command line.";
+        return HandOverResult::kBusGone;
+    }
+    const QDBusMessage reply = watcher.reply();
     if (reply.type() == QDBusMessage::ReplyMessage) return HandOverResult::kTaken;
     if (reply.errorName() == QLatin1String(kRefusedError)) {
         message = reply.errorMessage().toStdString();

@@ -9,7 +9,8 @@
 // dialogs that the processing itself opens; calls are taken one at a time,
 // in the order they came. A call whose arguments no command line could carry
 // is refused at once with InvalidArgs and a message. Without a session bus
-// every copy runs on its own.
+// every copy runs on its own; a bus that goes away while a later start waits
+// for its hand-over ends that start's wait.
 // Lives on the user-interface thread for the whole run.
 #pragma once
 
@@ -41,8 +42,10 @@ public:
     // Registers the object and requests the name.
     Claim ClaimName();
 
-    enum class HandOverResult { kTaken, kRefused, kNoCopy };
+    enum class HandOverResult { kTaken, kRefused, kNoCopy, kBusGone };
     // A later copy's call. kRefused: the running copy said why in message.
+    // kBusGone: the bus went away before the running copy answered; message
+    // says so.
     static HandOverResult HandOverTo(const std::vector<std::string>& args, const std::string& cwd,
                                std::string& message);
     // Why a hand-over cannot be taken; empty when it can.

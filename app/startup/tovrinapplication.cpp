@@ -102,7 +102,7 @@ CTovrinApplication::~CTovrinApplication() {
     // The driver and the frame go first: they name the document.
     if (m_pDoc) {
         m_pDoc->SetPaneFontLink(nullptr);
-        m_pDoc->SetWorkerStartHook({});
+        m_pDoc->SetResultsDroppedHook({});
     }
     m_pDriver.reset();
     m_pPanes.reset();
@@ -150,8 +150,8 @@ void CTovrinApplication::CreateMainWindow() {
     m_pFrame->RestoreListHeight();
     m_pFrame->SetDropHandler([this](const std::vector<std::string>& files) { OpenDroppedFiles(files); });
     m_pList->List().SetIndex(&m_pDoc->m_index);
-    // The rows name records that the worker is about to rewrite.
-    m_pDoc->SetWorkerStartHook([this] { m_pList->ClearList(); });
+    // The rows name records that are rewritten or gone.
+    m_pDoc->SetResultsDroppedHook([this] { m_pList->ClearList(); });
     m_pList->LoadSettings(m_pFrame->width());
     // After the list's own settings, as an open into the window would.
     if (m_pEarlyJob) m_pEarlyJob->GetHeldFonts().HandTo(*m_pPaneFonts);
@@ -193,6 +193,12 @@ void CTovrinApplication::ResetPanes() {
                                     m_pDoc->m_index.GetAddedTrailing());
     m_pDoc->SetCurrentFile("");
     m_pContents->ClearContents();
+}
+
+void CTovrinApplication::ShowAnotherIndex() {
+    ResetPanes();
+    // The text named a file of the index shown before.
+    m_host.SetStatusMessage("");
 }
 
 void CTovrinApplication::SearchInIndex(const std::string& index, const std::string& phrase) {
@@ -343,12 +349,12 @@ bool CTovrinApplication::OpenDocumentFile(const std::string& requested) {
         // over it: start afresh, as after File/New.
         if (m_pDoc->OpenEmptiedIndex() && !m_host.IsCommandLineMode()) {
             if (m_pDoc->OnNewDocument()) m_pDoc->SetPathName("");
-            ResetPanes();
+            ShowAnotherIndex();
         }
         UpdateTitleAndRecent();
         return false;
     }
-    ResetPanes();
+    ShowAnotherIndex();
     UpdateTitleAndRecent();
     RunPendingSearch();
     return true;
@@ -378,7 +384,7 @@ bool CTovrinApplication::OnFileNew() {
     if (!m_pDoc->SaveModified()) return false;
     if (!m_pDoc->OnNewDocument()) return false;
     m_pDoc->SetPathName("");
-    ResetPanes();
+    ShowAnotherIndex();
     UpdateTitleAndRecent();
     return true;
 }

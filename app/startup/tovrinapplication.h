@@ -134,6 +134,9 @@ private:
     // After an open or a new index: both panes empty, the pane's letters
     // those of the index.
     void ResetPanes();
+    // As ResetPanes, where the index replaces the one shown: no status text
+    // of a file no longer shown either.
+    void ShowAnotherIndex();
 
     CQtTovrinApp& m_host;
     CSearchCriteria m_criteria;

@@ -13,6 +13,7 @@
 #include "core/commandlinejob.h"
 #include "core/earlyjob.h"
 #include "core/shellentries.h"
+#include "frame/framedwait.h"
 #include "frame/mainframe.h"
 #include "frame/qthost.h"
 #include "host/tovrinapp.h"
@@ -83,6 +84,7 @@ int RunMainWindow(const std::vector<std::string>& args, const std::string& cwd,
                 case CSingleInstance::HandOverResult::kTaken:
                     return 0;
                 case CSingleInstance::HandOverResult::kRefused:
+                case CSingleInstance::HandOverResult::kBusGone:
                     std::fprintf(stderr, "Tovrin: %s\n", refusal.c_str());
                     return 1;
                 case CSingleInstance::HandOverResult::kNoCopy:
@@ -114,8 +116,11 @@ int RunMainWindow(const std::vector<std::string>& args, const std::string& cwd,
         std::fprintf(stderr, "Tovrin: %s\n", serviceError.toLocal8Bit().constData());
     app.CreateMainWindow();
     CMainFrame* frame = app.Frame();
-    instance.SetIdleTest(
-        [&host] { return !QApplication::activeModalWidget() && !host.GetStopQuery().IsActive(); });
+    // Lines handed over wait for this start's own line to have run.
+    bool ownLineTaken = false;
+    instance.SetIdleTest([&host, &ownLineTaken] {
+        return ownLineTaken && !QApplication::activeModalWidget() && !host.GetStopQuery().IsActive();
+    });
     instance.SetProcessor([&](const std::vector<std::string>& handed, const std::string& folder) {
         frame->BringForward();
         // A worker keeps to its own job.
@@ -132,13 +137,14 @@ int RunMainWindow(const std::vector<std::string>& args, const std::string& cwd,
         frame->setAttribute(Qt::WA_ShowWithoutActivating);
         frame->showMinimized();
     } else {
-        frame->show();
+        ShowFramed(*frame);
     }
     // An unattended run has them on standard error already.
     if (!unattended && line.action != CommandLine::Action::kAutomation) {
         for (const std::string& problem : CheckSettingsFiles())
             AppMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
     }
+    ownLineTaken = true;
     if (!app.ProcessCommandLine(line)) return app.ExitCode();
     if (firstRun && !unattended) frame->PostCommand(cmd::kHelpUsing);
     int code = QApplication::exec();

@@ -40,24 +40,29 @@ std::string ClosingText(unsigned countsId, unsigned timeId, const CFileIndex& in
 }
 
 // The failure message of a run, shown in command-line mode too; returns how
-// the run ended. The stop flag is still set when a stop ended it.
+// the run ended. The stop flag is still set when a stop ended it. The status
+// bar gets its first line, or the run's last progress text would go on
+// telling of a file being indexed.
 WorkerOutcome ReportFailure(std::exception_ptr error) {
+    CTovrinApp* app = GetTovrinApp();
+    std::string message = LoadAppString(kAborted);
+    WorkerOutcome outcome = WorkerOutcome::kFailed;
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        AppMessageBoxId(kOutOfMemory);
+        message = LoadAppString(kOutOfMemory);
     } catch (const CArchiveException& e) {
         // A damaged store met on the way (an update checks its stores first):
         // only a build mends it, so the user is told which file and what to do.
-        AppMessageBox(LoadAppString(kAborted) + "\n" + DamagedIndexText(e.m_strFileName));
+        message += "\n" + DamagedIndexText(e.m_strFileName);
     } catch (const CUserException&) {
-        const bool stopped = GetTovrinApp()->IsStopRequested();
-        AppMessageBoxId(kAborted);
-        return stopped ? WorkerOutcome::kStopped : WorkerOutcome::kFailed;
+        if (app->IsStopRequested()) outcome = WorkerOutcome::kStopped;
     } catch (...) {
-        AppMessageBoxId(kAborted);
+        // Any other failure: the plain abort message.
     }
-    return WorkerOutcome::kFailed;
+    app->SetStatusMessage(message.substr(0, message.find('\n')));
+    AppMessageBox(message);
+    return outcome;
 }
 
 void MarkModified(CDocumentLink* doc, bool modified) {

@@ -172,6 +172,9 @@ TEST_F(IndexThreadsTest, BuildOutcomes) {
                 EXPECT_EQ(messages[0].type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
             }
         }
+        if (c.outcome != ok) {
+            EXPECT_EQ(m_app.GetStatusMessage(), expected) << "the status bar tells of no file still indexed";
+        }
         const std::vector<unsigned> posted =
             c.frame ? std::vector<unsigned>{ID_BUILD_FINISHED} : std::vector<unsigned>{};
         EXPECT_EQ(frame.EndCommands(), posted) << "posted after success and failure alike";
@@ -301,6 +304,10 @@ TEST_F(IndexThreadsTest, UpdateOutcomes) {
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].text, expected);
             EXPECT_EQ(messages[0].type, unsigned(MB_OK));
+        }
+        if (c.outcome != ok) {
+            EXPECT_EQ(m_app.GetStatusMessage(), expected.substr(0, expected.find('\n')))
+                << "the status bar tells of no file still indexed";
         }
         const std::vector<unsigned> posted =
             c.posted ? std::vector<unsigned>{c.posted} : std::vector<unsigned>{};
