@@ -49,6 +49,13 @@ public:
     bool Contains(DWORD file) const { return m_map.count(file) != 0; }
     // Adds or replaces the entry of hit.pFile.
     void SetAt(const SearchHit& hit) { m_map[hit.pFile] = hit; }
+    // A term met the file count + 1 times: a new entry with count, or, for a
+    // file the map holds already, its entry replaced with 2 x count + 1.
+    // One lookup, as each posting of a search comes here.
+    void MeetFile(DWORD file, DWORD folder, DWORD count) {
+        const auto [it, added] = m_map.try_emplace(file, SearchHit{file, folder, count});
+        if (!added) it->second = {file, folder, 2 * count + 1};
+    }
     bool RemoveKey(DWORD file) { return m_map.erase(file) != 0; }
     void RemoveAll() { m_map.clear(); }
 
