@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "base/types.h"
+#include "query/hitnodes.h"
 
 struct SearchHit {
     DWORD pFile = 0;    // file-store record; also the map key
@@ -25,7 +26,8 @@ struct SearchHit {
 
 class CHitMap {
 public:
-    using Map = std::unordered_map<DWORD, SearchHit>;
+    using Map = std::unordered_map<DWORD, SearchHit, std::hash<DWORD>, std::equal_to<DWORD>,
+                                   CHitNodeAllocator<std::pair<const DWORD, SearchHit>>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
