@@ -127,6 +127,9 @@ protected:
         fs::copy_file(CDTOVRIN_PROGRAM, m_source / "CDTovrin");
         fs::copy_file(TOVRIN_PROGRAM, m_source / "tovrin" / "Tovrin");
         fs::copy_file(TOVRIN_WINDOW_PROGRAM, m_source / "tovrin" / "TovrinWindow");
+        // The libraries Tovrin loads from its own folder, as installed.
+        fs::copy_file(TOVRIN_CORE_LIBRARY, m_source / "tovrin" / "libtovrin_core.so");
+        fs::copy_file(TOVRIN_WINDOW_LIBRARY, m_source / "tovrin" / "libtovrinwindow.so");
         fs::copy_file(TOVRIN_DATA "/skip.txt", m_source / "tovrin" / "skip.txt");
         std::ofstream(m_source / "CDTovrin.ini", std::ios::binary)
             << "title=Annual Reports\r\nindex=Reports.Tov\r\ninitialindex=Reports.Tov\r\n";

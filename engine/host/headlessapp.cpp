@@ -1,6 +1,6 @@
 #include "host/headlessapp.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "host/folders.h"
 
@@ -72,7 +72,12 @@ int CHeadlessApp::ShowMessageBox(const std::string& text, unsigned type, unsigne
         }
         m_messages.push_back({text, type, helpId, answer});
     }
-    if (m_bEcho.load()) std::cerr << text << '\n';
+    if (m_bEcho.load()) {
+        // stdio rather than iostream: every program that links the engine
+        // would otherwise construct the standard streams at its start.
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fputc('\n', stderr);
+    }
     return answer;
 }
 

@@ -381,9 +381,10 @@ public:
     void AddAllFiles(const CSearchCriteria& criteria, CHitMap& map);
     // The newest file of a word record and the files of its postings chain.
     void AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMap& map);
-    // Adds or updates one file: count is occurrences - 1; a file the map holds
-    // already gets 2 x count + 1.
-    void AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map);
+    // Adds or updates one file (in folder, its parent record): count is
+    // occurrences - 1; a file the map holds already gets 2 x count + 1.
+    void AddHit(DWORD file, DWORD folder, const CSearchCriteria& criteria, DWORD count,
+                CHitMap& map);
     // A stored word against a term with wildcards ('*' and '?' are no
     // wildcards when the index counts them as word characters).
     bool WildcardMatch(std::string_view word, std::string_view pattern) const;

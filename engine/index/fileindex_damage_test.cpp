@@ -41,7 +41,7 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
 // The saved small index, with the offsets its damages aim at.
 struct Saved {
     DWORD apple = 0, cherry = 0, plum = 0;  // word records
-    DWORD folder = 0, fileA = 0, fileB = 0, fileC = 0;
+    DWORD volume = 0, folder = 0, fileA = 0, fileB = 0, fileC = 0;
     DWORD appleBucket = 0;
     DWORD appleBlock = 0;  // entry 0 of apple's postings block (files b, a)
     // Words that are not stored, of apple's and cherry's buckets: a lookup
@@ -66,6 +66,7 @@ protected:
         std::vector<DWORD> records;
         for (DWORD r = files.GetFirst(); r != 0; r = files.GetNext(r)) records.push_back(r);
         ASSERT_EQ(records.size(), 5u);
+        m_saved.volume = records[0];
         m_saved.folder = records[1];
         m_saved.fileA = records[2];
         m_saved.fileB = records[3];
@@ -138,6 +139,11 @@ TEST_F(DamageMetLaterTest, SearchAndUpdateRefuseWhatTheyMeet) {
          [&](Bytes& b) { PutLE32(&b[s.appleBlock], s.fileB + 1); }, "apple", false},
         {"latest file inside a record", "wor",
          [&](Bytes& b) { PutLE32(&b[s.cherry - 16], s.fileC + 3); }, "cherry", false},
+        // Sound records, but no files: a search lists files only.
+        {"posting naming a folder", "off", [&](Bytes& b) { PutLE32(&b[s.appleBlock], s.folder); },
+         "apple", false},
+        {"latest file naming a volume", "wor",
+         [&](Bytes& b) { PutLE32(&b[s.cherry - 16], s.volume); }, "cherry", false},
         {"older block not before its block", "off",
          [&](Bytes& b) { PutLE32(&b[s.appleBlock + 3 * 5], s.appleBlock); }, "apple", false},
         {"parent inside a record", "fil",

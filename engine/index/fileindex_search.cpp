@@ -62,12 +62,13 @@ bool HasFileCriteria(const CSearchCriteria& c) {
 // so no saved store names records it does not hold. An offset that is no
 // record, or a sound record of a folder or volume, is damage where it is
 // kept; a record whose own fields do not fit together is damage of the file
-// store, which refuses it itself.
+// store, which refuses it itself. Returns the file's folder record.
 template <class Damaged>
-void RequireFileNamed(const CFileStorage& files, DWORD file, Damaged damaged) {
+DWORD RequireFileNamed(const CFileStorage& files, DWORD file, Damaged damaged) {
     if (!files.IsRecordStart(file)) damaged();
-    files.CheckShape(file);
-    if (!files.IsFileRecord(file)) damaged();
+    const DWORD folder = files.CheckFileShape(file);
+    if (folder == 0) damaged();
+    return folder;
 }
 
 // Calls f(offset, text) for every word record in store order. Reads the
@@ -378,8 +379,9 @@ void CFileIndex::AddWordHits(DWORD word, const CSearchCriteria& criteria, CHitMa
         return;
     }
     if (header.GetLatestCount() > WordRecordHeader::kMaxCount) m_pWords->Damaged();
-    if (m_pFiles) RequireFileNamed(*m_pFiles, latest, [this] { m_pWords->Damaged(); });
-    AddHit(latest, criteria, header.GetLatestCount(), map);
+    const DWORD folder =
+        m_pFiles ? RequireFileNamed(*m_pFiles, latest, [this] { m_pWords->Damaged(); }) : 0;
+    AddHit(latest, folder, criteria, header.GetLatestCount(), map);
     if (block == 0) return;
     if (!m_pLinks) m_pWords->Damaged();
     AddLinkHits(block, criteria, map);
@@ -396,19 +398,17 @@ void CFileIndex::AddLinkHits(DWORD block, const CSearchCriteria& criteria, CHitM
         throw CArchiveException(CArchiveException::genericException, m_pLinks->GetSourceName());
     };
     while (reader.Next(file, count)) {
-        if (m_pFiles) RequireFileNamed(*m_pFiles, file, damaged);
-        AddHit(file, criteria, withCounts ? count : 0, map);
+        const DWORD folder = m_pFiles ? RequireFileNamed(*m_pFiles, file, damaged) : 0;
+        AddHit(file, folder, criteria, withCounts ? count : 0, map);
     }
 }
 
-void CFileIndex::AddHit(DWORD file, const CSearchCriteria& criteria, DWORD count, CHitMap& map) {
+void CFileIndex::AddHit(DWORD file, DWORD folder, const CSearchCriteria& criteria, DWORD count,
+                        CHitMap& map) {
     if (!m_pFiles) {
         if (m_pWords) m_pWords->Damaged();
         return;
     }
-    const DWORD folder = m_pFiles->GetFileHeader(file).GetParent();
     if (HasFileCriteria(criteria) && !MatchesCriteria(file, criteria)) return;
-
-    const DWORD hits = map.Contains(file) ? 2 * count + 1 : count;
-    map.SetAt({file, folder, hits});
+    map.MeetFile(file, folder, count);
 }

@@ -83,6 +83,28 @@ int ListFolder(const std::string& folder, std::vector<DirEntry>& entries, bool r
     return 0;
 }
 
+int ListNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    if (folder.empty()) return ENOENT;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return errno;
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* d = readdir(dir);
+        if (!d) {
+            err = errno;
+            break;
+        }
+        const char* name = d->d_name;
+        const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+        if (!dots) names.emplace_back(name);
+    }
+    closedir(dir);
+    if (err != 0) names.clear();
+    return err;
+}
+
 int GetPathInfo(const std::string& path, DirEntry& info, bool follow) {
     info = DirEntry{};
     if (path.empty()) return ENOENT;

@@ -28,6 +28,11 @@ struct DirEntry {
 // vanishes while the folder is read is left out.
 int ListFolder(const std::string& folder, std::vector<DirEntry>& entries, bool refuseLink = false);
 
+// The names alone of folder's entries, in the order the system gives them
+// ("." and ".." left out): nothing is looked up per entry, for a scan that
+// picks a few names out of a folder that may hold many.
+int ListNames(const std::string& folder, std::vector<std::string>& names);
+
 // What lstat says of path (a trailing '/' is ignored, so a link stays a link),
 // or with follow what stat says of the object path leads to. The name of the
 // result is left empty.

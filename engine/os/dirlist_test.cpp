@@ -30,6 +30,21 @@ protected:
     fs::path m_root;
 };
 
+TEST_F(DirListTest, NamesAloneOfEveryEntry) {
+    std::ofstream(Dir() / "a") << "12345";
+    std::ofstream(Dir() / "..a") << "";
+    std::ofstream(Dir() / "\xe9t\xe9") << "z";
+    fs::create_directory(Dir() / "sub");
+    fs::create_directory_symlink(m_root, Dir() / "link");
+    std::vector<std::string> names;
+    ASSERT_EQ(ListNames(Dir().string(), names), 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"..a", "a", "link", "sub", "\xe9t\xe9"}));
+    EXPECT_EQ(ListNames((Dir() / "missing").string(), names), ENOENT);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(ListNames((Dir() / "a").string(), names), ENOTDIR);
+}
+
 TEST_F(DirListTest, EntriesInByteOrderWithTheirLstatType) {
     fs::create_directories(m_root / "target" / "inner");
     std::ofstream(Dir() / "b") << "12345";

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "base/types.h"
+#include "query/hitnodes.h"
 
 struct SearchHit {
     DWORD pFile = 0;    // file-store record; also the map key
@@ -25,7 +26,8 @@ struct SearchHit {
 
 class CHitMap {
 public:
-    using Map = std::unordered_map<DWORD, SearchHit>;
+    using Map = std::unordered_map<DWORD, SearchHit, std::hash<DWORD>, std::equal_to<DWORD>,
+                                   CHitNodeAllocator<std::pair<const DWORD, SearchHit>>>;
     using iterator = Map::iterator;
     using const_iterator = Map::const_iterator;
 
@@ -49,6 +51,13 @@ public:
     bool Contains(DWORD file) const { return m_map.count(file) != 0; }
     // Adds or replaces the entry of hit.pFile.
     void SetAt(const SearchHit& hit) { m_map[hit.pFile] = hit; }
+    // A term met the file count + 1 times: a new entry with count, or, for a
+    // file the map holds already, its entry replaced with 2 x count + 1.
+    // One lookup, as each posting of a search comes here.
+    void MeetFile(DWORD file, DWORD folder, DWORD count) {
+        const auto [it, added] = m_map.try_emplace(file, SearchHit{file, folder, count});
+        if (!added) it->second = {file, folder, 2 * count + 1};
+    }
     bool RemoveKey(DWORD file) { return m_map.erase(file) != 0; }
     void RemoveAll() { m_map.clear(); }
 

@@ -176,10 +176,6 @@ void CFileMemory::CreateBackingFile() {
     m_bOpen = true;
 }
 
-BYTE* CFileMemory::GetPointer(DWORD offset) const {
-    return m_pView && offset < m_nUsed ? m_pView + offset : nullptr;
-}
-
 void CFileMemory::CloseFileAndMapping() {
     if (m_bMapped) {
         m_map->Close();

@@ -37,7 +37,9 @@ public:
     // view as they were. The store must not be mapped read-only.
     DWORD Allocate(DWORD n);
     // View base plus offset when a view exists and offset < used; else null.
-    BYTE* GetPointer(DWORD offset) const;
+    BYTE* GetPointer(DWORD offset) const {
+        return m_pView && offset < m_nUsed ? m_pView + offset : nullptr;
+    }
     // Capacity and used size 0, no view, file closed; a temporary file is
     // kept (and still deleted at destruction).
     void Close();

@@ -114,24 +114,30 @@ FileRecordHeader CFileStorage::GetStoredHeader(DWORD offset) const {
     return GetFileHeader(offset);
 }
 
-void CFileStorage::CheckShape(DWORD offset) const {
+void CFileStorage::CheckShape(DWORD offset) const { CheckFileShape(offset); }
+
+DWORD CFileStorage::CheckFileShape(DWORD offset) const {
+    // Every posting of a search comes here: the parent and grandparent are
+    // read from headers found once, not looked up again field by field.
     const char* text = GetText(offset);
     if (!text) Damaged();
     const std::size_t length = std::strlen(text);
     const bool folderText = IsDeleted(text) || (length > 0 && text[length - 1] == '/');
-    const DWORD parent = ParentOf(offset);
+    const DWORD parent = GetLE32(HeaderOfText(text) + FileRecordHeader::kParent);
     if (parent == 0) {
         if (!IsDeleted(text) && folderText && length != 1) Damaged();
-        return;
+        return 0;
     }
-    const DWORD grandparent = GetStoredHeader(parent).GetParent();
+    if (!IsRecordStart(parent)) Damaged();
+    const DWORD grandparent = ParentOf(parent);
     if (grandparent == 0) {
         if (!folderText) Damaged();
-        return;
+        return 0;
     }
     if ((!IsDeleted(text) && std::memchr(text, '/', length)) ||
         GetStoredHeader(grandparent).GetParent() != 0)
         Damaged();
+    return parent;
 }
 
 bool CFileStorage::IsFileRecord(DWORD offset) const {

@@ -53,6 +53,9 @@ public:
     // under a folder of a volume. (The text of a deleted record is not
     // looked at: its first byte is gone.)
     void CheckShape(DWORD offset) const;
+    // CheckShape, and the record's folder when it is a file record (under a
+    // folder under a volume); 0 for a folder or volume record.
+    DWORD CheckFileShape(DWORD offset) const;
     // Whether offset is a file record (under a folder under a volume).
     bool IsFileRecord(DWORD offset) const;
 

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "base/exceptions.h"
 #include "base/types.h"
@@ -159,18 +158,19 @@ bool IsTemporarySuffix(const std::string& suffix) {
 
 void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& owners,
                      bool bareNumbers) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? "." : folder, ec);
-    if (ec) return;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return;
-        const std::string name = it->path().filename().string();
+    // Every open lists the index's folder, which may hold many other files:
+    // names only, each compared with the heads made once.
+    std::vector<std::string> names;
+    if (ListNames(folder.empty() ? "." : folder, names) != 0) return;
+    // Beside the index: "<owner>.<suffix>"; in the temporary folder the
+    // store's extension is followed directly by the number.
+    std::vector<std::string> heads;
+    for (const std::string& owner : owners) heads.push_back(bareNumbers ? owner : owner + ".");
+    const std::string prefix =
+        folder.empty() ? "./" : folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : names) {
         bool ours = false;
-        for (const std::string& owner : owners) {
-            // Beside the index: "<owner>.<suffix>"; in the temporary folder
-            // the store's extension is followed directly by the number.
-            const std::string head = bareNumbers ? owner : owner + ".";
+        for (const std::string& head : heads) {
             if (name.size() > head.size() && name.compare(0, head.size(), head) == 0) {
                 const std::string suffix = name.substr(head.size());
                 ours = bareNumbers ? suffix.size() == 8 && suffix.compare(4, 4, ".TMP") == 0 &&
@@ -179,7 +179,7 @@ void RemoveLeftovers(const std::string& folder, const std::vector<std::string>& 
                 if (ours) break;
             }
         }
-        if (ours) os::RemoveIfAbandoned(it->path().string(), kLeftoverAge);
+        if (ours) os::RemoveIfAbandoned(prefix + name, kLeftoverAge);
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(StoreDamageTest, WalkRefusesARecordCutShort) {
     CTextStorage words(0x1FFFF, 0xFFFFF, "wor", 16, 1000);
     DWORD count = 0;
     words.Add("alpha", &count);
-    words.Add("beta", &count);
+    const DWORD beta = words.Add("beta", &count);
     Save(words);
     Bytes companion = ReadBytes(CompanionPath("wor"));
     companion[words.GetMemory().GetUsed() - 1] = 'x';
@@ -164,6 +164,13 @@ TEST_F(StoreDamageTest, WalkRefusesARecordCutShort) {
     EXPECT_THROW(loaded.GetNext(first), CArchiveException);
     EXPECT_THROW(loaded.ForEachRecord([](DWORD, const char*, DWORD) {}), CArchiveException);
     EXPECT_THROW(loaded.GetRecordCount(), CArchiveException);
+    // The walk that finds the exact record starts (a search's check of the
+    // offsets it meets) refuses it each time it reaches it, and still knows
+    // the records before it.
+    EXPECT_TRUE(loaded.IsRecordStart(first));
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(loaded.IsRecordStart(beta), CArchiveException) << i;
+    EXPECT_TRUE(loaded.IsRecordStart(first));
+    EXPECT_THROW(loaded.CheckAll(), CArchiveException);
 }
 
 // An update that was stopped after the save left links to the records it

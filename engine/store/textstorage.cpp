@@ -67,23 +67,38 @@ char* CTextStorage::GetText(DWORD offset) const {
     return reinterpret_cast<char*>(m_mem.GetPointer(offset));
 }
 
-void CTextStorage::WalkOneRecord() const {
+void CTextStorage::WalkThrough(DWORD offset) const {
+    if (m_nWalkedEnd > offset) return;
     const DWORD used = m_mem.GetUsed();
     const BYTE* base = m_mem.GetPointer(0);
-    const DWORD start = m_nWalkedEnd;
-    if (!base || used - start <= m_nPrefix) Damaged();
-    const DWORD offset = start + m_nPrefix;
-    const void* nul = std::memchr(base + offset, 0, used - offset);
-    if (!nul) Damaged();
+    if (!base) Damaged();
     if (m_recordStarts.size() < used) m_recordStarts.resize(used, false);
-    m_recordStarts[offset] = true;
-    ++m_nRecords;
-    m_nWalkedEnd = DWORD(static_cast<const BYTE*>(nul) - base) + 1;
+    // A search walks most of a store at its first lookup: one loop over
+    // locals, the walk's state stored once (and before a refusal, so that
+    // the records marked and the count agree).
+    DWORD start = m_nWalkedEnd;
+    DWORD records = m_nRecords;
+    auto refuse = [&] {
+        m_nWalkedEnd = start;
+        m_nRecords = records;
+        Damaged();
+    };
+    while (start <= offset) {
+        if (used - start <= m_nPrefix) refuse();
+        const DWORD text = start + m_nPrefix;
+        const void* nul = std::memchr(base + text, 0, used - text);
+        if (!nul) refuse();
+        m_recordStarts[text] = true;
+        ++records;
+        start = DWORD(static_cast<const BYTE*>(nul) - base) + 1;
+    }
+    m_nWalkedEnd = start;
+    m_nRecords = records;
 }
 
 bool CTextStorage::IsRecordStart(DWORD offset) const {
     if (offset >= m_mem.GetUsed()) return false;
-    while (m_nWalkedEnd <= offset) WalkOneRecord();
+    WalkThrough(offset);
     return m_recordStarts[offset];
 }
 
@@ -301,7 +316,7 @@ void CTextStorage::CheckAll() {
     if (m_bChecked) return;
     // The records tile the used part exactly, each with its NUL.
     const DWORD used = m_mem.GetUsed();
-    while (m_nWalkedEnd < used) WalkOneRecord();
+    if (used > 0) WalkThrough(used - 1);
     CheckHeaders(m_recordStarts);
 
     // Every record lies on exactly one chain, the one of its own bucket, and

@@ -132,6 +132,10 @@ protected:
                  DWORD buckets, bool exactNames);
 
     bool TextsEqual(const char* stored, const char* text) const;
+    // The header of the record whose text GetText gave.
+    const BYTE* HeaderOfText(const char* text) const {
+        return reinterpret_cast<const BYTE*>(text) - GetHeaderSize();
+    }
     // Key of the in-memory tables (not stored anywhere).
     static DWORD TableHash(const char* text, bool exact);
     // Walks the chain of bucket; the first record for which match(offset,
@@ -162,8 +166,9 @@ private:
     void CheckLoadedPart();
     // The shape test of GetText beyond the records walked so far.
     bool LooksLikeRecord(DWORD offset) const;
-    // Walks one more record into m_recordStarts; refuses one cut short.
-    void WalkOneRecord() const;
+    // Walks the records into m_recordStarts until the walk has passed
+    // offset; refuses a record cut short.
+    void WalkThrough(DWORD offset) const;
     void LoadInline(CArchive& ar);
     void ResetTables();
     void BuildTails();
