@@ -45,6 +45,7 @@ public:
     // Says the bytes written at Room hold no NUL (the caller has tested
     // them): the next Add need not look for one.
     void HoldsNoNul() { m_bNoNul = true; }
+    bool KnownToHoldNoNul() const { return m_bNoNul; }
     // Takes the n bytes written at Room (a NUL among them ends the text
     // there, as it ends the matcher's); last says the text ends after them.
     // True once the phrase matches the text so far: the rest cannot change

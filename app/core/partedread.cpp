@@ -306,7 +306,8 @@ CContentsCore::PartedAnswer CContentsCore::CheckRange(const PartRange& range, st
         std::size_t n = load(j, check);
         char* text = check.Room(0);
         // The matcher's text ends at a NUL, and so would every later range's.
-        if (n == kNoPart || std::memchr(text, 0, n)) return PartedAnswer::kUndecided;
+        if (n == kNoPart || (!check.KnownToHoldNoNul() && std::memchr(text, 0, n)))
+            return PartedAnswer::kUndecided;
         // Past the range's end the text is needed up to the word after the
         // words a match may reach (it may go on in the next part).
         bool enough = false;
