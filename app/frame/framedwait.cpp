@@ -1,8 +1,11 @@
 #include "frame/framedwait.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -26,6 +29,30 @@ private:
     QEventLoop& m_loop;
 };
 
+// A window as big as the screen, or placed as it was on a bigger one, has
+// its title bar or its bottom off the screen once framed, out of the user's
+// reach: the frame is shrunk to the screen's free area and moved into it.
+void KeepFrameOnScreen(QWidget& window) {
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame)) return;
+    const QRect client = window.geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QSize size(std::min(client.width(), area.width() - margins.left() - margins.right()),
+                     std::min(client.height(), area.height() - margins.top() - margins.bottom()));
+    QRect fitted(frame.topLeft(), size.grownBy(margins));
+    if (fitted.right() > area.right()) fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+    if (fitted.top() < area.top()) fitted.moveTop(area.top());
+    window.setGeometry(fitted.marginsRemoved(margins));
+}
+
 }  // namespace
 
 void ShowFramed(QWidget& window) {
@@ -40,4 +67,5 @@ void ShowFramed(QWidget& window) {
     QTimer::singleShot(kFramedWaitMs, &loop, &QEventLoop::quit);
     if (!handle->isExposed()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     handle->removeEventFilter(&watch);
+    KeepFrameOnScreen(window);
 }

@@ -207,7 +207,10 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
         QAction* action = m_pCommands->Action(cmd::kFileMru1 + i);
         if (!action) continue;
         if (i < paths.size() && !paths[i].empty()) {
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(FromPath(paths[i])));
+            // A '&' of the path is part of the name, not the item's key.
+            QString name = FromPath(paths[i]);
+            name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
             action->setVisible(true);
         } else {
             action->setVisible(false);

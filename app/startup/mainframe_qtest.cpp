@@ -2,8 +2,8 @@
 // from the save question, an index opened again under another name, files
 // dropped on the window, Print Setup, the bar state across a restart, and
 // help by command and by dialog (F1, Shift+F1), a minimised window brought
-// forward, a later command line that keeps the open index, and the status
-// text cut to its length.
+// forward, a later command line that keeps the open index, the status text
+// cut to its length, and a recent index's path shown in the File menu.
 #include <QApplication>
 #include <QComboBox>
 #include <QTabBar>
@@ -197,6 +197,18 @@ private slots:
             QVERIFY2(m_f->m_app->ListPane()->List().GetCount() == rows, c.name);
             QCOMPARE(S(m_f->m_app->GetSearchCriteria().GetFileName()), QStringLiteral("*.txt"));
         }
+    }
+
+    // A recent index whose path holds '&' shows that path in the File menu:
+    // the menu took the '&' as the item's key, showing "R&D" as "RD".
+    void aRecentIndexShowsItsPathAsItIs() {
+        CMainFrame* frame = m_f->m_app->Frame();
+        frame->SetRecentFiles({"/tmp/R&D/idx.Tov", "/tmp/a&&b/c.Tov"});
+        // The text a menu draws: each lone '&' dropped, "&&" shown as '&'.
+        QCOMPARE(frame->Commands().Action(cmd::kFileMru1)->iconText(),
+                 QString("1 /tmp/R&D/idx.Tov"));
+        QCOMPARE(frame->Commands().Action(cmd::kFileMru1 + 1)->iconText(),
+                 QString("2 /tmp/a&&b/c.Tov"));
     }
 
     // A long status text keeps its first 256 characters, not 256 bytes cut

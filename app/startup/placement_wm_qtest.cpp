@@ -1,7 +1,8 @@
 // The main window's place under a real window manager (run by
 // under_window_manager.sh on a private X display with openbox): where it is
 // closed, its frame comes back, restart after restart, and a window closed
-// maximised or minimised comes back in its normal place and size. The
+// maximised or minimised comes back in its normal place and size, and one
+// taller than the screen is framed on it. The
 // offscreen platform has no frames, so only this shows the creep of a window
 // restored by its frame's corner.
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QScreen>
 
 #include "core/commandline.h"
+#include "core/windowplacement.h"
 #include "mainwindowfixture.h"
 #include "whenmodal.h"
 
@@ -131,6 +133,30 @@ private slots:
         QVERIFY2((first.topLeft() - later.topLeft()).manhattanLength() <= 2,
                  qPrintable(QString("first at %1, later at %2").arg(Text(first), Text(later))));
         m_f->Stop();
+    }
+
+    // A window placed as on a taller screen (or a first start's window on a
+    // small one) comes up with its whole frame on the screen: its title bar
+    // stood above the screen's top, out of reach, or its bottom below it.
+    void aWindowTallerThanTheScreenIsFramedOnIt() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const int top : {area.top(), area.top() + 200}) {
+            WindowPlacement placement;
+            placement.left = area.left() + 100;
+            placement.top = top;
+            placement.right = placement.left + 700;
+            placement.bottom = top + area.height() + 100;
+            QVERIFY(placement.Save());
+            m_f->Start();
+            CMainFrame* frame = m_f->m_app->Frame();
+            QVERIFY(Settled(frame));
+            QVERIFY2(area.contains(frame->frameGeometry()),
+                     qPrintable(QString("placed at top %1: frame at %2, screen %3")
+                                    .arg(top)
+                                    .arg(Text(frame->frameGeometry()), Text(area))));
+            QCOMPARE(frame->geometry().width(), 700);
+            m_f->Stop();
+        }
     }
 
     void closedMaximisedOrMinimisedComesBackNormal() {
