@@ -73,6 +73,9 @@ void CFileListView::SortByColumn(int section) {
 void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
     const bool quiet = m_bQuiet;
     m_bQuiet = true;
+    // A reset takes the header back to its first column; the user's header
+    // click was on the columns scrolled to.
+    const int across = horizontalScrollBar()->value();
     m_pModel->Reset();
     ApplyWidths();
     UpdateSortIndicator();
@@ -93,6 +96,8 @@ void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
             scrollTo(index);
         }
     }
+    updateGeometries();
+    horizontalScrollBar()->setValue(across);
     m_bQuiet = quiet;
 }
 

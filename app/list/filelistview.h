@@ -4,10 +4,11 @@
 // is reported (the search driver shows that file), and so are a double
 // click and Enter on a row (it is opened); header clicks sort; a
 // sort keeps the selected and focused entries, a column change the
-// selected and focused rows; every width the user drags is the core's at
-// once; the columns' layout and widths are read at start and saved when
-// the window closes; the font of its own is the one the index stores; taller
-// rows or a shorter pane never hide the focused row. For the file
+// selected and focused rows, and both the columns scrolled to; every
+// width the user drags is the core's at once; the columns' layout and
+// widths are read at start and saved when the window closes; the font of
+// its own is the one the index stores; taller rows or a shorter pane never
+// hide the focused row. For the file
 // actions it gives the selected rows, their records and paths, removes a
 // row, and reports a context-menu request (a right click, the menu key or
 // Shift+F10) with the row it is for.

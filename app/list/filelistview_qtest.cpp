@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "contents/contentsview.h"
@@ -286,6 +288,41 @@ private slots:
                                       std::string(CResultsList::Info(column).key) + "Width", 0)),
                      width);
         m_f->Start();
+    }
+
+    // Columns scrolled into view stay in view when a header click sorts the
+    // rows or a column is shown: the header did not jump back to its start.
+    void aSortOrAShownColumnKeepsTheColumnsScrolledTo() {
+        QHeaderView* header = m_list->header();
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+        } const cases[] = {
+            {"a click on the last header", [&] { ClickHeader(m_list, header->count() - 1); }},
+            {"showing Volume",
+             [&] { QVERIFY(commands.Execute(CResultsList::Info(CResultsList::kVolume).command)); }},
+        };
+        m_list->SelectItem(1);
+        for (const Case& c : cases) {
+            for (int s = 0; s < header->count(); ++s) header->resizeSection(s, 300);
+            QScrollBar* across = m_list->horizontalScrollBar();
+            QTRY_VERIFY(across->maximum() > 0);
+            across->setValue(across->maximum());
+            QApplication::processEvents();
+            // The header left of the last one is not the sort column, before
+            // or after: its pixels stay where they were.
+            const int neighbour = header->count() - 2;
+            const QRect area(header->sectionViewportPosition(neighbour), 0, header->sectionSize(neighbour),
+                             header->height());
+            const QImage before = header->viewport()->grab().toImage().copy(area);
+            const int value = across->value();
+            c.act();
+            QApplication::processEvents();
+            QVERIFY2(across->value() == value,
+                     qPrintable(QString("%1: scrolled to %2 of %3").arg(c.what).arg(across->value()).arg(value)));
+            QVERIFY2(header->viewport()->grab().toImage().copy(area) == before, c.what);
+        }
     }
 
     // A build empties the list before its worker starts; while a worker
