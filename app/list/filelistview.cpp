@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <unordered_map>
 
 #include "fontmapping.h"
@@ -217,7 +218,9 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
         QPoint at(0, 0);
         if (current.isValid()) {
             scrollTo(current);
-            at = visualRect(current).center();
+            // Its first cell may lie left of the columns scrolled to.
+            const QRect row = visualRect(current);
+            at = QPoint(std::clamp(row.center().x(), 0, viewport()->width() - 1), row.center().y());
         }
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
         contextMenuEvent(&menu);
@@ -264,10 +267,12 @@ void CFileListView::resizeEvent(QResizeEvent* event) {
 
 void CFileListView::ShowFocusedRow() {
     const QModelIndex current = currentIndex();
-    if (!current.isValid()) return;
-    // Only the rows move: the columns the user scrolled to stay.
+    if (current.isValid()) scrollTo(current);
+}
+
+void CFileListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int across = horizontalScrollBar()->value();
-    scrollTo(current);
+    QTreeView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(across);
 }
 

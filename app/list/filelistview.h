@@ -70,6 +70,9 @@ public:
     // Type-ahead: the first typed character finds the next row whose name
     // begins with it (filelistview_typeahead.cpp).
     void keyboardSearch(const QString& search) override;
+    // A row spans every column: showing one moves the rows only, and the
+    // columns the user scrolled to stay.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void SetPauseHandler(std::function<void()> handler) { m_pauseHandler = std::move(handler); }
 
 signals:
@@ -95,7 +98,7 @@ private:
     void ApplyWidths();
     void StoreWidths();
     void UpdateSortIndicator();
-    // Scrolls the focused row into view, up or down only.
+    // Scrolls the focused row into view.
     void ShowFocusedRow();
     // Shows the core's rows anew (header widths from the core), then
     // selects the given rows and focuses current without reporting it: the
