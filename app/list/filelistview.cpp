@@ -214,15 +214,7 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
     // Shift+F10 is the keyboard's other way to a context menu, beside the
     // menu key: the menu of the selection opens at the focused row.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        const QModelIndex current = currentIndex();
-        QPoint at(0, 0);
-        if (current.isValid()) {
-            scrollTo(current);
-            // Its first cell may lie left of the columns scrolled to.
-            const QRect row = visualRect(current);
-            at = QPoint(std::clamp(row.center().x(), 0, viewport()->width() - 1), row.center().y());
-        }
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         contextMenuEvent(&menu);
         return;
     }
@@ -286,6 +278,19 @@ void CFileListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CFileListView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
-    emit contextMenuRequested(event->globalPos(), index.isValid() ? index.row() : -1);
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+        emit contextMenuRequested(event->globalPos(), index.isValid() ? index.row() : -1);
+        return;
+    }
+    // From the keyboard the menu opens on the focused row, inside the list
+    // even when the row's first cell lies left of the columns scrolled to.
+    const QModelIndex current = currentIndex();
+    QPoint at(0, 0);
+    if (current.isValid()) {
+        scrollTo(current);
+        const QRect row = visualRect(current);
+        at = QPoint(std::clamp(row.center().x(), 0, viewport()->width() - 1), row.center().y());
+    }
+    emit contextMenuRequested(viewport()->mapToGlobal(at), current.isValid() ? current.row() : -1);
 }

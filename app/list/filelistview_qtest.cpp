@@ -2,6 +2,7 @@
 // column toggle and a build do to the rows, the selection and the widths,
 // which list commands a selection enables, and the menu of a right click.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProxyStyle>
@@ -418,14 +419,21 @@ private slots:
             m_list->setFocus();
             QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
             menus.poll.stop();
+            // The menu key: the platform asks at the focused cell.
+            MenuCloser keyMenus;
+            const QPoint cell = m_list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cell, m_list->mapToGlobal(cell));
+            QApplication::sendEvent(m_list, &menuKey);
+            keyMenus.poll.stop();
             QVERIFY2(menus.shown == "fileContextMenu", what);
             QVERIFY2(requested == RowOf(m_list, "gamma.htm"), what);
             QRect row = m_list->visualRect(m_list->currentIndex());
             row.setLeft(0);
             row.setRight(m_list->viewport()->width() - 1);
             const QRect rowOnScreen(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
-            QVERIFY2(rowOnScreen.contains(menus.placed.topLeft()),
-                     qPrintable(QString("%1: menu at %2,%3").arg(what).arg(menus.placed.x()).arg(menus.placed.y())));
+            for (const QRect& placed : {menus.placed, keyMenus.placed})
+                QVERIFY2(rowOnScreen.contains(placed.topLeft()),
+                         qPrintable(QString("%1: menu at %2,%3").arg(what).arg(placed.x()).arg(placed.y())));
             QVERIFY2(Selected(m_list) == "beta.txt gamma.htm", what);
         }
         disconnect(m_list, &CFileListView::contextMenuRequested, this, nullptr);
