@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "dialogs/historybox.h"
 #include "qttext.h"
 
 CContentsSearchDlg::CContentsSearchDlg(const std::string& phrase, const std::string& indexSummary,
@@ -26,10 +27,11 @@ CContentsSearchDlg::CContentsSearchDlg(const std::string& phrase, const std::str
     // completed into it.
     m_pPhrase->setCompleter(nullptr);
     m_pPhrase->setMinimumWidth(300);
-    for (const std::string& entry : history) m_pPhrase->addItem(FromCp1252(entry));
+    QStringList entries;
+    for (const std::string& entry : history) entries << FromCp1252(entry);
     // The typed character stays the phrase's start, the caret after it, so
     // that further typing goes on with it.
-    m_pPhrase->setEditText(FromCp1252(phrase));
+    ShowHistory(m_pPhrase, entries, FromCp1252(phrase));
     PlaceCaretAtEnd();
     // Taking the focus selects the whole text, so the next key would
     // replace the typed character: the caret is put back once more then.

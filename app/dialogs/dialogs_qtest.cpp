@@ -413,6 +413,9 @@ private slots:
         ShowActive(&prefix);
         QTest::keyClicks(prefix.PhraseBox()->lineEdit(), "e");
         QCOMPARE(QString::fromStdString(prefix.GetPhrase()), QString("ne"));
+        // Down then goes to the newest entry, not past it.
+        QTest::keyClick(prefix.PhraseBox(), Qt::Key_Down);
+        QCOMPARE(QString::fromStdString(prefix.GetPhrase()), QString("newest"));
         CContentsSearchDlg accented(std::string("\xE9"), "", {});
         QCOMPARE(accented.PhraseBox()->currentText(), QString::fromUtf8("é"));
         QCOMPARE(accented.GetPhrase(), std::string("\xE9"));  // Windows-1252 both ways

@@ -20,7 +20,9 @@ constexpr CommandIcon kIcons[] = {
     {cmd::kFileOpen, "document-open"},
     {cmd::kFileSave, "document-save"},
     {cmd::kFileSaveAs, "document-save-as"},
-    {cmd::kFileEdit, "accessories-text-editor"},
+    // The standard name is an application's icon, drawn in full colour and
+    // so pale beside the flat command icons that the button read as greyed.
+    {cmd::kFileEdit, ":/frame/icons/text-edit.svg"},
     {cmd::kFilePrint, "document-print"},
     {cmd::kFileCopyTo, ":/frame/icons/copy-to.svg"},
     {cmd::kFileRunCommand, "system-run"},

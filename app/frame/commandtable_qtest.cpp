@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "core/commandids.h"
@@ -29,6 +30,29 @@ int DrawnPixels(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != background) ++drawn;
     return drawn;
+}
+
+double Luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// Pixels of an icon laid on the background whose contrast with it is at
+// least 3:1.
+int InkPixels(const QImage& image, const QColor& background) {
+    const double back = Luminance(background);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double a = c.alphaF();
+            auto over = [a](double v, double b) { return v * a + b * (1 - a); };
+            const double l = Luminance(QColor::fromRgbF(float(over(c.redF(), background.redF())),
+                                                        float(over(c.greenF(), background.greenF())),
+                                                        float(over(c.blueF(), background.blueF()))));
+            if ((std::max(l, back) + 0.05) / (std::min(l, back) + 0.05) >= 3.0) ++ink;
+        }
+    return ink;
 }
 
 class CRecordingPresenter : public CMessagePresenter {
@@ -199,6 +223,24 @@ private slots:
         // The window carries the suite's icon.
         QVERIFY(!frame.windowIcon().isNull());
         QCOMPARE(frame.windowIcon().pixmap(32).toImage(), SuiteIcon().pixmap(32).toImage());
+    }
+
+    // A button that can be pressed must not read as a greyed one: its icon
+    // has lines that stand out from the bar (3:1, the least for controls),
+    // as a disabled icon's do not.
+    void everyToolbarIconStandsOutFromTheBar() {
+        UseDesktopIcons();
+        CQtTovrinApp host;
+        CMainFrame frame;
+        frame.show();
+        QToolBar* bar = frame.findChild<QToolBar*>();
+        QVERIFY(bar);
+        const QColor background = bar->palette().color(QPalette::Button);
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator()) continue;
+            const QImage icon = action->icon().pixmap(22, QIcon::Normal).toImage();
+            QVERIFY2(InkPixels(icon, background) >= 10, qPrintable(action->toolTip() + " looks greyed"));
+        }
     }
 
     // The menus show the designed key texts (F2 of Find among them), and a

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <unordered_map>
 
 #include "fontmapping.h"
@@ -73,6 +74,9 @@ void CFileListView::SortByColumn(int section) {
 void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
     const bool quiet = m_bQuiet;
     m_bQuiet = true;
+    // A reset takes the header back to its first column; the user's header
+    // click was on the columns scrolled to.
+    const int across = horizontalScrollBar()->value();
     m_pModel->Reset();
     ApplyWidths();
     UpdateSortIndicator();
@@ -93,6 +97,8 @@ void CFileListView::ShowAgain(const std::vector<int>& selected, int current) {
             scrollTo(index);
         }
     }
+    updateGeometries();
+    horizontalScrollBar()->setValue(across);
     m_bQuiet = quiet;
 }
 
@@ -208,13 +214,7 @@ void CFileListView::keyPressEvent(QKeyEvent* event) {
     // Shift+F10 is the keyboard's other way to a context menu, beside the
     // menu key: the menu of the selection opens at the focused row.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        const QModelIndex current = currentIndex();
-        QPoint at(0, 0);
-        if (current.isValid()) {
-            scrollTo(current);
-            at = visualRect(current).center();
-        }
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         contextMenuEvent(&menu);
         return;
     }
@@ -259,10 +259,12 @@ void CFileListView::resizeEvent(QResizeEvent* event) {
 
 void CFileListView::ShowFocusedRow() {
     const QModelIndex current = currentIndex();
-    if (!current.isValid()) return;
-    // Only the rows move: the columns the user scrolled to stay.
+    if (current.isValid()) scrollTo(current);
+}
+
+void CFileListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int across = horizontalScrollBar()->value();
-    scrollTo(current);
+    QTreeView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(across);
 }
 
@@ -276,6 +278,19 @@ void CFileListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CFileListView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
-    emit contextMenuRequested(event->globalPos(), index.isValid() ? index.row() : -1);
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+        emit contextMenuRequested(event->globalPos(), index.isValid() ? index.row() : -1);
+        return;
+    }
+    // From the keyboard the menu opens on the focused row, inside the list
+    // even when the row's first cell lies left of the columns scrolled to.
+    const QModelIndex current = currentIndex();
+    QPoint at(0, 0);
+    if (current.isValid()) {
+        scrollTo(current);
+        const QRect row = visualRect(current);
+        at = QPoint(std::clamp(row.center().x(), 0, viewport()->width() - 1), row.center().y());
+    }
+    emit contextMenuRequested(viewport()->mapToGlobal(at), current.isValid() ? current.row() : -1);
 }

@@ -4,10 +4,11 @@
 // is reported (the search driver shows that file), and so are a double
 // click and Enter on a row (it is opened); header clicks sort; a
 // sort keeps the selected and focused entries, a column change the
-// selected and focused rows; every width the user drags is the core's at
-// once; the columns' layout and widths are read at start and saved when
-// the window closes; the font of its own is the one the index stores; taller
-// rows or a shorter pane never hide the focused row. For the file
+// selected and focused rows, and both the columns scrolled to; every
+// width the user drags is the core's at once; the columns' layout and
+// widths are read at start and saved when the window closes; the font of
+// its own is the one the index stores; taller rows or a shorter pane never
+// hide the focused row. For the file
 // actions it gives the selected rows, their records and paths, removes a
 // row, and reports a context-menu request (a right click, the menu key or
 // Shift+F10) with the row it is for.
@@ -69,6 +70,9 @@ public:
     // Type-ahead: the first typed character finds the next row whose name
     // begins with it (filelistview_typeahead.cpp).
     void keyboardSearch(const QString& search) override;
+    // A row spans every column: showing one moves the rows only, and the
+    // columns the user scrolled to stay.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void SetPauseHandler(std::function<void()> handler) { m_pauseHandler = std::move(handler); }
 
 signals:
@@ -94,7 +98,7 @@ private:
     void ApplyWidths();
     void StoreWidths();
     void UpdateSortIndicator();
-    // Scrolls the focused row into view, up or down only.
+    // Scrolls the focused row into view.
     void ShowFocusedRow();
     // Shows the core's rows anew (header widths from the core), then
     // selects the given rows and focuses current without reporting it: the

@@ -2,13 +2,16 @@
 // column toggle and a build do to the rows, the selection and the widths,
 // which list commands a selection enables, and the menu of a right click.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "contents/contentsview.h"
@@ -288,6 +291,45 @@ private slots:
         m_f->Start();
     }
 
+    // Columns scrolled into view stay in view when a header click sorts the
+    // rows, a column is shown, or the focus moves to another row: the
+    // header did not jump back to its start.
+    void theColumnsScrolledToStayInView() {
+        QHeaderView* header = m_list->header();
+        CCommandTable& commands = m_f->m_app->Frame()->Commands();
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+        } const cases[] = {
+            {"a click on the last header", [&] { ClickHeader(m_list, header->count() - 1); }},
+            {"showing Volume",
+             [&] { QVERIFY(commands.Execute(CResultsList::Info(CResultsList::kVolume).command)); }},
+            {"Next File", [&] { QVERIFY(commands.Execute(cmd::kViewNextFile)); }},
+            {"Down", [&] { QTest::keyClick(m_list, Qt::Key_Down); }},
+        };
+        for (const Case& c : cases) {
+            m_list->SelectItem(0);
+            for (int s = 0; s < header->count(); ++s) header->resizeSection(s, 300);
+            QScrollBar* across = m_list->horizontalScrollBar();
+            QTRY_VERIFY(across->maximum() > 0);
+            across->setValue(across->maximum());
+            QApplication::processEvents();
+            // The header left of the last one is not the sort column, before
+            // or after: its pixels stay where they were.
+            const int neighbour = header->count() - 2;
+            const QRect area(header->sectionViewportPosition(neighbour), 0, header->sectionSize(neighbour),
+                             header->height());
+            const QImage before = header->viewport()->grab().toImage().copy(area);
+            const int value = across->value();
+            c.act();
+            QApplication::processEvents();
+            QVERIFY2(across->value() == value,
+                     qPrintable(QString("%1: scrolled to %2 of %3").arg(c.what).arg(across->value()).arg(value)));
+            QVERIFY2(header->viewport()->grab().toImage().copy(area) == before, c.what);
+        }
+        QCOMPARE(m_list->GetFocusedItem(), 1);
+    }
+
     // A build empties the list before its worker starts; while a worker
     // runs, no list command is to be had.
     void aBuildEmptiesTheListAndDisablesItsCommands() {
@@ -364,18 +406,37 @@ private slots:
         int requested = -2;
         connect(m_list, &CFileListView::contextMenuRequested, this,
                 [&requested](const QPoint&, int row) { requested = row; });
-        MenuCloser menus;
-        m_list->setFocus();
-        QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
-        menus.poll.stop();
+        // Also with the row's first column scrolled out of sight.
+        for (const bool scrolled : {false, true}) {
+            if (scrolled) {
+                for (int s = 0; s < m_list->header()->count(); ++s) m_list->header()->resizeSection(s, 300);
+                QScrollBar* across = m_list->horizontalScrollBar();
+                QTRY_VERIFY(across->maximum() > 0);
+                across->setValue(across->maximum());
+            }
+            const char* what = scrolled ? "scrolled" : "at the start";
+            MenuCloser menus;
+            m_list->setFocus();
+            QTest::keyClick(m_list, Qt::Key_F10, Qt::ShiftModifier);
+            menus.poll.stop();
+            // The menu key: the platform asks at the focused cell.
+            MenuCloser keyMenus;
+            const QPoint cell = m_list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cell, m_list->mapToGlobal(cell));
+            QApplication::sendEvent(m_list, &menuKey);
+            keyMenus.poll.stop();
+            QVERIFY2(menus.shown == "fileContextMenu", what);
+            QVERIFY2(requested == RowOf(m_list, "gamma.htm"), what);
+            QRect row = m_list->visualRect(m_list->currentIndex());
+            row.setLeft(0);
+            row.setRight(m_list->viewport()->width() - 1);
+            const QRect rowOnScreen(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
+            for (const QRect& placed : {menus.placed, keyMenus.placed})
+                QVERIFY2(rowOnScreen.contains(placed.topLeft()),
+                         qPrintable(QString("%1: menu at %2,%3").arg(what).arg(placed.x()).arg(placed.y())));
+            QVERIFY2(Selected(m_list) == "beta.txt gamma.htm", what);
+        }
         disconnect(m_list, &CFileListView::contextMenuRequested, this, nullptr);
-        QCOMPARE(menus.shown, QString("fileContextMenu"));
-        QCOMPARE(requested, RowOf(m_list, "gamma.htm"));
-        const QRect row = m_list->visualRect(m_list->currentIndex());
-        const QRect rowOnScreen(m_list->viewport()->mapToGlobal(row.topLeft()), row.size());
-        QVERIFY2(rowOnScreen.contains(menus.placed.topLeft()),
-                 qPrintable(QString("menu at %1,%2").arg(menus.placed.x()).arg(menus.placed.y())));
-        QCOMPARE(Selected(m_list), std::string("beta.txt gamma.htm"));
     }
 
 private:

@@ -18,6 +18,7 @@
 #include "core/searchtemplates.h"
 #include "criteria/searchcriteria.h"
 #include "datetext.h"
+#include "dialogs/historybox.h"
 #include "host/strings.h"
 #include "host/tovrinapp.h"
 #include "qttext.h"
@@ -83,8 +84,9 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
 
     m_pPhrase = EditableBox(this, "Contains");
     m_pPhrase->setMinimumContentsLength(40);
-    for (const std::string& phrase : setup.history) m_pPhrase->addItem(Cp(phrase));
-    m_pPhrase->setEditText(Cp(setup.phrase));
+    QStringList history;
+    for (const std::string& phrase : setup.history) history << Cp(phrase);
+    ShowHistory(m_pPhrase, history, Cp(setup.phrase));
 
     m_pSoundex = new QCheckBox(QStringLiteral("Use Soundex"), this);
     m_pReverse = new QCheckBox(QStringLiteral("Reverse Search"), this);

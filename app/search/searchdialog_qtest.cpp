@@ -182,6 +182,37 @@ private slots:
             QVERIFY2(ok->isDefault() && !get->isDefault(), c.how);
         }
     }
+
+    // Down in the phrase box walks the history from the newest phrase on,
+    // unless the box shows one of its entries: then from that one on.
+    void downWalksTheHistoryFromTheNewest() {
+        struct Case {
+            const char* preset;
+            const char* typed;  // over the preset, which the box opens selected
+            const char* afterDown;
+        } const cases[] = {
+            {"thr", "", "kernel"},
+            {"kernel", "", "memory"},
+            {"memory", "", "thread"},
+            {"kernel", "thr", "kernel"},
+        };
+        for (const Case& c : cases) {
+            CSearchCriteria criteria;
+            CSearchDlg::Setup setup;
+            setup.history = {"kernel", "memory", "thread"};
+            setup.phrase = c.preset;
+            CSearchDlg dialog(nullptr, criteria, setup);
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            const QString name = QString("%1/%2").arg(c.preset, c.typed);
+            QCOMPARE(dialog.PhraseBox()->currentText(), QString(c.preset));
+            QTest::keyClicks(dialog.PhraseBox()->lineEdit(), c.typed);
+            QTest::keyClick(dialog.PhraseBox(), Qt::Key_Down);
+            QVERIFY2(dialog.PhraseBox()->currentText() == c.afterDown,
+                     qPrintable(name + " gave " + dialog.PhraseBox()->currentText()));
+        }
+    }
 };
 
 QTEST_MAIN(SearchDialogTest)
