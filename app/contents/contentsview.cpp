@@ -191,9 +191,21 @@ std::size_t CContentsView::PositionFromPoint(int x, int y) const {
 
 // ---- Painting ----
 
+QColor CContentsView::BackgroundColor() const {
+    return IsOutline() ? palette().color(QPalette::ToolTipBase) : palette().color(QPalette::Base);
+}
+
+QColor CContentsView::FocusedTextColor() const {
+    const QColor background = BackgroundColor();
+    // Black as designed, unless a dark desktop theme's background would
+    // swallow it: then the theme's own text colour, or white.
+    if (ContrastRatio(QColor(Qt::black), background) >= kMinContrast) return QColor(Qt::black);
+    const QColor text = palette().color(QPalette::Text);
+    return ContrastRatio(text, background) >= kMinContrast ? text : QColor(Qt::white);
+}
+
 QColor CContentsView::InactiveTextColor() const {
-    const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
-                                          : palette().color(QPalette::Base);
+    const QColor background = BackgroundColor();
     QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
     // The toolkit's disabled grey is meant for widgets that cannot be used;
     // this text is still read, so it moves away from the background.
@@ -208,9 +220,8 @@ QColor CContentsView::InactiveTextColor() const {
 void CContentsView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const bool focused = hasFocus();
-    const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
-                                          : palette().color(QPalette::Base);
-    const QColor foreground = focused ? QColor(Qt::black) : InactiveTextColor();
+    const QColor background = BackgroundColor();
+    const QColor foreground = focused ? FocusedTextColor() : InactiveTextColor();
     painter.fillRect(event->rect(), background);
     const char* text = GetText();
     if (!text) return;

@@ -157,19 +157,45 @@ private slots:
         QCOMPARE(Extent(ink).first >= 0, caret);
     }
 
-    // While the list has the focus the pane's text is grey, and still reads
-    // against either background.
-    void unfocusedTextStaysReadable_data() {
+    // The text reads against the background, with the focus (black) or
+    // without it (grey), on a light desktop theme and on a dark one.
+    void textStaysReadable_data() {
         QTest::addColumn<bool>("outline");
-        QTest::newRow("window background") << false;
-        QTest::newRow("outline background") << true;
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("window background") << false << false << false;
+        QTest::newRow("outline background") << true << false << false;
+        QTest::newRow("focused") << false << true << false;
+        QTest::newRow("dark theme") << false << false << true;
+        QTest::newRow("dark theme, focused") << false << true << true;
+        QTest::newRow("dark theme, outline, focused") << true << true << true;
     }
-    void unfocusedTextStaysReadable() {
+    void textStaysReadable() {
         QFETCH(bool, outline);
+        QFETCH(bool, focused);
+        QFETCH(bool, dark);
         CContentsView& pane = Pane();
+        const QPalette light = pane.palette();
+        if (dark) {
+            QPalette p = light;
+            p.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+            p.setColor(QPalette::ToolTipBase, QColor(0x31, 0x36, 0x3b));
+            p.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+            p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x71, 0x75));
+            pane.setPalette(p);
+        }
         pane.SetOutlineFlag(outline);
-        const QImage image = Draw(pane, "mmmmmmmmmm", 0);
+        Draw(pane, "mmmmmmmmmm", 0);
+        if (focused) {
+            pane.activateWindow();
+            pane.setFocus();
+            QTRY_VERIFY(pane.hasFocus());
+            pane.SetSelection(20, 20);  // the caret out of the way
+        }
+        const QImage image = pane.viewport()->grab().toImage();
+        pane.clearFocus();
         pane.SetOutlineFlag(false);
+        pane.setPalette(light);
         const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
         double best = 1.0;
         for (int y = 0; y < pane.LineHeight(); ++y)
