@@ -390,7 +390,19 @@ bool CContentsView::FindNext(const std::string& phrase, bool soundex, bool rever
     // hit on show); a caret counts as standing after its character.
     std::size_t start = m_nSelEnd;
     if (reverse && m_nSelEnd == m_nSelStart) start = std::min(m_nSelStart + 1, length);
-    const std::size_t hit = FindPhrase(start, pattern, soundex, 0, reverse);
+    const char* text = GetText();
+    std::size_t hit = npos;
+    if (reverse && m_nSelEnd == m_nSelStart && m_nSelStart + 1 == length &&
+        IsWordChar(static_cast<unsigned char>(text[m_nSelStart]))) {
+        // The caret on the last character (where Find Previous into this
+        // file starts) stands at the text's end: a hit in a last word that
+        // no line feed follows lies before it, though the matcher passes
+        // over the word it starts in.
+        std::size_t word = m_nSelStart;
+        while (word > 0 && IsWordChar(static_cast<unsigned char>(text[word - 1]))) --word;
+        if (FindPhrase(word, pattern, soundex, 0, false) == word) hit = word;
+    }
+    if (hit == npos) hit = FindPhrase(start, pattern, soundex, 0, reverse);
     if (hit == npos || hit >= length) {
         if (reverse)
             SetSelection(0, 0);
@@ -408,7 +420,6 @@ bool CContentsView::FindNext(const std::string& phrase, bool soundex, bool rever
             GoToEnd();
         return false;
     }
-    const char* text = GetText();
     std::size_t end = hit + 1;
     while (end < length && IsWordChar(static_cast<unsigned char>(text[end]))) ++end;
     SetSelection(hit, end);

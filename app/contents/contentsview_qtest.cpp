@@ -277,6 +277,37 @@ private slots:
         QVERIFY(qAbs(left - pane.XOfPosition(300)) <= 1);
     }
 
+    // Find Previous from the end of a file (the caret on its last character,
+    // where Shift+F3 into the file and a search past the last hit leave it)
+    // selects the file's last hit, also in a last word no line feed ends.
+    void findPreviousFromTheEndSelectsTheLastHit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("hit");
+        QTest::newRow("line feed at the end") << "one cat\ntwo cat\n" << "cat" << 12;
+        QTest::newRow("hit is the last word") << "one cat\ntwo cat" << "cat" << 12;
+        QTest::newRow("after a tab") << "one cat\ntwo\tcat" << "cat" << 12;
+        QTest::newRow("phrase ending the text") << "one cat\ntwo cat" << "\"two cat\"" << 8;
+        QTest::newRow("last word no hit") << "one cat\ntwo dog" << "cat" << 4;
+    }
+    void findPreviousFromTheEndSelectsTheLastHit() {
+        QFETCH(QString, text);
+        QFETCH(QString, phrase);
+        QFETCH(int, hit);
+        CContentsView& pane = Pane();
+        const std::string path = (m_dir.path() + "/end.txt").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text.toStdString();
+        QVERIFY(pane.LoadFile(path, false, 1000000));
+        pane.MoveCaretToEnd();
+        QVERIFY(pane.FindNext(phrase.toStdString(), false, true));
+        QCOMPARE(pane.GetSelStart(), std::size_t(hit));
+        // On from there, backward, to the hit before it.
+        if (hit == 12) {
+            QVERIFY(pane.FindNext(phrase.toStdString(), false, true));
+            QCOMPARE(pane.GetSelStart(), std::size_t(4));
+        }
+    }
+
 private:
     CContentsView& Pane() {
         if (!m_pane) {
