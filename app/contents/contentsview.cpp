@@ -112,10 +112,12 @@ qreal CContentsView::TabPixels() const {
 
 qreal CContentsView::NextTabStop(qreal x) const {
     const qreal tab = TabPixels();
+    // The stops of the unscrolled line, moved with it: scrolled by any
+    // width, text after a TAB moves as far as the rest of the line.
+    const qreal shift = qreal(m_nHScroll) * m_nCharWidth;
+    x += shift;
     if (x > -tab) x += tab;
-    x = tab * std::trunc(x / tab);
-    if (m_nHScroll != 0) x += tab - std::fmod(qreal(m_nHScroll) * m_nCharWidth, tab);
-    return x;
+    return tab * std::trunc(x / tab) - shift;
 }
 
 qreal CContentsView::LineStartX() const { return qreal(kLeftMargin - m_nHScroll * m_nCharWidth); }

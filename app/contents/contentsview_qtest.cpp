@@ -102,8 +102,36 @@ private slots:
         QCOMPARE(pane.GetSelEnd(), std::size_t(column));
     }
 
+    // Scrolling right by some characters moves text after a TAB left by
+    // just as much: its stop does not jump a tab further.
+    void scrollingMovesTabbedTextWithTheRest_data() {
+        QTest::addColumn<int>("before");  // blanks before the TAB
+        QTest::addColumn<int>("hscroll");
+        QTest::newRow("one character") << 0 << 1;
+        QTest::newRow("a tab's width") << 8 << 4;
+        QTest::newRow("past a tab") << 8 << 5;
+        QTest::newRow("after text") << 2 << 1;
+        QTest::newRow("far along") << 150 << 3;
+    }
+    void scrollingMovesTabbedTextWithTheRest() {
+        QFETCH(int, before);
+        QFETCH(int, hscroll);
+        CContentsView& pane = Pane();
+        const int charWidth = QFontMetrics(pane.GetPaneFont()).averageCharWidth();
+        const std::string line = std::string(std::size_t(before), ' ') + "\tX";
+        const int unscrolled = Extent(Columns(Draw(pane, line, 0), pane.LineHeight(), IsInk)).first;
+        const int scrolled = Extent(Columns(Draw(pane, line, hscroll), pane.LineHeight(), IsInk)).first;
+        QVERIFY(unscrolled >= 0 && scrolled >= 0);
+        QVERIFY2(std::abs(unscrolled - hscroll * charWidth - scrolled) <= 1,
+                 qPrintable(QString("X ink at %1 unscrolled, %2 scrolled by %3 px")
+                                .arg(unscrolled).arg(scrolled).arg(hscroll * charWidth)));
+        // A click on it still finds it.
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(scrolled + 2, pane.LineHeight() / 2));
+        QCOMPARE(pane.GetSelStart(), std::size_t(before + 1));
+    }
+
     // Text after a TAB starts at the next stop: the tab width times the
-    // advance of "A", counted from the margin, shifted by the scroll.
+    // advance of "A", counted from the pane's edge, moved by the scroll.
     void tabStopsLandWhereTheRuleSays_data() {
         QTest::addColumn<int>("before");  // blanks before the TAB
         QTest::addColumn<int>("hscroll");
@@ -120,10 +148,9 @@ private slots:
         const QFontMetricsF fm(pane.GetPaneFont());
         const qreal tab = pane.GetTabWidth() * fm.horizontalAdvance(QStringLiteral("A"));
         const int charWidth = QFontMetrics(pane.GetPaneFont()).averageCharWidth();
-        qreal x = 5 - hscroll * charWidth + before * fm.horizontalAdvance(QStringLiteral(" "));
-        if (x > -tab) x += tab;
-        x = tab * std::trunc(x / tab);
-        if (hscroll != 0) x += tab - std::fmod(qreal(hscroll * charWidth), tab);
+        // The unscrolled stop, moved left by the scroll.
+        qreal x = 5 + before * fm.horizontalAdvance(QStringLiteral(" "));
+        x = tab * std::trunc((x + tab) / tab) - hscroll * charWidth;
         // Where the ink of an X begins against where the X is drawn.
         const int bearing = Extent(Columns(Draw(pane, "X", 0), pane.LineHeight(), IsInk)).first - 5;
         const std::string line = std::string(std::size_t(before), ' ') + "\tX";
