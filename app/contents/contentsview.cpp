@@ -112,10 +112,12 @@ qreal CContentsView::TabPixels() const {
 
 qreal CContentsView::NextTabStop(qreal x) const {
     const qreal tab = TabPixels();
+    // The stops of the unscrolled line, moved with it: scrolled by any
+    // width, text after a TAB moves as far as the rest of the line.
+    const qreal shift = qreal(m_nHScroll) * m_nCharWidth;
+    x += shift;
     if (x > -tab) x += tab;
-    x = tab * std::trunc(x / tab);
-    if (m_nHScroll != 0) x += tab - std::fmod(qreal(m_nHScroll) * m_nCharWidth, tab);
-    return x;
+    return tab * std::trunc(x / tab) - shift;
 }
 
 qreal CContentsView::LineStartX() const { return qreal(kLeftMargin - m_nHScroll * m_nCharWidth); }
@@ -191,9 +193,21 @@ std::size_t CContentsView::PositionFromPoint(int x, int y) const {
 
 // ---- Painting ----
 
+QColor CContentsView::BackgroundColor() const {
+    return IsOutline() ? palette().color(QPalette::ToolTipBase) : palette().color(QPalette::Base);
+}
+
+QColor CContentsView::FocusedTextColor() const {
+    const QColor background = BackgroundColor();
+    // Black as designed, unless a dark desktop theme's background would
+    // swallow it: then the theme's own text colour, or white.
+    if (ContrastRatio(QColor(Qt::black), background) >= kMinContrast) return QColor(Qt::black);
+    const QColor text = palette().color(QPalette::Text);
+    return ContrastRatio(text, background) >= kMinContrast ? text : QColor(Qt::white);
+}
+
 QColor CContentsView::InactiveTextColor() const {
-    const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
-                                          : palette().color(QPalette::Base);
+    const QColor background = BackgroundColor();
     QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
     // The toolkit's disabled grey is meant for widgets that cannot be used;
     // this text is still read, so it moves away from the background.
@@ -208,9 +222,8 @@ QColor CContentsView::InactiveTextColor() const {
 void CContentsView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const bool focused = hasFocus();
-    const QColor background = IsOutline() ? palette().color(QPalette::ToolTipBase)
-                                          : palette().color(QPalette::Base);
-    const QColor foreground = focused ? QColor(Qt::black) : InactiveTextColor();
+    const QColor background = BackgroundColor();
+    const QColor foreground = focused ? FocusedTextColor() : InactiveTextColor();
     painter.fillRect(event->rect(), background);
     const char* text = GetText();
     if (!text) return;
@@ -379,7 +392,19 @@ bool CContentsView::FindNext(const std::string& phrase, bool soundex, bool rever
     // hit on show); a caret counts as standing after its character.
     std::size_t start = m_nSelEnd;
     if (reverse && m_nSelEnd == m_nSelStart) start = std::min(m_nSelStart + 1, length);
-    const std::size_t hit = FindPhrase(start, pattern, soundex, 0, reverse);
+    const char* text = GetText();
+    std::size_t hit = npos;
+    if (reverse && m_nSelEnd == m_nSelStart && m_nSelStart + 1 == length &&
+        IsWordChar(static_cast<unsigned char>(text[m_nSelStart]))) {
+        // The caret on the last character (where Find Previous into this
+        // file starts) stands at the text's end: a hit in a last word that
+        // no line feed follows lies before it, though the matcher passes
+        // over the word it starts in.
+        std::size_t word = m_nSelStart;
+        while (word > 0 && IsWordChar(static_cast<unsigned char>(text[word - 1]))) --word;
+        if (FindPhrase(word, pattern, soundex, 0, false) == word) hit = word;
+    }
+    if (hit == npos) hit = FindPhrase(start, pattern, soundex, 0, reverse);
     if (hit == npos || hit >= length) {
         if (reverse)
             SetSelection(0, 0);
@@ -397,7 +422,6 @@ bool CContentsView::FindNext(const std::string& phrase, bool soundex, bool rever
             GoToEnd();
         return false;
     }
-    const char* text = GetText();
     std::size_t end = hit + 1;
     while (end < length && IsWordChar(static_cast<unsigned char>(text[end]))) ++end;
     SetSelection(hit, end);

@@ -74,6 +74,9 @@ public:
     // start, the advances before it, the tab rule and the horizontal offset
     // (hit-testing and painting agree).
     qreal XOfPosition(std::size_t pos) const;
+    // The text colour while the pane has the focus: black, or on a
+    // background too dark for it the theme's text colour (else white).
+    QColor FocusedTextColor() const;
     // The text colour while the pane lacks the focus: the palette's grey,
     // darkened until it reads against the background (4.5:1).
     QColor InactiveTextColor() const;
@@ -95,6 +98,7 @@ protected:
     void OnTextLoaded() override;
 
 private:
+    QColor BackgroundColor() const;  // of outline mode or of the window
     void UpdateMetrics();
     void UpdateScrollBars();
     void OnVerticalAction(int action);

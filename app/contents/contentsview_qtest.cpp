@@ -102,8 +102,36 @@ private slots:
         QCOMPARE(pane.GetSelEnd(), std::size_t(column));
     }
 
+    // Scrolling right by some characters moves text after a TAB left by
+    // just as much: its stop does not jump a tab further.
+    void scrollingMovesTabbedTextWithTheRest_data() {
+        QTest::addColumn<int>("before");  // blanks before the TAB
+        QTest::addColumn<int>("hscroll");
+        QTest::newRow("one character") << 0 << 1;
+        QTest::newRow("a tab's width") << 8 << 4;
+        QTest::newRow("past a tab") << 8 << 5;
+        QTest::newRow("after text") << 2 << 1;
+        QTest::newRow("far along") << 150 << 3;
+    }
+    void scrollingMovesTabbedTextWithTheRest() {
+        QFETCH(int, before);
+        QFETCH(int, hscroll);
+        CContentsView& pane = Pane();
+        const int charWidth = QFontMetrics(pane.GetPaneFont()).averageCharWidth();
+        const std::string line = std::string(std::size_t(before), ' ') + "\tX";
+        const int unscrolled = Extent(Columns(Draw(pane, line, 0), pane.LineHeight(), IsInk)).first;
+        const int scrolled = Extent(Columns(Draw(pane, line, hscroll), pane.LineHeight(), IsInk)).first;
+        QVERIFY(unscrolled >= 0 && scrolled >= 0);
+        QVERIFY2(std::abs(unscrolled - hscroll * charWidth - scrolled) <= 1,
+                 qPrintable(QString("X ink at %1 unscrolled, %2 scrolled by %3 px")
+                                .arg(unscrolled).arg(scrolled).arg(hscroll * charWidth)));
+        // A click on it still finds it.
+        QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(scrolled + 2, pane.LineHeight() / 2));
+        QCOMPARE(pane.GetSelStart(), std::size_t(before + 1));
+    }
+
     // Text after a TAB starts at the next stop: the tab width times the
-    // advance of "A", counted from the margin, shifted by the scroll.
+    // advance of "A", counted from the pane's edge, moved by the scroll.
     void tabStopsLandWhereTheRuleSays_data() {
         QTest::addColumn<int>("before");  // blanks before the TAB
         QTest::addColumn<int>("hscroll");
@@ -120,10 +148,9 @@ private slots:
         const QFontMetricsF fm(pane.GetPaneFont());
         const qreal tab = pane.GetTabWidth() * fm.horizontalAdvance(QStringLiteral("A"));
         const int charWidth = QFontMetrics(pane.GetPaneFont()).averageCharWidth();
-        qreal x = 5 - hscroll * charWidth + before * fm.horizontalAdvance(QStringLiteral(" "));
-        if (x > -tab) x += tab;
-        x = tab * std::trunc(x / tab);
-        if (hscroll != 0) x += tab - std::fmod(qreal(hscroll * charWidth), tab);
+        // The unscrolled stop, moved left by the scroll.
+        qreal x = 5 + before * fm.horizontalAdvance(QStringLiteral(" "));
+        x = tab * std::trunc((x + tab) / tab) - hscroll * charWidth;
         // Where the ink of an X begins against where the X is drawn.
         const int bearing = Extent(Columns(Draw(pane, "X", 0), pane.LineHeight(), IsInk)).first - 5;
         const std::string line = std::string(std::size_t(before), ' ') + "\tX";
@@ -157,19 +184,45 @@ private slots:
         QCOMPARE(Extent(ink).first >= 0, caret);
     }
 
-    // While the list has the focus the pane's text is grey, and still reads
-    // against either background.
-    void unfocusedTextStaysReadable_data() {
+    // The text reads against the background, with the focus (black) or
+    // without it (grey), on a light desktop theme and on a dark one.
+    void textStaysReadable_data() {
         QTest::addColumn<bool>("outline");
-        QTest::newRow("window background") << false;
-        QTest::newRow("outline background") << true;
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("window background") << false << false << false;
+        QTest::newRow("outline background") << true << false << false;
+        QTest::newRow("focused") << false << true << false;
+        QTest::newRow("dark theme") << false << false << true;
+        QTest::newRow("dark theme, focused") << false << true << true;
+        QTest::newRow("dark theme, outline, focused") << true << true << true;
     }
-    void unfocusedTextStaysReadable() {
+    void textStaysReadable() {
         QFETCH(bool, outline);
+        QFETCH(bool, focused);
+        QFETCH(bool, dark);
         CContentsView& pane = Pane();
+        const QPalette light = pane.palette();
+        if (dark) {
+            QPalette p = light;
+            p.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+            p.setColor(QPalette::ToolTipBase, QColor(0x31, 0x36, 0x3b));
+            p.setColor(QPalette::Text, QColor(0xfc, 0xfc, 0xfc));
+            p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x71, 0x75));
+            pane.setPalette(p);
+        }
         pane.SetOutlineFlag(outline);
-        const QImage image = Draw(pane, "mmmmmmmmmm", 0);
+        Draw(pane, "mmmmmmmmmm", 0);
+        if (focused) {
+            pane.activateWindow();
+            pane.setFocus();
+            QTRY_VERIFY(pane.hasFocus());
+            pane.SetSelection(20, 20);  // the caret out of the way
+        }
+        const QImage image = pane.viewport()->grab().toImage();
+        pane.clearFocus();
         pane.SetOutlineFlag(false);
+        pane.setPalette(light);
         const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
         double best = 1.0;
         for (int y = 0; y < pane.LineHeight(); ++y)
@@ -249,6 +302,37 @@ private slots:
         const auto [left, right] = Extent(Columns(found, pane.LineHeight(), IsHighlight));
         QVERIFY2(left >= 0 && right < found.width(), "the hit's highlight is not drawn");
         QVERIFY(qAbs(left - pane.XOfPosition(300)) <= 1);
+    }
+
+    // Find Previous from the end of a file (the caret on its last character,
+    // where Shift+F3 into the file and a search past the last hit leave it)
+    // selects the file's last hit, also in a last word no line feed ends.
+    void findPreviousFromTheEndSelectsTheLastHit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("hit");
+        QTest::newRow("line feed at the end") << "one cat\ntwo cat\n" << "cat" << 12;
+        QTest::newRow("hit is the last word") << "one cat\ntwo cat" << "cat" << 12;
+        QTest::newRow("after a tab") << "one cat\ntwo\tcat" << "cat" << 12;
+        QTest::newRow("phrase ending the text") << "one cat\ntwo cat" << "\"two cat\"" << 8;
+        QTest::newRow("last word no hit") << "one cat\ntwo dog" << "cat" << 4;
+    }
+    void findPreviousFromTheEndSelectsTheLastHit() {
+        QFETCH(QString, text);
+        QFETCH(QString, phrase);
+        QFETCH(int, hit);
+        CContentsView& pane = Pane();
+        const std::string path = (m_dir.path() + "/end.txt").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text.toStdString();
+        QVERIFY(pane.LoadFile(path, false, 1000000));
+        pane.MoveCaretToEnd();
+        QVERIFY(pane.FindNext(phrase.toStdString(), false, true));
+        QCOMPARE(pane.GetSelStart(), std::size_t(hit));
+        // On from there, backward, to the hit before it.
+        if (hit == 12) {
+            QVERIFY(pane.FindNext(phrase.toStdString(), false, true));
+            QCOMPARE(pane.GetSelStart(), std::size_t(4));
+        }
     }
 
 private:
