@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -462,6 +463,32 @@ private slots:
         QCOMPARE(list.List()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(list.List()->headerItem()->text(0), QStringLiteral("Time of next run"));
         QCOMPARE(list.List()->headerItem()->text(1), QStringLiteral("Index"));
+    }
+
+    void longIndexPathsScrollIntoViewWhole() {
+        // Two indexes deep in one folder differ only at the end of the path:
+        // the list scrolls sideways to it rather than cutting both off alike.
+        const QString folder = QStringLiteral(
+            "/home/reports/archive/department-of-regional-planning/quarterly-reviews/2026/");
+        CScheduleListDlg list({Daily(folder + "North.Tov", false)}, [this] { return m_f->m_now; });
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTreeWidget* tree = list.List();
+        const auto fits = [tree] {
+            const QFontMetrics metrics(tree->font());
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = tree->topLevelItem(i);
+                if (tree->visualItemRect(item).isEmpty()) return false;
+                if (tree->columnWidth(1) < metrics.horizontalAdvance(item->text(1))) return false;
+            }
+            return tree->horizontalScrollBar()->maximum() > 0;
+        };
+        QVERIFY(fits());
+        SetEditEntryForTests([&](QWidget*, const CSchedule&) {
+            return std::optional<CSchedule>(Daily(folder + "second-half/South-Region.Tov", true));
+        });
+        list.OnAdd();
+        QVERIFY(fits());
     }
 
     void entryDialogRefusesBadStartsIntervalsAndUnits() {
