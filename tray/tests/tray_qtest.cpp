@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -531,7 +532,25 @@ private slots:
         }
     }
 
+    void browseStartsInTheCurrentFolderWhenTheIndexFolderIsNone() {
+        // The open-file dialog given a folder that is not there opened in its
+        // parent with the folder's name filled in as the file to open.
+        Touch(m_f->Path("plain"));
+        for (const QString& folder : {m_f->Path("no-such-folder"), m_f->Path("plain")}) {
+            RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath", folder.toStdString());
+            QStringList folders;
+            SetBrowseIndexForTests([&](QWidget*, const QString& start) {
+                folders << start;
+                return QString();
+            });
+            CScheduleEntryDlg dialog(Daily("", false));
+            dialog.BrowseButton()->click();
+            QCOMPARE(folders, QStringList(QDir::currentPath()));
+        }
+    }
+
     void browseFillsTheIndexAndKeepsTheTypedStart() {
+        QVERIFY(QDir().mkpath(m_f->Path("indexes")));
         RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath",
                        m_f->Path("indexes").toStdString());
         QStringList folders;
