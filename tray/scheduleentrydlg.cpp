@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -143,6 +144,10 @@ void CScheduleEntryDlg::accept() {
 }
 
 void CScheduleEntryDlg::OnBrowse() {
-    const QString path = BrowseForIndex(this, IndexFolder());
+    // A folder that is not there would open the dialog in its parent with
+    // the folder's name filled in as the file to open.
+    QString folder = IndexFolder();
+    if (!QFileInfo(folder).isDir()) folder = QDir::currentPath();
+    const QString path = BrowseForIndex(this, folder);
     if (!path.isEmpty()) m_pIndex->setText(QDir::toNativeSeparators(path));
 }

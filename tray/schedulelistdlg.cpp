@@ -83,15 +83,18 @@ CScheduleListDlg::CScheduleListDlg(const std::vector<CSchedule>& schedule, Sched
     for (const CSchedule& entry : schedule) last = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     if (last) m_pList->setCurrentItem(last, 0, QItemSelectionModel::NoUpdate);
-    FitDateColumn();
+    FitColumns();
     resize(640, 360);
 }
 
-void CScheduleListDlg::FitDateColumn() {
+void CScheduleListDlg::FitColumns() {
     // Whenever the entries change: the first added into an empty list would
-    // otherwise show its time cut off.
+    // otherwise show its time cut off, and a long index path its file name.
+    // The index column is at least as wide as its longest path, so the list
+    // scrolls sideways to it; it still fills the list when the paths are short.
     m_pList->resizeColumnToContents(0);
     m_pList->setColumnWidth(0, m_pList->columnWidth(0) + 24);
+    m_pList->resizeColumnToContents(1);
 }
 
 std::vector<CSchedule> CScheduleListDlg::Schedule() const {
@@ -114,7 +117,7 @@ void CScheduleListDlg::AddEntry(const CSchedule& entry) {
     QTreeWidgetItem* item = AddItem(entry);
     m_pList->sortItems(0, Qt::AscendingOrder);
     m_pList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    FitDateColumn();
+    FitColumns();
 }
 
 void CScheduleListDlg::OnAdd() {
@@ -140,7 +143,7 @@ void CScheduleListDlg::OnRemove() {
     // emptying a long list took minutes. It is set again once, after them.
     m_pList->setCurrentItem(nullptr);
     for (QTreeWidgetItem* item : doomed) delete item;
-    FitDateColumn();
+    FitColumns();
     const int count = m_pList->topLevelItemCount();
     if (current >= 0 && count > 0)
         m_pList->setCurrentItem(m_pList->topLevelItem(std::min(current - above, count - 1)), 0,

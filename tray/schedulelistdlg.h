@@ -34,7 +34,7 @@ private:
     // Adds an item for the entry, sorts the list and makes the item current.
     void AddEntry(const CSchedule& entry);
     QTreeWidgetItem* AddItem(const CSchedule& entry);
-    void FitDateColumn();
+    void FitColumns();
 
     ScheduleClock m_clock;
     QTreeWidget* m_pList;

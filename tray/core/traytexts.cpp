@@ -45,11 +45,16 @@ std::string CouldNotRunSecondCopyMessage(const std::string& path, int err) {
 
 std::string DamagedScheduleMessage(const std::string& path, const std::string& reason,
                                    std::size_t entriesRead) {
+    const std::string read =
+        entriesRead == 0   ? "No entry could be read; the Schedule dialog shows none."
+        : entriesRead == 1 ? "1 entry was read and is shown in the Schedule dialog."
+                           : FillFormat("%d entries were read and are shown in the Schedule dialog.",
+                                        {}, {static_cast<long long>(entriesRead)});
     return FillFormat(
-        "The schedule file %s could not be read completely: %s.\n\n%d entries were read and are "
-        "shown in the Schedule dialog. No scheduled run starts until the schedule is saved there "
-        "with OK; the file itself is then kept beside it with the ending \".damaged\".",
-        {path, reason}, {static_cast<long long>(entriesRead)});
+               "The schedule file %s could not be read completely: %s.\n\n", {path, reason}, {}) +
+           read +
+           " No scheduled run starts until the schedule is saved there with OK; the file itself "
+           "is then kept beside it with the ending \".damaged\".";
 }
 
 std::string ScheduleNotSavedMessage(const std::string& path, const std::string& reason) {

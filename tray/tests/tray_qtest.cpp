@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -464,6 +466,32 @@ private slots:
         QCOMPARE(list.List()->headerItem()->text(1), QStringLiteral("Index"));
     }
 
+    void longIndexPathsScrollIntoViewWhole() {
+        // Two indexes deep in one folder differ only at the end of the path:
+        // the list scrolls sideways to it rather than cutting both off alike.
+        const QString folder = QStringLiteral(
+            "/home/reports/archive/department-of-regional-planning/quarterly-reviews/2026/");
+        CScheduleListDlg list({Daily(folder + "North.Tov", false)}, [this] { return m_f->m_now; });
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTreeWidget* tree = list.List();
+        const auto fits = [tree] {
+            const QFontMetrics metrics(tree->font());
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = tree->topLevelItem(i);
+                if (tree->visualItemRect(item).isEmpty()) return false;
+                if (tree->columnWidth(1) < metrics.horizontalAdvance(item->text(1))) return false;
+            }
+            return tree->horizontalScrollBar()->maximum() > 0;
+        };
+        QVERIFY(fits());
+        SetEditEntryForTests([&](QWidget*, const CSchedule&) {
+            return std::optional<CSchedule>(Daily(folder + "second-half/South-Region.Tov", true));
+        });
+        list.OnAdd();
+        QVERIFY(fits());
+    }
+
     void entryDialogRefusesBadStartsIntervalsAndUnits() {
         struct Case {
             const char* start;
@@ -504,7 +532,25 @@ private slots:
         }
     }
 
+    void browseStartsInTheCurrentFolderWhenTheIndexFolderIsNone() {
+        // The open-file dialog given a folder that is not there opened in its
+        // parent with the folder's name filled in as the file to open.
+        Touch(m_f->Path("plain"));
+        for (const QString& folder : {m_f->Path("no-such-folder"), m_f->Path("plain")}) {
+            RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath", folder.toStdString());
+            QStringList folders;
+            SetBrowseIndexForTests([&](QWidget*, const QString& start) {
+                folders << start;
+                return QString();
+            });
+            CScheduleEntryDlg dialog(Daily("", false));
+            dialog.BrowseButton()->click();
+            QCOMPARE(folders, QStringList(QDir::currentPath()));
+        }
+    }
+
     void browseFillsTheIndexAndKeepsTheTypedStart() {
+        QVERIFY(QDir().mkpath(m_f->Path("indexes")));
         RegWriteString(RegRoot::CurrentUser, "Options", "IndexPath",
                        m_f->Path("indexes").toStdString());
         QStringList folders;
