@@ -197,6 +197,22 @@ private slots:
                                  "Should I proceed with the build now?"}));
     }
 
+    // The sheet opens with the keyboard in the include list; a user must see
+    // that, so the list's first entry carries the focus frame at once.
+    void openingShowsTheFocusInTheIncludeList() {
+        CFileIndex index;
+        index.m_include = {"/a/*.txt", "/b/*.htm"};
+        CIndexPropertiesDlg dlg(index, nullptr);
+        ShowActive(&dlg);
+        QListWidget* list = dlg.IncludePage()->ListBox();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QVERIFY(list->currentItem());
+        QVERIFY(list->selectedItems().isEmpty());
+        const QImage focused = list->grab().toImage();
+        list->clearFocus();
+        QVERIFY(list->grab().toImage() != focused);
+    }
+
     // Enter adds an entry while a files page shows, and is OK on the pages
     // whose values OK applies, as the user goes back and forth between them.
     void enterAddsOnAFilesPageAndIsOkOnTheOthers() {

@@ -1,6 +1,7 @@
 #include "indexpropertiesdlg.h"
 
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@ CIndexPropertiesDlg::CIndexPropertiesDlg(CFileIndex& index, CDocumentLink* doc, 
     layout->addWidget(buttons);
     resize(520, 420);
     SetDefaultButton();
+    // The keyboard starts where Add, Delete and Edit act, not on the tab bar,
+    // which shows no focus and ignores typing.
+    m_pInclude->ListBox()->setFocus();
 }
 
 void CIndexPropertiesDlg::SetDefaultButton() {
