@@ -27,11 +27,9 @@ CContentsSearchDlg::CContentsSearchDlg(const std::string& phrase, const std::str
     // completed into it.
     m_pPhrase->setCompleter(nullptr);
     m_pPhrase->setMinimumWidth(300);
-    QStringList entries;
-    for (const std::string& entry : history) entries << FromCp1252(entry);
     // The typed character stays the phrase's start, the caret after it, so
     // that further typing goes on with it.
-    ShowHistory(m_pPhrase, entries, FromCp1252(phrase));
+    ShowHistory(m_pPhrase, history, phrase);
     PlaceCaretAtEnd();
     // Taking the focus selects the whole text, so the next key would
     // replace the typed character: the caret is put back once more then.

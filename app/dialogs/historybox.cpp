@@ -3,10 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-void ShowHistory(QComboBox* box, const QStringList& history, const QString& phrase) {
-    box->addItems(history);
-    box->setCurrentIndex(box->findText(phrase, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    box->setEditText(phrase);
+#include "qttext.h"
+
+void ShowHistory(QComboBox* box, const std::vector<std::string>& history, const std::string& phrase) {
+    for (const std::string& entry : history) box->addItem(FromCp1252(entry));
+    const QString shown = FromCp1252(phrase);
+    box->setCurrentIndex(box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    box->setEditText(shown);
     QLineEdit* edit = box->lineEdit();
     QObject::connect(edit, &QLineEdit::textEdited, box, [box, edit](const QString& text) {
         const int chosen = box->currentIndex();

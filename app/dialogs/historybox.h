@@ -6,8 +6,10 @@
 // The box belongs to its dialog. User-interface thread only.
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class QComboBox;
 
-void ShowHistory(QComboBox* box, const QStringList& history, const QString& phrase);
+// history and phrase are Windows-1252, as stored.
+void ShowHistory(QComboBox* box, const std::vector<std::string>& history, const std::string& phrase);

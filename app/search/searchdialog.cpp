@@ -34,7 +34,6 @@ constexpr unsigned kProblemDeleting = 40016;
 constexpr unsigned kCouldNotOpen = 40017;
 constexpr unsigned kProblemReading = 40018;
 
-QString Cp(const std::string& text) { return FromCp1252(text); }
 std::string Cp(const QString& text) { return ToCp1252(text); }
 
 QString AttributeLetters(DWORD a) {
@@ -84,9 +83,7 @@ CSearchDlg::CSearchDlg(QWidget* parent, CSearchCriteria& criteria, const Setup& 
 
     m_pPhrase = EditableBox(this, "Contains");
     m_pPhrase->setMinimumContentsLength(40);
-    QStringList history;
-    for (const std::string& phrase : setup.history) history << Cp(phrase);
-    ShowHistory(m_pPhrase, history, Cp(setup.phrase));
+    ShowHistory(m_pPhrase, setup.history, setup.phrase);
 
     m_pSoundex = new QCheckBox(QStringLiteral("Use Soundex"), this);
     m_pReverse = new QCheckBox(QStringLiteral("Reverse Search"), this);
